@@ -1,0 +1,5 @@
+// Registers the render module's component types with the template loader.
+#pragma once
+namespace tr {
+void RegisterRenderComponents();
+}

@@ -1,0 +1,241 @@
+// Scene objects: GameObject (name, tag, layer, active flag), its Transform, and owned Components
+// with the lifecycle hooks Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
+// OnDestroy and the physics callbacks.
+#pragma once
+#include "engine/core/math.h"
+#include "engine/scene/routine.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tr {
+
+class GameObject;
+class Scene;
+class Component;
+class Collider;
+struct Collision;
+struct TemplateFile;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject* go) : go_(go) {}
+  GameObject* gameObject() const { return go_; }
+
+  const Vec3& localPosition() const { return localPos_; }
+  const Quat& localRotation() const { return localRot_; }
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p) { localPos_ = p; }
+  void SetLocalRotation(const Quat& r) { localRot_ = glm::normalize(r); }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return quat::ToEuler(localRot_); }
+  void SetLocalEulerAngles(const Vec3& e) { localRot_ = quat::Euler(e); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return quat::ToEuler(rotation()); }
+  Vec3 lossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& r);
+  void SetEulerAngles(const Vec3& e) { SetRotation(quat::Euler(e)); }
+  void SetPositionAndRotation(const Vec3& p, const Quat& r) { SetPosition(p); SetRotation(r); }
+
+  Vec3 forward() const { return rotation() * vec3::forward; }
+  Vec3 right() const { return rotation() * vec3::right; }
+  Vec3 up() const { return rotation() * vec3::up; }
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  Vec3 TransformPoint(const Vec3& p) const;
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+  Vec3 TransformVector(const Vec3& v) const;
+
+  void Translate(const Vec3& v, Space space = Space::Self);
+  void Rotate(const Vec3& eulers, Space space = Space::Self);
+  void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+  void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void LookAt(const Vec3& target, const Vec3& worldUp = vec3::up);
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world pose is kept, else the local one.
+  void SetParent(Transform* p, bool worldPositionStays = true);
+  int childCount() const { return int(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(size_t(i)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int i);
+  void SetAsLastSibling() { SetSiblingIndex(int(1 << 30)); }
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  // Child by "A/B/C" path of names; nullptr when any step is missing. Inactive children count.
+  Transform* Find(std::string_view path) const;
+  Transform* root();
+  bool IsChildOf(const Transform* t) const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* go_;
+  Vec3 localPos_{0};
+  Quat localRot_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  GameObject* gameObject() const { return go_; }
+  Transform* transform() const;
+  Scene* scene() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  // Routines owned by this component; they stop when it is disabled or destroyed.
+  RoutineHandle StartCoroutine(Routine r);
+  void StopCoroutine(RoutineHandle& h) { h.Stop(); }
+  void StopAllCoroutines();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider* other) {}
+  virtual void OnTriggerStay(Collider* other) {}
+  virtual void OnTriggerExit(Collider* other) {}
+  virtual void OnCollisionEnter(const Collision& c) {}
+  virtual void OnCollisionStay(const Collision& c) {}
+  virtual void OnCollisionExit(const Collision& c) {}
+
+  bool started() const { return started_; }
+  std::weak_ptr<char> lifetime() const { return life_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* go_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;
+  std::shared_ptr<char> life_ = std::make_shared<char>();
+};
+
+class GameObject {
+ public:
+  GameObject(Scene* scene, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform* transform() { return &transform_; }
+  const Transform* transform() const { return &transform_; }
+  Scene* scene() const { return scene_; }
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool a);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool destroyed() const { return destroyed_; }
+  std::weak_ptr<char> lifetime() const { return life_; }
+  // The template node this object was built from (for Clone); empty for objects made in code.
+  std::shared_ptr<const TemplateFile> templateFile;
+  const nlohmann::json* templateNode = nullptr;
+  std::string templatePointer;
+
+  // While constructing (a template being filled in), the tree counts as inactive: no Awake
+  // runs until every field is set. Ending it wakes the tree as an activation does.
+  void SetConstructing(bool c);
+
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  // Adds an already made component (the template loader's way in).
+  Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first. Inactive objects are skipped unless includeInactive.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) {
+    T* found = nullptr;
+    Walk(includeInactive, [&](GameObject* g) {
+      if (!found) found = g->GetComponent<T>();
+      return !found;
+    });
+    return found;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+    std::vector<T*> out;
+    Walk(includeInactive, [&](GameObject* g) {
+      for (T* t : g->GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  template <class T> T* GetComponentInParent() {
+    for (Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Visits this object and its descendants depth first; `f` returns false to stop.
+  template <class F> bool Walk(bool includeInactive, F&& f) {
+    if (!includeInactive && !activeInHierarchy()) return true;
+    if (!f(this)) return false;
+    for (size_t i = 0; i < transform_.children_.size(); ++i)
+      if (!transform_.children_[i]->gameObject()->Walk(includeInactive, f)) return false;
+    return true;
+  }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  friend class Transform;
+  Component* Attach(std::unique_ptr<Component> c);
+  void PropagateActive(bool nowActive);
+
+  Scene* scene_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool destroyed_ = false;
+  bool constructing_ = false;
+  std::shared_ptr<char> life_ = std::make_shared<char>();
+};
+
+}  // namespace tr

@@ -1,0 +1,276 @@
+#include "engine/scene/scene.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tr {
+
+namespace {
+struct WalkGuard {
+  int& n;
+  explicit WalkGuard(int& c) : n(c) { ++n; }
+  ~WalkGuard() { --n; }
+};
+}  // namespace
+
+Scene::Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
+
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
+  auto go = std::make_unique<GameObject>(this, name);
+  GameObject* raw = go.get();
+  (walking() ? added_ : objects_).push_back(std::move(go));
+  if (parent) raw->transform()->SetParent(parent, false);
+  return raw;
+}
+
+void Scene::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
+  out.push_back(go);
+  for (Transform* c : go->transform()->children()) CollectSubtree(c->gameObject(), out);
+}
+
+void Scene::Destroy(GameObject* go) {
+  if (!go || go->destroyed_) return;
+  std::vector<GameObject*> sub;
+  CollectSubtree(go, sub);
+  for (GameObject* g : sub) g->destroyed_ = true;
+  doomed_.push_back(go);
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  c->destroyed_ = true;
+  doomedComponents_.push_back(c);
+}
+
+void Scene::DestroyImmediate(GameObject* go) {
+  if (!go) return;
+  std::vector<GameObject*> sub;
+  CollectSubtree(go, sub);
+  for (GameObject* g : sub) g->destroyed_ = true;
+  DeleteNow({go});
+}
+
+void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots) CollectSubtree(r, all);
+  // Disable and destroy while the tree is still whole, parents first.
+  for (GameObject* g : all) {
+    for (auto& c : g->components_) {
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  for (GameObject* g : all) {
+    for (auto& c : g->components_) {
+      if (c->awoken_) c->OnDestroy();
+      routines_.StopAllOf(c.get());
+      for (SceneSystem* s : systemOrder_) s->ComponentRemoved(c.get());
+    }
+  }
+  std::unordered_set<GameObject*> gone(all.begin(), all.end());
+  for (GameObject* r : roots) {
+    if (Transform* p = r->transform()->parent_) std::erase(p->children_, r->transform());
+    r->transform()->parent_ = nullptr;
+  }
+  auto drop = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    // Children first, so no object outlives the parent pointer it holds.
+    std::vector<std::unique_ptr<GameObject>> dying;
+    std::erase_if(list, [&](std::unique_ptr<GameObject>& o) {
+      if (!gone.count(o.get())) return false;
+      dying.push_back(std::move(o));
+      return true;
+    });
+    std::reverse(dying.begin(), dying.end());
+    dying.clear();
+  };
+  drop(objects_);
+  drop(added_);
+  std::erase_if(survivors_, [&](GameObject* g) { return gone.count(g) > 0; });
+}
+
+void Scene::Clear() {
+  clearing_ = true;
+  std::vector<GameObject*> roots;
+  for (auto* list : {&objects_, &added_})
+    for (auto& o : *list)
+      if (!o->transform()->parent()) roots.push_back(o.get());
+  for (GameObject* g : roots) {
+    std::vector<GameObject*> sub;
+    CollectSubtree(g, sub);
+    for (GameObject* s : sub) s->destroyed_ = true;
+  }
+  DeleteNow(roots);
+  doomed_.clear();
+  doomedComponents_.clear();
+  routines_.StopAll();
+  clearing_ = false;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+  size_t slash = nameOrPath.find('/');
+  for (auto* list : {&objects_, &added_}) {
+    for (auto& o : *list) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      if (slash == std::string_view::npos) {
+        if (o->name == nameOrPath) return o.get();
+      } else if (!o->transform()->parent() && o->name == nameOrPath.substr(0, slash)) {
+        if (Transform* t = o->transform()->Find(nameOrPath.substr(slash + 1)))
+          if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+      }
+    }
+  }
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto* list : {&objects_, &added_})
+    for (auto& o : *list)
+      if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto* list : {&objects_, &added_})
+    for (auto& o : *list)
+      if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+  std::vector<GameObject*> out;
+  for (auto* list : {&objects_, &added_})
+    for (auto& o : *list)
+      if (!o->transform()->parent() && !o->destroyed()) out.push_back(o.get());
+  return out;
+}
+
+template <class F> void Scene::WalkComponents(F&& f) {
+  WalkGuard g(walking_);
+  size_t n = objects_.size();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    size_t m = o->components_.size();
+    for (size_t j = 0; j < m && j < o->components_.size(); ++j) {
+      Component* c = o->components_[j].get();
+      if (c->destroyed_ || !c->enabled_ || !c->enabledCalled_) continue;
+      f(c);
+      if (o->destroyed_ || !o->activeInHierarchy()) break;
+    }
+  }
+}
+
+void Scene::RunStarts() {
+  WalkComponents([](Component* c) {
+    if (!c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+  });
+}
+
+void Scene::FixedUpdate() {
+  WalkComponents([](Component* c) {
+    if (c->started_) c->FixedUpdate();
+  });
+}
+
+void Scene::SystemsFixedStep(float dt) {
+  WalkGuard g(walking_);
+  for (SceneSystem* s : systemOrder_) s->FixedStep(dt);
+}
+
+void Scene::Update() {
+  WalkComponents([](Component* c) {
+    if (c->started_) c->Update();
+  });
+}
+
+void Scene::LateUpdate() {
+  WalkComponents([](Component* c) {
+    if (c->started_) c->LateUpdate();
+  });
+}
+
+void Scene::SystemsLateFrame() {
+  WalkGuard g(walking_);
+  for (SceneSystem* s : systemOrder_) s->LateFrame();
+}
+
+void Scene::EndFrame() {
+  // Destructions requested during destruction callbacks are handled in the same pass.
+  while (!doomed_.empty() || !doomedComponents_.empty()) {
+    auto comps = std::move(doomedComponents_);
+    doomedComponents_.clear();
+    for (Component* c : comps) {
+      GameObject* g = c->go_;
+      if (g->destroyed_) continue;  // goes with its object below
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      routines_.StopAllOf(c);
+      for (SceneSystem* s : systemOrder_) s->ComponentRemoved(c);
+      std::erase_if(g->components_, [c](auto& p) { return p.get() == c; });
+    }
+    auto roots = std::move(doomed_);
+    doomed_.clear();
+    // Only the topmost of the doomed trees; children go with them.
+    std::vector<GameObject*> top;
+    std::unordered_set<GameObject*> set(roots.begin(), roots.end());
+    for (GameObject* r : roots) {
+      bool covered = false;
+      for (Transform* p = r->transform()->parent(); p; p = p->parent())
+        if (set.count(p->gameObject())) covered = true;
+      if (!covered) top.push_back(r);
+    }
+    if (!top.empty()) DeleteNow(top);
+  }
+  for (auto& o : added_) objects_.push_back(std::move(o));
+  added_.clear();
+}
+
+void Scene::NotifyComponentAdded(Component* c) {
+  for (SceneSystem* s : systemOrder_) s->ComponentAdded(c);
+}
+
+void Scene::NotifyActiveChanged(GameObject* go, bool active) {
+  for (SceneSystem* s : systemOrder_) s->ActiveChanged(go, active);
+}
+
+void Scene::DontDestroyOnLoad(GameObject* go) {
+  GameObject* root = go->transform()->root()->gameObject();
+  if (std::find(survivors_.begin(), survivors_.end(), root) == survivors_.end()) survivors_.push_back(root);
+}
+
+void Scene::HandOverSurvivors(Scene& next) {
+  for (GameObject* root : survivors_) {
+    std::vector<GameObject*> sub;
+    CollectSubtree(root, sub);
+    std::unordered_set<GameObject*> set(sub.begin(), sub.end());
+    for (auto* list : {&objects_, &added_}) {
+      for (auto& o : *list) {
+        if (o && set.count(o.get())) {
+          o->scene_ = &next;
+          next.objects_.push_back(std::move(o));
+        }
+      }
+      std::erase_if(*list, [](auto& o) { return !o; });
+    }
+    // Their routines are lost with this scene's runner; survivors restart what they need in OnEnable.
+    for (GameObject* g : sub)
+      for (auto& c : g->components_) routines_.StopAllOf(c.get());
+    next.survivors_.push_back(root);
+  }
+  survivors_.clear();
+}
+
+}  // namespace tr

@@ -1,0 +1,148 @@
+// A scene: owns its objects, its routines and its systems (physics and the like), and walks the
+// components through one frame. Changes requested while a walk is under way (creations,
+// destructions) are applied at one fixed point, the end of the frame.
+#pragma once
+#include "engine/scene/object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace tr {
+
+// A per-scene service driven by the frame (the physics world, say).
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  // After the components' FixedUpdate in each fixed step.
+  virtual void FixedStep(float dt) {}
+  // After LateUpdate, once a frame.
+  virtual void LateFrame() {}
+  // A component was attached to an object of this scene (after its Awake).
+  virtual void ComponentAdded(Component* c) {}
+  // A component is about to be deleted.
+  virtual void ComponentRemoved(Component* c) {}
+  // An object's active state in the hierarchy changed.
+  virtual void ActiveChanged(GameObject* go, bool active) {}
+};
+
+// A pointer to a scene object or component that knows when its target has been destroyed.
+template <class T> class Weak {
+ public:
+  Weak() = default;
+  Weak(T* p);  // NOLINT: implicit from a raw pointer, like assigning the object itself
+  T* get() const;
+  T* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const T* p) const { return get() == p; }
+
+ private:
+  T* p_ = nullptr;
+  std::weak_ptr<char> alive_;
+};
+
+class Scene {
+ public:
+  Scene(int index, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  int index() const { return index_; }
+  const std::string& name() const { return name_; }
+
+  // A new empty object, active, under `parent` (a root when null).
+  GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  // Destroys an object and its children at the end of the frame.
+  void Destroy(GameObject* go);
+  void Destroy(Component* c);
+  // Destroys at once; not to be used on an object whose component is running right now.
+  void DestroyImmediate(GameObject* go);
+  // Drops every object now (scene teardown).
+  void Clear();
+
+  // First active object with this name (or "A/B" path from a root object).
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto* list : {&objects_, &added_})
+      for (auto& o : *list)
+        if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+          if (T* t = o->template GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto* list : {&objects_, &added_})
+      for (auto& o : *list)
+        if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+          for (T* t : o->template GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  std::vector<GameObject*> Roots() const;
+  size_t ObjectCount() const { return objects_.size() + added_.size(); }
+
+  // --- one frame, in this order (the frame loop calls these) --------------------------------
+  void RunStarts();
+  void FixedUpdate();
+  void SystemsFixedStep(float dt);
+  void Update();
+  void TickRoutines(double scaledNow, double realNow) { routines_.Tick(scaledNow, realNow); }
+  void LateUpdate();
+  void SystemsLateFrame();
+  // The fixed point: applies destructions and merges objects created during the frame.
+  void EndFrame();
+  bool walking() const { return walking_ > 0; }
+
+  RoutineRunner& routines() { return routines_; }
+
+  template <class T> T* GetSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T> T* AddSystem(std::unique_ptr<T> s) {
+    T* raw = s.get();
+    systems_[std::type_index(typeid(T))] = std::move(s);
+    systemOrder_.push_back(raw);
+    return raw;
+  }
+
+  // Objects that survive a scene change: the whole tree of `root` is moved to the next scene.
+  void DontDestroyOnLoad(GameObject* go);
+  // Moves the surviving objects into `next`.
+  void HandOverSurvivors(Scene& next);
+
+  // Internal: hooks used by GameObject and Component.
+  void NotifyComponentAdded(Component* c);
+  void NotifyActiveChanged(GameObject* go, bool active);
+
+ private:
+  template <class F> void WalkComponents(F&& f);
+  void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+  void DeleteNow(const std::vector<GameObject*>& doomed);
+
+  int index_;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> added_;  // created during a walk, merged at EndFrame
+  std::vector<GameObject*> doomed_;
+  std::vector<Component*> doomedComponents_;
+  std::vector<GameObject*> survivors_;
+  RoutineRunner routines_;
+  std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+  std::vector<SceneSystem*> systemOrder_;
+  int walking_ = 0;
+  bool clearing_ = false;
+};
+
+template <class T> Weak<T>::Weak(T* p) : p_(p) {
+  if (p) alive_ = p->lifetime();
+}
+// Null once the target is deleted (at the end of the frame of its Destroy).
+template <class T> T* Weak<T>::get() const { return p_ && !alive_.expired() ? p_ : nullptr; }
+
+}  // namespace tr

@@ -1,0 +1,25 @@
+// The game's view of the key-value settings store: int and text values under text keys.
+// Every read and write goes straight to the store the program opened (see KeyValueStore).
+#pragma once
+#include <string>
+
+namespace tr {
+
+class KeyValueStore;
+
+class Prefs {
+ public:
+  // Points Prefs at an open store (nullptr: a private in-memory store, as tests use).
+  static void Use(KeyValueStore* store);
+  static KeyValueStore& store();
+
+  static bool HasKey(const std::string& key);
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetString(const std::string& key, const std::string& value);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+};
+
+}  // namespace tr
