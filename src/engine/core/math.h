@@ -1,7 +1,6 @@
 // Math helpers with the engine's conventions: x right, y up, z forward; Euler angles in degrees
 // (x pitch, y yaw, z roll) composed as R = Ry * Rx * Rz and read back in [0, 360).
 #pragma once
-#define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -264,10 +264,19 @@ GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& f
     }
     LoadContext subCtx;
     subCtx.file = subFile.get();
-    go = BuildNode(scene, subFile, subFile->root, "", parent, subCtx, true);
-    subCtx.root = go->transform();
-    for (auto& d : subCtx.deferred) d();
-    go->SetConstructing(false);  // still asleep while the outer root is being built
+    try {
+      go = BuildNode(scene, subFile, subFile->root, "", parent, subCtx, true);
+      for (auto& d : subCtx.deferred) d();
+    } catch (...) {
+      // A nested root under a parent goes with the outer tree; a top-level one must go here.
+      if (isRoot && subCtx.root) scene.DestroyImmediate(subCtx.root->gameObject());
+      throw;
+    }
+    if (isRoot) {
+      if (!ctx.root) ctx.root = go->transform();  // stays asleep until the whole instance is done
+    } else {
+      go->SetConstructing(false);  // still asleep while the outer root is being built
+    }
     ApplyNode(scene, file, go, node, ptr, ctx);
   } else {
     go = scene.CreateObject("GameObject", parent);
@@ -285,23 +294,32 @@ GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& f
 
 }  // namespace
 
-GameObject* Templates::Build(Scene& scene, std::shared_ptr<const TemplateFile> file, const Json& node,
-                             const std::string& pointer, Transform* parent) {
+namespace {
+// Builds a whole instance asleep, resolves its references, places it, then wakes it.
+GameObject* BuildRoot(Scene& scene, const std::shared_ptr<const TemplateFile>& file, const Json& node,
+                      const std::string& pointer, const std::function<void(GameObject*)>& place) {
   LoadContext ctx;
   ctx.file = file.get();
   GameObject* go = nullptr;
   try {
     go = BuildNode(scene, file, node, pointer, nullptr, ctx, true);
-    ctx.root = go->transform();
     for (auto& d : ctx.deferred) d();
   } catch (...) {
-    if (go) scene.DestroyImmediate(go);
+    if (ctx.root) scene.DestroyImmediate(ctx.root->gameObject());
     throw;
   }
-  // Parent first, then wake: Awake sees the final place in the hierarchy.
-  if (parent) go->transform()->SetParent(parent, false);
+  if (place) place(go);
+  // Woken last, so Awake sees every field and its final place in the hierarchy.
   go->SetConstructing(false);
   return go;
+}
+}  // namespace
+
+GameObject* Templates::Build(Scene& scene, std::shared_ptr<const TemplateFile> file, const Json& node,
+                             const std::string& pointer, Transform* parent) {
+  return BuildRoot(scene, file, node, pointer, [parent](GameObject* go) {
+    if (parent) go->transform()->SetParent(parent, false);
+  });
 }
 
 GameObject* Templates::Instantiate(Scene& scene, const std::string& resourcePath, Transform* parent) {
@@ -312,22 +330,11 @@ GameObject* Templates::Instantiate(Scene& scene, const std::string& resourcePath
 GameObject* Templates::Instantiate(Scene& scene, const std::string& resourcePath, const Vec3& pos, const Quat& rot,
                                    Transform* parent) {
   auto f = Get(resourcePath);
-  LoadContext ctx;
-  ctx.file = f.get();
-  GameObject* go = nullptr;
-  try {
-    go = BuildNode(scene, f, f->root, "", nullptr, ctx, true);
-    ctx.root = go->transform();
-    for (auto& d : ctx.deferred) d();
-  } catch (...) {
-    if (go) scene.DestroyImmediate(go);
-    throw;
-  }
-  if (parent) go->transform()->SetParent(parent, false);
-  go->transform()->SetPosition(pos);
-  go->transform()->SetRotation(rot);
-  go->SetConstructing(false);
-  return go;
+  return BuildRoot(scene, f, f->root, "", [&](GameObject* go) {
+    if (parent) go->transform()->SetParent(parent, false);
+    go->transform()->SetPosition(pos);
+    go->transform()->SetRotation(rot);
+  });
 }
 
 GameObject* Templates::Clone(GameObject* original, Transform* parent) {
@@ -335,20 +342,15 @@ GameObject* Templates::Clone(GameObject* original, Transform* parent) {
     throw std::runtime_error("Clone: object '" + (original ? original->name : std::string("null")) +
                              "' was not built from a template");
   Scene& scene = *original->scene();
-  LoadContext ctx;
-  ctx.file = original->templateFile.get();
-  GameObject* go = BuildNode(scene, original->templateFile, *original->templateNode, original->templatePointer, nullptr,
-                             ctx, true);
-  ctx.root = go->transform();
-  for (auto& d : ctx.deferred) d();
-  go->name = original->name;
-  go->transform()->SetParent(parent ? parent : original->transform()->parent(), false);
-  go->transform()->SetLocalPosition(original->transform()->localPosition());
-  go->transform()->SetLocalRotation(original->transform()->localRotation());
-  go->transform()->SetLocalScale(original->transform()->localScale());
-  go->SetActive(original->activeSelf());
-  go->SetConstructing(false);
-  return go;
+  return BuildRoot(scene, original->templateFile, *original->templateNode, original->templatePointer,
+                   [&](GameObject* go) {
+                     go->name = original->name;
+                     go->transform()->SetParent(parent ? parent : original->transform()->parent(), false);
+                     go->transform()->SetLocalPosition(original->transform()->localPosition());
+                     go->transform()->SetLocalRotation(original->transform()->localRotation());
+                     go->transform()->SetLocalScale(original->transform()->localScale());
+                     go->SetActive(original->activeSelf());
+                   });
 }
 
 }  // namespace tr
