@@ -1,18 +1,18 @@
-// tumblerally: the game's program. A window by default; --headless runs without one.
-#include "engine/core/log.h"
-#include "engine/core/paths.h"
+// tumblerally: the game's program. A portrait window by default; --headless runs without one.
+#include "app/options.h"
+#include "app/program.h"
 
-#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv) {
-  CLI::App app{"Tumble Rally: a one-finger stunt racing game"};
-  bool headless = false;
-  std::string dataDir;
-  app.add_flag("--headless", headless, "run without a window, GL or audio device");
-  app.add_option("--data-dir", dataDir, "folder for saved progress and logs");
-  CLI11_PARSE(app, argc, argv);
-  if (!dataDir.empty()) tr::paths::SetPersistentData(dataDir);
-  tr::log::Init(tr::paths::PersistentData());
-  tr::log::Info("tumblerally starting ({})", headless ? "headless" : "window");
-  return 0;
+  tr::app::Options options;
+  if (int code = tr::app::ParseOptions(argc, argv, options); code >= 0) return code;
+  try {
+    return tr::app::Program(options).Run();
+  } catch (const std::exception& e) {
+    // Data errors and start-up failures end here with one clear line, never a crash.
+    fprintf(stderr, "tumblerally: %s\n", e.what());
+    return 1;
+  }
 }

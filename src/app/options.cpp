@@ -1,0 +1,38 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace tr::app {
+
+int ParseOptions(int argc, char** argv, Options& o) {
+  CLI::App app{"Tumble Rally: a one-finger stunt racing game.\nHold to drive, release to coast, slide to steer."};
+  app.add_flag("--headless", o.headless, "run without a window, GL or audio device");
+  app.add_flag("--dev", o.dev, "a development run: test buttons on, ad and position checks of the revive off");
+  app.add_option("--data-dir", o.dataDir, "folder for saved progress, settings and logs");
+  app.add_option("--frames", o.frames, "run this many frames, then exit")->check(CLI::PositiveNumber);
+  auto* seed = app.add_option("--seed", o.seed, "seed of the random source (reproducible runs)");
+  app.add_option("--screenshot", o.screenshot, "save a PNG of the last frame to FILE (window mode)");
+  app.add_option("--record", o.record, "store this session's input in FILE");
+  app.add_option("--replay", o.replay, "replay the input stored in FILE")->check(CLI::ExistingFile);
+  app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(120, 8192));
+  app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(120, 8192));
+  app.add_option("--races", o.races, "headless: play this many races")->check(CLI::NonNegativeNumber);
+  app.add_flag("--autopilot", o.autopilot, "the built-in driver plays the player's car");
+  app.add_option("--report", o.report, "headless: write one JSON line per race to FILE, or - for stdout");
+  app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail")
+      ->check(CLI::IsMember({"fill", "nofill", "fail"}));
+  app.add_flag("--tutorial", o.tutorial, "switch the first-race tutorial on for this run");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  o.seedSet = seed->count() > 0;
+  if (!o.record.empty() && !o.replay.empty()) {
+    fprintf(stderr, "tumblerally: --record and --replay cannot be used together\n");
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace tr::app

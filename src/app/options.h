@@ -1,0 +1,30 @@
+// The program's command line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tr::app {
+
+struct Options {
+  bool headless = false;
+  bool dev = false;
+  std::string dataDir;
+  int frames = -1;  // -1: until the window closes (headless: the races, or 600 frames)
+  uint64_t seed = 0;
+  bool seedSet = false;
+  std::string screenshot;
+  std::string record;
+  std::string replay;
+  int width = 540, height = 960;
+  // Headless races with the built-in driver.
+  int races = 0;
+  bool autopilot = false;
+  std::string report;
+  std::string adMode = "fill";
+  bool tutorial = false;
+};
+
+// Parses argv; returns an exit code >= 0 when the program should stop (help, bad options).
+int ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace tr::app
