@@ -98,6 +98,13 @@ inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
 inline Quat Normalize(const Quat& q) { return glm::normalize(q); }
 }  // namespace quat
 
+// A half-line from `origin` along the unit `direction` (camera picking, physics ray casts).
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Model matrix from position, rotation and scale.
 Mat4 TRS(const Vec3& p, const Quat& r, const Vec3& s);
 
