@@ -1,0 +1,5 @@
+// Registers the audio module's component types with the template loader.
+#pragma once
+namespace tr {
+void RegisterAudioComponents();
+}
