@@ -1,0 +1,258 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace tr::ui {
+
+// --- Canvas ------------------------------------------------------------------------------------
+
+Vec2 Canvas::screenSize() const {
+  if (auto* s = scene()->GetSystem<UiSystem>()) return s->screenSize();
+  return referenceResolution;
+}
+
+float Canvas::scaleFactor() const {
+  Vec2 screen = screenSize();
+  if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(mathf::LerpUnclamped(lw, lh, mathf::Clamp01(matchWidthOrHeight)));
+}
+
+Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* t = transform()->parent(); t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+  return true;
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
+  Vec2 half = screenSize() * 0.5f;
+  float s = scaleFactor();
+  return {(screen.x - half.x) / s, -(screen.y - half.y) / s};
+}
+
+Vec2 Canvas::CanvasToScreen(Vec2 local) const {
+  Vec2 half = screenSize() * 0.5f;
+  float s = scaleFactor();
+  return {half.x + local.x * s, half.y - local.y * s};
+}
+
+void Canvas::Place() {
+  if (!isRootCanvas()) return;
+  Vec2 half = screenSize() * 0.5f;
+  float s = scaleFactor();
+  transform()->SetPosition({half.x, half.y, 0});
+  transform()->SetRotation(quat::Identity());
+  // The y flip turns canvas space (y up) into screen pixels (y down).
+  transform()->SetLocalScale({s, -s, 1});
+}
+
+void Canvas::OnEnable() {
+  UiSystem::Get(*scene()).AddCanvas(this);
+  Place();
+}
+
+void Canvas::OnDisable() {
+  if (auto* s = scene()->GetSystem<UiSystem>()) s->RemoveCanvas(this);
+}
+
+void Canvas::OnDestroy() { OnDisable(); }
+
+bool GroupsAllowInteraction(const GameObject* go) {
+  for (const Transform* t = go->transform(); t; t = t->parent())
+    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) return true;
+    }
+  return true;
+}
+
+// --- UiSystem ----------------------------------------------------------------------------------
+
+UiSystem& UiSystem::Get(Scene& scene) {
+  if (auto* s = scene.GetSystem<UiSystem>()) return *s;
+  return *scene.AddSystem(std::make_unique<UiSystem>());
+}
+
+void UiSystem::SetScreenSize(int width, int height) {
+  if (width > 0 && height > 0) screen_ = Vec2(float(width), float(height));
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) { std::erase(canvases_, c); }
+
+void UiSystem::ComponentRemoved(Component* c) {
+  if (auto* canvas = dynamic_cast<Canvas*>(c)) RemoveCanvas(canvas);
+}
+
+std::vector<Canvas*> UiSystem::SortedRoots() const {
+  std::vector<Canvas*> out;
+  for (Canvas* c : canvases_)
+    if (c->isActiveAndEnabled() && !c->gameObject()->destroyed() && c->isRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return out;
+}
+
+namespace {
+
+void SyncTree(GameObject* go) {
+  if (!go->activeSelf() || go->destroyed()) return;
+  if (auto* rt = go->GetComponent<RectTransform>()) rt->Sync();
+  for (Transform* c : go->transform()->children()) SyncTree(c->gameObject());
+}
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
+  if (!a) return b;
+  Vec2 lo = glm::max(a->min(), b.min()), hi = glm::min(a->max(), b.max());
+  return Rect::MinMax(lo, glm::max(lo, hi));
+}
+
+// What a node passes on to its children while walking a canvas.
+struct WalkState {
+  float alpha = 1;
+  bool blocksRaycasts = true;
+  std::optional<Rect> clip;  // screen pixels, top-left corner and size
+};
+
+WalkState Enter(GameObject* go, WalkState s) {
+  for (CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) {
+      s.alpha = g->alpha;
+      s.blocksRaycasts = g->blocksRaycasts;
+    } else {
+      s.alpha *= g->alpha;
+      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    }
+  }
+  return s;
+}
+
+std::optional<Rect> ChildClip(GameObject* go, const std::optional<Rect>& clip) {
+  auto* m = go->GetComponent<Mask>();
+  auto* rt = go->GetComponent<RectTransform>();
+  if (!m || !m->enabled() || !rt) return clip;
+  return Intersect(clip, rt->ScreenBounds());
+}
+
+template <class F> void WalkCanvas(GameObject* go, const WalkState& parent, F&& visit) {
+  if (!go->activeSelf() || go->destroyed()) return;
+  WalkState s = Enter(go, parent);
+  visit(go, s);
+  WalkState childState = s;
+  childState.clip = ChildClip(go, s.clip);
+  // By index: a handler may add children while we walk.
+  auto& ch = go->transform()->children();
+  for (size_t i = 0; i < ch.size(); ++i) WalkCanvas(ch[i]->gameObject(), childState, visit);
+}
+
+// Sutherland-Hodgman against one edge of the clip rect, interpolating uv and colour.
+std::vector<UiVertex> ClipEdge(const std::vector<UiVertex>& poly, int axis, float bound, bool keepBelow) {
+  std::vector<UiVertex> out;
+  auto inside = [&](const UiVertex& v) { return keepBelow ? v.pos[axis] <= bound : v.pos[axis] >= bound; };
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const UiVertex& a = poly[i];
+    const UiVertex& b = poly[(i + 1) % poly.size()];
+    bool ia = inside(a), ib = inside(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) {
+      float t = (bound - a.pos[axis]) / (b.pos[axis] - a.pos[axis]);
+      out.push_back({a.pos + (b.pos - a.pos) * t, a.uv + (b.uv - a.uv) * t, a.color + (b.color - a.color) * t});
+    }
+  }
+  return out;
+}
+
+void ClipTriangles(std::vector<UiVertex>& tris, const Rect& clip) {
+  std::vector<UiVertex> out;
+  out.reserve(tris.size());
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const UiVertex* t = &tris[i];
+    bool allIn = true;
+    for (int k = 0; k < 3; ++k) allIn = allIn && clip.Contains(t[k].pos);
+    if (allIn) {
+      out.insert(out.end(), t, t + 3);
+      continue;
+    }
+    std::vector<UiVertex> poly(t, t + 3);
+    poly = ClipEdge(poly, 0, clip.x, false);
+    poly = ClipEdge(poly, 0, clip.x + clip.width, true);
+    poly = ClipEdge(poly, 1, clip.y, false);
+    poly = ClipEdge(poly, 1, clip.y + clip.height, true);
+    for (size_t k = 1; k + 1 < poly.size(); ++k) {
+      out.push_back(poly[0]);
+      out.push_back(poly[k]);
+      out.push_back(poly[k + 1]);
+    }
+  }
+  tris.swap(out);
+}
+
+}  // namespace
+
+void UiSystem::UpdateLayout() {
+  for (Canvas* c : SortedRoots()) {
+    c->Place();
+    SyncTree(c->gameObject());
+  }
+}
+
+std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screen) {
+  UpdateLayout();
+  std::vector<Graphic*> hits;
+  for (Canvas* c : SortedRoots()) {
+    WalkCanvas(c->gameObject(), {}, [&](GameObject* go, const WalkState& s) {
+      if (!s.blocksRaycasts) return;
+      if (s.clip && !s.clip->Contains(screen)) return;
+      for (Graphic* g : go->GetComponents<Graphic>()) {
+        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        RectTransform* rt = g->rectTransform();
+        if (rt && rt->ContainsScreenPoint(screen)) hits.push_back(g);
+      }
+    });
+  }
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
+Graphic* UiSystem::Raycast(Vec2 screen) {
+  auto hits = RaycastAll(screen);
+  return hits.empty() ? nullptr : hits.front();
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out) {
+  UpdateLayout();
+  UiMesh mesh;
+  for (Canvas* c : SortedRoots()) {
+    WalkCanvas(c->gameObject(), {}, [&](GameObject* go, const WalkState& s) {
+      for (Graphic* g : go->GetComponents<Graphic>()) {
+        if (!g->isActiveAndEnabled() || !g->rectTransform()) continue;
+        Mat4 m = go->transform()->localToWorldMatrix();
+        PopulateContext ctx;
+        ctx.pixelsPerUnit = std::max(glm::length(Vec2(m[0][0], m[0][1])), glm::length(Vec2(m[1][0], m[1][1])));
+        mesh.vertices.clear();
+        g->Populate(mesh, ctx);
+        if (mesh.vertices.empty()) continue;
+        for (UiVertex& v : mesh.vertices) {
+          Vec4 w = m * Vec4(v.pos, 0, 1);
+          v.pos = Vec2(w.x, w.y);
+          v.color *= g->tint;
+          v.color.a *= s.alpha;
+        }
+        if (s.clip) ClipTriangles(mesh.vertices, *s.clip);
+        if (!mesh.vertices.empty()) out.AddTriangles(g->texture(), mesh.vertices);
+      }
+    });
+  }
+}
+
+}  // namespace tr::ui

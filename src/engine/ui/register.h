@@ -1,0 +1,5 @@
+// Registers the UI toolkit's component types with the template loader.
+#pragma once
+namespace tr {
+void RegisterUiComponents();
+}

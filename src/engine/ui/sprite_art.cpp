@@ -1,0 +1,433 @@
+// The procedural sprite set: signed distance shapes, anti-aliased over one pixel, layered with
+// gradients, soft shadows and highlights. Sizes are in pixels; one pixel is one canvas unit.
+#include "engine/ui/sprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace tr::ui {
+
+namespace {
+
+using Sdf = std::function<float(Vec2)>;
+using Paint = std::function<Color(Vec2)>;
+
+Color Hex(const char* s, float a = 1) {
+  auto h = [&](int i) { return float(std::stoi(std::string(s + i, 2), nullptr, 16)) / 255.0f; };
+  return {h(1), h(3), h(5), a};
+}
+Color Shade(Color c, float k) { return {std::min(c.r * k, 1.0f), std::min(c.g * k, 1.0f), std::min(c.b * k, 1.0f), c.a}; }
+Color Lighten(Color c, float t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+
+// --- shapes (pixel coordinates, y down; negative inside) ---------------------------------------
+
+float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+float RoundBox(Vec2 p, Vec2 c, Vec2 half, float r) {
+  Vec2 q = glm::abs(p - c) - half + Vec2(r);
+  return glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+float Capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
+  Vec2 pa = p - a, ba = b - a;
+  float h = mathf::Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
+  return glm::length(pa - ba * h) - r;
+}
+float Polygon(Vec2 p, const std::vector<Vec2>& v) {
+  float d = glm::dot(p - v[0], p - v[0]), s = 1;
+  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    Vec2 e = v[j] - v[i], w = p - v[i];
+    Vec2 b = w - e * mathf::Clamp01(glm::dot(w, e) / glm::dot(e, e));
+    d = std::min(d, glm::dot(b, b));
+    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+float Ring(Vec2 p, Vec2 c, float r, float thick) { return std::fabs(glm::length(p - c) - r) - thick * 0.5f; }
+float Union(float a, float b) { return std::min(a, b); }
+float Cut(float a, float b) { return std::max(a, -b); }
+
+std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
+  std::vector<Vec2> v;
+  for (int i = 0; i < 10; ++i) {
+    float a = (-90.0f + 36.0f * float(i)) * kDeg2Rad;
+    float r = i % 2 == 0 ? outer : inner;
+    v.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
+  }
+  return v;
+}
+
+// --- painting ----------------------------------------------------------------------------------
+
+class Canvas2D {
+ public:
+  Canvas2D(int w, int h) : w_(w), h_(h), px_(size_t(w) * h, Color(1, 1, 1, 0)) {}
+
+  // Covers what `sdf` marks inside, with an edge `soft` pixels wide (1: plain anti-aliasing).
+  void Fill(const Sdf& sdf, const Paint& paint, float soft = 1) {
+    for (int y = 0; y < h_; ++y)
+      for (int x = 0; x < w_; ++x) {
+        Vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+        float cov = mathf::Clamp01(0.5f - sdf(p) / soft);
+        if (cov <= 0) continue;
+        Color c = paint(p);
+        c.a *= cov;
+        Over(px_[size_t(y) * w_ + x], c);
+      }
+  }
+  void Fill(const Sdf& sdf, Color c, float soft = 1) {
+    Fill(sdf, [c](Vec2) { return c; }, soft);
+  }
+  // A soft drop shadow of a shape.
+  void Shadow(const Sdf& sdf, Vec2 offset, float blur, float alpha) {
+    Fill([&](Vec2 p) { return sdf(p - offset); }, Color(0, 0, 0, alpha), blur);
+  }
+  // Vertical gradient between two rows.
+  static Paint Vertical(Color top, Color bottom, float y0, float y1) {
+    return [=](Vec2 p) {
+      float t = mathf::Clamp01((p.y - y0) / (y1 - y0));
+      return top + (bottom - top) * t;
+    };
+  }
+
+  tr::Image ToImage() {
+    Bleed();
+    tr::Image img;
+    img.width = w_;
+    img.height = h_;
+    img.pixels.resize(size_t(w_) * h_ * 4);
+    for (size_t i = 0; i < px_.size(); ++i)
+      for (int k = 0; k < 4; ++k)
+        img.pixels[i * 4 + k] = uint8_t(std::lround(mathf::Clamp01(px_[i][k]) * 255.0f));
+    img.version = 1;
+    return img;
+  }
+  int width() const { return w_; }
+  int height() const { return h_; }
+  Color& at(int x, int y) { return px_[size_t(y) * w_ + x]; }
+
+ private:
+  static void Over(Color& d, const Color& s) {
+    float a = s.a + d.a * (1 - s.a);
+    if (a <= 0) return;
+    Vec3 rgb = (Vec3(s) * s.a + Vec3(d) * d.a * (1 - s.a)) / a;
+    d = Color(rgb, a);
+  }
+  // Transparent pixels take their neighbours' colour, so filtering at the edges keeps it.
+  void Bleed() {
+    for (int pass = 0; pass < 3; ++pass) {
+      std::vector<Color> next = px_;
+      for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+          if (at(x, y).a > 0.002f) continue;
+          Vec3 sum(0);
+          float n = 0;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              int nx = x + dx, ny = y + dy;
+              if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
+              const Color& c = at(nx, ny);
+              if (c.a > 0.002f || (pass > 0 && filled_[size_t(ny) * w_ + nx])) {
+                sum += Vec3(c);
+                n += 1;
+              }
+            }
+          if (n > 0) {
+            next[size_t(y) * w_ + x] = Color(sum / n, 0);
+            filledNext_.push_back(size_t(y) * w_ + x);
+          }
+        }
+      px_.swap(next);
+      if (filled_.empty()) filled_.assign(px_.size(), false);
+      for (size_t i : filledNext_) filled_[i] = true;
+      filledNext_.clear();
+    }
+  }
+
+  int w_, h_;
+  std::vector<Color> px_;
+  std::vector<bool> filled_;
+  std::vector<size_t> filledNext_;
+};
+
+SpriteArt Done(std::string name, Canvas2D& c, Vec4 border = Vec4(0)) { return {std::move(name), c.ToImage(), border}; }
+
+// --- the set -----------------------------------------------------------------------------------
+
+SpriteArt RoundedButton(const std::string& name, Color main) {
+  Canvas2D c(128, 128);
+  auto face = [](Vec2 p) { return RoundBox(p, {64, 60}, {58, 52}, 34); };
+  auto base = [](Vec2 p) { return RoundBox(p, {64, 66}, {58, 54}, 34); };
+  c.Shadow(base, {0, 3}, 5, 0.28f);
+  c.Fill(base, Shade(main, 0.68f));
+  c.Fill(face, Canvas2D::Vertical(Lighten(main, 0.22f), main, 10, 110));
+  // A glossy band over the upper half.
+  c.Fill([](Vec2 p) { return RoundBox(p, {64, 32}, {48, 18}, 18); }, Canvas2D::Vertical(Color(1, 1, 1, 0.32f), Color(1, 1, 1, 0.04f), 14, 50));
+  return Done(name, c, {44, 50, 44, 44});
+}
+
+SpriteArt Panel(const std::string& name, Color top, Color bottom, Color outline) {
+  Canvas2D c(128, 128);
+  auto body = [](Vec2 p) { return RoundBox(p, {64, 63}, {58, 57}, 30); };
+  c.Shadow(body, {0, 3}, 5, 0.25f);
+  c.Fill([&](Vec2 p) { return body(p) - 3; }, outline);
+  c.Fill(body, Canvas2D::Vertical(top, bottom, 8, 120));
+  return Done(name, c, {42, 42, 42, 42});
+}
+
+SpriteArt White() {
+  Canvas2D c(8, 8);
+  c.Fill([](Vec2) { return -10.0f; }, Color(1));
+  return Done("white", c);
+}
+
+SpriteArt Disk(const std::string& name, int size, float r) {
+  Canvas2D c(size, size);
+  Vec2 m(size * 0.5f);
+  c.Fill([&](Vec2 p) { return Circle(p, m, r); }, Color(1));
+  return Done(name, c);
+}
+
+SpriteArt RingSprite() {
+  Canvas2D c(128, 128);
+  c.Fill([](Vec2 p) { return Ring(p, {64, 64}, 56, 10); }, Color(1));
+  return Done("ring", c);
+}
+
+SpriteArt SoftCircle() {
+  Canvas2D c(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      float r = glm::length(Vec2(x + 0.5f, y + 0.5f) - Vec2(64)) / 62.0f;
+      float a = 1 - mathf::Clamp01(r);
+      c.at(x, y) = Color(1, 1, 1, a * a * (3 - 2 * a));
+    }
+  return Done("soft_circle", c);
+}
+
+SpriteArt Coin() {
+  Canvas2D c(128, 128);
+  Vec2 m(64, 62);
+  c.Shadow([&](Vec2 p) { return Circle(p, m, 56); }, {0, 4}, 5, 0.3f);
+  c.Fill([&](Vec2 p) { return Circle(p, m, 57); }, Canvas2D::Vertical(Hex("#F7B500"), Hex("#C77800"), 6, 120));
+  c.Fill([&](Vec2 p) { return Circle(p, m, 48); }, Canvas2D::Vertical(Hex("#FFE680"), Hex("#F5B000"), 14, 110));
+  c.Fill([&](Vec2 p) { return Ring(p, m, 40, 3.5f); }, Hex("#E09A00", 0.7f));
+  auto star = StarPoints(m + Vec2(0, 2), 27, 12.5f);
+  auto shadowStar = star;
+  for (auto& v : shadowStar) v += Vec2(1.5f, 2.5f);
+  c.Fill([&](Vec2 p) { return Polygon(p, shadowStar); }, Hex("#C98400", 0.8f));
+  c.Fill([&](Vec2 p) { return Polygon(p, star); }, Canvas2D::Vertical(Hex("#FFF6C2"), Hex("#FFD54A"), 36, 92));
+  c.Fill([&](Vec2 p) { return Circle(p, {44, 38}, 13); }, Color(1, 1, 1, 0.35f), 10);
+  return Done("coin", c);
+}
+
+SpriteArt Diamond() {
+  Canvas2D c(128, 128);
+  std::vector<Vec2> outline{{36, 24}, {92, 24}, {116, 50}, {64, 114}, {12, 50}};
+  c.Shadow([&](Vec2 p) { return Polygon(p, outline); }, {0, 4}, 5, 0.3f);
+  c.Fill([&](Vec2 p) { return Polygon(p, outline) - 3; }, Hex("#1579B5"));
+  c.Fill([&](Vec2 p) { return Polygon(p, outline); }, Hex("#39C2F4"));
+  // Facets: crown light, pavilion split into a dark left and a middle right.
+  c.Fill([&](Vec2 p) { return Polygon(p, {{36, 24}, {92, 24}, {116, 50}, {12, 50}}); }, Hex("#8EE4FF"));
+  c.Fill([&](Vec2 p) { return Polygon(p, {{36, 24}, {64, 50}, {12, 50}}); }, Hex("#B9EEFF"));
+  c.Fill([&](Vec2 p) { return Polygon(p, {{92, 24}, {116, 50}, {64, 50}}); }, Hex("#6AD6FB"));
+  c.Fill([&](Vec2 p) { return Polygon(p, {{12, 50}, {64, 50}, {64, 114}}); }, Hex("#1FA3DE"));
+  c.Fill([&](Vec2 p) { return Polygon(p, {{40, 50}, {88, 50}, {64, 114}}); }, Hex("#48CBF6", 0.9f));
+  // A sparkle.
+  c.Fill([](Vec2 p) { return Union(Capsule(p, {40, 30}, {40, 46}, 1.6f), Capsule(p, {32, 38}, {48, 38}, 1.6f)); },
+         Color(1, 1, 1, 0.9f));
+  return Done("diamond", c);
+}
+
+SpriteArt StarSprite(bool filled) {
+  Canvas2D c(128, 128);
+  auto pts = StarPoints({64, 68}, 58, 27);
+  auto shape = [&](Vec2 p) { return Polygon(p, pts) + 2; };  // a touch rounder at the tips
+  if (filled) {
+    c.Shadow(shape, {0, 3}, 5, 0.28f);
+    c.Fill([&](Vec2 p) { return shape(p) - 4; }, Hex("#D98A00"));
+    c.Fill(shape, Canvas2D::Vertical(Hex("#FFF08A"), Hex("#FFB300"), 14, 118));
+    auto inner = StarPoints({64, 64}, 30, 14);
+    c.Fill([&](Vec2 p) { return Polygon(p, inner); }, Color(1, 1, 1, 0.25f), 6);
+    return Done("star", c);
+  }
+  c.Fill([&](Vec2 p) { return shape(p) - 4; }, Hex("#2B313B", 0.9f));
+  c.Fill(shape, Canvas2D::Vertical(Hex("#5E6877"), Hex("#3C434F"), 14, 118));
+  return Done("star_empty", c);
+}
+
+SpriteArt Badge() {
+  Canvas2D c(64, 64);
+  Vec2 m(32, 32);
+  c.Shadow([&](Vec2 p) { return Circle(p, m, 27); }, {0, 2}, 3, 0.3f);
+  c.Fill([&](Vec2 p) { return Circle(p, m, 28); }, Color(1));
+  c.Fill([&](Vec2 p) { return Circle(p, m, 23); }, Canvas2D::Vertical(Hex("#FF6B5E"), Hex("#E0261B"), 9, 55));
+  c.Fill([&](Vec2 p) { return Circle(p, {26, 22}, 7); }, Color(1, 1, 1, 0.4f), 6);
+  return Done("badge", c);
+}
+
+SpriteArt IconWithShadow(const std::string& name, int size, const Sdf& shape) {
+  Canvas2D c(size, size);
+  c.Shadow(shape, {0, 3}, 3, 0.3f);
+  c.Fill(shape, Color(1));
+  return Done(name, c);
+}
+
+float CheckShape(Vec2 p) { return Union(Capsule(p, {22, 50}, {40, 68}, 9), Capsule(p, {40, 68}, {76, 28}, 9)); }
+float CrossShape(Vec2 p, Vec2 m, float h, float r) {
+  return Union(Capsule(p, m - Vec2(h), m + Vec2(h), r), Capsule(p, m + Vec2(h, -h), m + Vec2(-h, h), r));
+}
+
+SpriteArt Close() {
+  Canvas2D c(96, 96);
+  Vec2 m(48, 47);
+  c.Shadow([&](Vec2 p) { return Circle(p, m, 42); }, {0, 3}, 4, 0.3f);
+  c.Fill([&](Vec2 p) { return Circle(p, m, 43); }, Color(1));
+  c.Fill([&](Vec2 p) { return Circle(p, m, 37); }, Canvas2D::Vertical(Hex("#FF6B5E"), Hex("#D8281D"), 10, 84));
+  c.Fill([&](Vec2 p) { return CrossShape(p, m, 14, 6); }, Color(1));
+  return Done("close", c);
+}
+
+float ArrowShape(Vec2 p) {
+  return Union(Capsule(p, {16, 48}, {58, 48}, 9), Polygon(p, {{50, 20}, {84, 48}, {50, 76}}) - 2);
+}
+
+float PlayTriangle(Vec2 p, Vec2 c, float s) {
+  return Polygon(p, {c + Vec2(-0.42f, -0.5f) * s, c + Vec2(0.58f, 0) * s, c + Vec2(-0.42f, 0.5f) * s}) - 2;
+}
+
+SpriteArt Play() {
+  Canvas2D c(128, 128);
+  auto shape = [](Vec2 p) { return Cut(Circle(p, {64, 62}, 58), PlayTriangle(p, {66, 62}, 52)); };
+  c.Shadow(shape, {0, 3}, 4, 0.3f);
+  c.Fill(shape, Color(1));
+  return Done("play", c);
+}
+
+SpriteArt Video() {
+  Canvas2D c(128, 128);
+  auto shape = [](Vec2 p) { return Cut(RoundBox(p, {64, 62}, {52, 38}, 14), PlayTriangle(p, {66, 62}, 40)); };
+  c.Shadow(shape, {0, 3}, 4, 0.3f);
+  c.Fill(shape, Color(1));
+  return Done("video", c);
+}
+
+float GearShape(Vec2 p) {
+  Vec2 m(64, 64);
+  float d = Circle(p, m, 40);
+  for (int k = 0; k < 8; ++k) {
+    float a = float(k) * 45.0f * kDeg2Rad;
+    Vec2 dir(std::cos(a), std::sin(a)), side(-dir.y, dir.x);
+    Vec2 q = p - m;
+    Vec2 local(glm::dot(q, dir), glm::dot(q, side));  // along the tooth, across it
+    d = Union(d, RoundBox(local, {46, 0}, {12, 11}, 4));
+  }
+  return Cut(d, Circle(p, m, 17));
+}
+
+SpriteArt Lock() {
+  Canvas2D c(128, 128);
+  auto shackle = [](Vec2 p) {
+    float arc = std::max(Ring(p, {64, 50}, 25, 10), p.y - 50);
+    return Union(arc, Union(Capsule(p, {39, 50}, {39, 70}, 5), Capsule(p, {89, 50}, {89, 70}, 5)));
+  };
+  auto body = [](Vec2 p) { return RoundBox(p, {64, 88}, {40, 30}, 12); };
+  c.Shadow(body, {0, 3}, 4, 0.3f);
+  c.Fill([&](Vec2 p) { return shackle(p) - 2; }, Hex("#6B7380"));
+  c.Fill(shackle, Canvas2D::Vertical(Hex("#E3E8EE"), Hex("#9AA3AF"), 20, 72));
+  c.Fill([&](Vec2 p) { return body(p) - 3; }, Hex("#B87800"));
+  c.Fill(body, Canvas2D::Vertical(Hex("#FFD866"), Hex("#F0A500"), 58, 118));
+  c.Fill([](Vec2 p) { return Union(Circle(p, {64, 82}, 8), RoundBox(p, {64, 96}, {3.5f, 10}, 3)); }, Hex("#7A4F00"));
+  return Done("lock", c);
+}
+
+SpriteArt Gift() {
+  Canvas2D c(128, 128);
+  auto box = [](Vec2 p) { return RoundBox(p, {64, 88}, {40, 30}, 6); };
+  auto lid = [](Vec2 p) { return RoundBox(p, {64, 56}, {47, 11}, 5); };
+  c.Shadow([&](Vec2 p) { return Union(box(p), lid(p)); }, {0, 3}, 4, 0.3f);
+  c.Fill(box, Canvas2D::Vertical(Hex("#F0474E"), Hex("#B81D2B"), 58, 118));
+  c.Fill([](Vec2 p) { return RoundBox(p, {64, 62}, {40, 4}, 0); }, Color(0, 0, 0, 0.18f), 3);
+  c.Fill(lid, Canvas2D::Vertical(Hex("#FF7A7F"), Hex("#E8404A"), 45, 67));
+  c.Fill([](Vec2 p) { return RoundBox(p, {64, 80}, {9, 38}, 2); }, Canvas2D::Vertical(Hex("#FFE27A"), Hex("#F5B800"), 42, 118));
+  // The bow: two loops and a knot.
+  c.Fill([](Vec2 p) { return Union(Ring(p, {47, 34}, 11, 7), Ring(p, {81, 34}, 11, 7)); }, Hex("#FFC928"));
+  c.Fill([](Vec2 p) { return Circle(p, {64, 42}, 8); }, Hex("#F5B000"));
+  return Done("gift", c);
+}
+
+float HandShape(Vec2 p) {
+  float d = Capsule(p, {56, 16}, {56, 70}, 11);                 // pointing finger
+  d = Union(d, RoundBox(p, {68, 88}, {27, 25}, 15));            // palm with the folded fingers
+  d = Union(d, Capsule(p, {72, 64}, {72, 80}, 10));
+  d = Union(d, Capsule(p, {88, 70}, {88, 84}, 9));
+  d = Union(d, Capsule(p, {44, 98}, {33, 76}, 10));             // thumb
+  return d;
+}
+
+SpriteArt Hand() {
+  Canvas2D c(128, 128);
+  c.Shadow(HandShape, {3, 4}, 5, 0.3f);
+  c.Fill([](Vec2 p) { return HandShape(p) - 4; }, Hex("#7A4B2A"));
+  c.Fill(HandShape, Canvas2D::Vertical(Hex("#FFE0BD"), Hex("#F2B183"), 8, 116));
+  // Creases between the folded fingers.
+  c.Fill([](Vec2 p) { return Union(Capsule(p, {64, 70}, {64, 80}, 1.2f), Capsule(p, {80, 74}, {80, 84}, 1.2f)); },
+         Hex("#C9845A", 0.8f));
+  c.Fill([](Vec2 p) { return RoundBox(p, {70, 118}, {27, 8}, 3); }, Hex("#3D9BF0"));
+  return Done("hand", c);
+}
+
+SpriteArt BarBack() {
+  Canvas2D c(64, 32);
+  auto shape = [](Vec2 p) { return RoundBox(p, {32, 16}, {30, 14}, 14); };
+  c.Fill(shape, Color(0, 0, 0, 0.45f));
+  c.Fill([&](Vec2 p) { return std::max(shape(p), 5.0f - p.y); }, Color(0, 0, 0, 0.0f));
+  c.Fill([&](Vec2 p) { return std::max(shape(p), p.y - 8.0f); }, Color(0, 0, 0, 0.2f), 3);
+  return Done("bar_back", c, {16, 15, 16, 15});
+}
+
+SpriteArt BarFill() {
+  Canvas2D c(64, 32);
+  auto shape = [](Vec2 p) { return RoundBox(p, {32, 16}, {29, 12}, 12); };
+  c.Fill(shape, Canvas2D::Vertical(Color(1), Hex("#CFCFCF"), 4, 28));
+  c.Fill([](Vec2 p) { return RoundBox(p, {32, 10}, {24, 4}, 4); }, Color(1, 1, 1, 0.5f), 2);
+  return Done("bar_fill", c, {16, 15, 16, 15});
+}
+
+}  // namespace
+
+std::vector<SpriteArt> DrawSpriteSet() {
+  std::vector<SpriteArt> set;
+  set.push_back(White());
+  const std::pair<const char*, const char*> buttons[] = {
+      {"button_green", "#4CC23A"}, {"button_blue", "#2F8EEB"}, {"button_orange", "#FF9A1F"},
+      {"button_red", "#EE4237"},   {"button_yellow", "#FFCC2E"}, {"button_purple", "#9558E0"},
+      {"button_grey", "#9BA3AD"},  {"button_white", "#F2F4F7"}};
+  for (auto& [n, hex] : buttons) set.push_back(RoundedButton(n, Hex(hex)));
+  set.push_back(Panel("panel", Hex("#FFFFFF"), Hex("#E6ECF4"), Hex("#B9C6D6")));
+  set.push_back(Panel("panel_dark", Hex("#2C3A5A", 0.94f), Hex("#1B2540", 0.94f), Hex("#5A6E96", 0.9f)));
+  set.push_back(Disk("circle", 128, 62));
+  set.push_back(Disk("dot", 32, 14));
+  set.push_back(RingSprite());
+  set.push_back(SoftCircle());
+  set.push_back(Coin());
+  set.push_back(Diamond());
+  set.push_back(StarSprite(true));
+  set.push_back(StarSprite(false));
+  set.push_back(Badge());
+  set.push_back(IconWithShadow("check", 96, CheckShape));
+  set.push_back(IconWithShadow("cross", 96, [](Vec2 p) { return CrossShape(p, {48, 46}, 22, 9); }));
+  set.push_back(Close());
+  set.push_back(IconWithShadow("arrow", 96, ArrowShape));
+  set.push_back(Play());
+  set.push_back(Video());
+  set.push_back(IconWithShadow("gear", 128, GearShape));
+  set.push_back(Lock());
+  set.push_back(Gift());
+  set.push_back(Hand());
+  set.push_back(BarBack());
+  set.push_back(BarFill());
+  return set;
+}
+
+}  // namespace tr::ui
