@@ -7,7 +7,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +30,14 @@ std::string Timestamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
+}
+
+// SQLite's reports can run over several lines; the log keeps one.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r') c = ' ';
+  if (s.size() > 240) s = s.substr(0, 240) + "...";
+  return s;
 }
 
 // An SQLite error that means the file itself is bad, as opposed to one we cannot reach.
@@ -85,7 +92,8 @@ KeyValueStore::KeyValueStore(const std::string& file) : file_(file) {
       bool damaged2 = false;
       if (Open(file, why2, damaged2)) {
         setAside_ = aside;
-        log::Warn("settings store {} was damaged ({}); kept as {} and replaced by a fresh store", file, why, aside);
+        log::Warn("settings store {} was damaged ({}); kept as {} and replaced by a fresh store", file, OneLine(why),
+                  aside);
         return;
       }
       why = why2;
@@ -94,7 +102,7 @@ KeyValueStore::KeyValueStore(const std::string& file) : file_(file) {
       why += "; cannot move it aside: " + ec.message();
     }
   }
-  log::Error("settings store {} cannot be used ({}); settings are kept in memory for this run", file, why);
+  log::Error("settings store {} cannot be used ({}); settings are kept in memory for this run", file, OneLine(why));
   file_.clear();
   std::string why3;
   bool d3 = false;
@@ -121,42 +129,54 @@ bool KeyValueStore::Open(const std::string& path, std::string& why, bool& damage
   sqlite3_extended_result_codes(db_->db, 1);
   sqlite3_busy_timeout(db_->db, kBusyTimeoutMs);
 
-  // Reading the journal mode is the first access to the file: a file that is not a database fails here.
-  {
-    Stmt st;
-    if ((rc = sqlite3_prepare_v2(db_->db, "PRAGMA journal_mode=WAL", -1, &st.s, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_step(st.s)) != SQLITE_ROW) return fail(rc);
-  }
-  if ((rc = sqlite3_exec(db_->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  // The first read finds a file that is not a database; nothing is written before the checks pass,
+  // so a file that is set aside keeps the bytes it had.
+  if ((rc = sqlite3_exec(db_->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    return fail(rc);
   {
     Stmt st;
     if ((rc = sqlite3_prepare_v2(db_->db, "PRAGMA integrity_check", -1, &st.s, nullptr)) != SQLITE_OK) return fail(rc);
-    std::vector<std::string> problems;
+    std::string problems;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
       auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
       std::string line = t ? t : "";
-      if (line != "ok") problems.push_back(line);
+      if (line != "ok") problems += (problems.empty() ? "" : "; ") + line;
     }
     if (rc != SQLITE_DONE) return fail(rc);
     if (!problems.empty()) {
-      why = "integrity check: " + problems.front();
+      why = "integrity check: " + problems;
       damaged = true;
       return false;
     }
   }
+  {
+    // A "prefs" table of some other shape means this is not our file.
+    Stmt st;
+    if ((rc = sqlite3_prepare_v2(db_->db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                                 &st.s, nullptr)) != SQLITE_OK)
+      return fail(rc);
+    if (sqlite3_step(st.s) == SQLITE_ROW) {
+      Stmt shape;
+      if (sqlite3_prepare_v2(db_->db, "SELECT key, value FROM prefs LIMIT 0", -1, &shape.s, nullptr) != SQLITE_OK) {
+        why = std::string("not a settings store: ") + sqlite3_errmsg(db_->db);
+        damaged = true;
+        return false;
+      }
+    }
+  }
+  if ((rc = sqlite3_exec(db_->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  if ((rc = sqlite3_exec(db_->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   if ((rc = sqlite3_exec(db_->db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-  auto prep = [&](const char* sql, sqlite3_stmt** out) { return sqlite3_prepare_v3(db_->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr); };
-  // A "prefs" table of some other shape means this is not our file.
+  auto prep = [&](const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db_->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+  };
   if ((rc = prep("SELECT 1 FROM prefs WHERE key = ?1", &db_->has)) != SQLITE_OK ||
       (rc = prep("SELECT value FROM prefs WHERE key = ?1", &db_->get)) != SQLITE_OK ||
       (rc = prep("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                  &db_->put)) != SQLITE_OK ||
       (rc = prep("DELETE FROM prefs WHERE key = ?1", &db_->del)) != SQLITE_OK ||
-      (rc = prep("DELETE FROM prefs", &db_->wipe)) != SQLITE_OK) {
-    why = std::string("not a settings store: ") + sqlite3_errmsg(db_->db);
-    damaged = true;
-    return false;
-  }
+      (rc = prep("DELETE FROM prefs", &db_->wipe)) != SQLITE_OK)
+    return fail(rc);
   return true;
 }
 
