@@ -127,7 +127,7 @@ void ParticleSystem::Step(float dt) {
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle& p = particles_[i];
     p.remainingLifetime -= dt;
-    if (p.remainingLifetime <= 0) continue;
+    if (p.remainingLifetime <= 1e-5f) continue;  // float steps must not leave a sliver of life
     p.velocity = (p.velocity + g * dt) * keep;
     p.position += p.velocity * dt;
     if (w != i) particles_[w] = p;
