@@ -1,0 +1,14 @@
+#include "game/sdk/android_util.h"
+
+#include "platform/android/activity.h"
+
+namespace tr {
+
+void AndroidUtil::BackToHome() {
+  if (auto* a = android::app::Activity::Current())
+    a->runOnUiThread([] {
+      if (auto* now = android::app::Activity::Current()) now->moveTaskToBack(false);
+    });
+}
+
+}  // namespace tr
