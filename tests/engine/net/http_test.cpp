@@ -1,0 +1,157 @@
+// GET into a file and form POST against a loopback server: what lands on disk for each kind of
+// answer (good, error status, too large, stalled, wrong checksum, redirects), cancellation, and
+// the form body as it arrives.
+#include "engine/net/crypto.h"
+#include "engine/net/http.h"
+#include "tests/support/http_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tr::net {
+namespace {
+
+namespace fs = std::filesystem;
+using Response = test::HttpServer::Response;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class HttpGet : public ::testing::Test {
+ protected:
+  test::HttpServer server;
+  test::TempDir dir;
+  HttpLimits limits = Limits();
+  static HttpLimits Limits() {
+    HttpLimits l;
+    l.timeoutSeconds = 5;
+    l.connectTimeoutSeconds = 5;
+    l.maxBytes = 1000;
+    return l;
+  }
+  const std::string good = "PNG-ish bytes \x01\x02\x03 and more";
+  void SetUp() override {
+    server.Serve("/good", Response::Ok(good));
+    Response big = Response::Ok(std::string(1001, 'b'));
+    server.Serve("/big", big);
+    big.sendLength = false;
+    server.Serve("/big-unannounced", big);
+    Response slow = Response::Ok(std::string(500, 's'));
+    slow.stallAfterBytes = 100;
+    server.Serve("/slow", slow);
+    server.Serve("/redirect-ftp", test::HttpServer::Redirect("ftp://127.0.0.1/x"));
+    server.Serve("/redirect-file", test::HttpServer::Redirect("file:///etc/hostname"));
+    server.Serve("/redirect-good", test::HttpServer::Redirect(server.Url("/good")));
+    server.Serve("/error", Response::Answer(500, "oops"));
+  }
+};
+
+struct GetCase {
+  std::string target, md5;
+  HttpError error;
+};
+
+TEST_F(HttpGet, OnlyCompleteCheckedBodiesReplaceTheTarget) {
+  const std::string old = "the previous file";
+  for (const GetCase& c : std::vector<GetCase>{
+           {"/good", "", HttpError::None},
+           {"/good", Md5Hex(good), HttpError::None},
+           {"/good", std::string(32, '0'), HttpError::Checksum},
+           {"/missing", "", HttpError::Status},
+           {"/error", "", HttpError::Status},
+           {"/big", "", HttpError::TooLarge},
+           {"/big-unannounced", "", HttpError::TooLarge},
+           {"/redirect-ftp", "", HttpError::BadUrl},
+           {"/redirect-file", "", HttpError::BadUrl},
+           {"/redirect-good", Md5Hex(good), HttpError::None},
+       }) {
+    SCOPED_TRACE(c.target + " md5 " + c.md5);
+    std::string target = dir.File("out.bin");
+    std::ofstream(target, std::ios::binary) << old;
+    HttpResult r = GetToFile(server.Url(c.target), target, limits, nullptr, c.md5);
+    EXPECT_EQ(r.error, c.error) << r.message;
+    EXPECT_EQ(ReadAll(target), c.error == HttpError::None ? good : old);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"out.bin"});  // no temporary left behind
+  }
+}
+
+TEST_F(HttpGet, StalledBodyTimesOutAndLeavesNothing) {
+  limits.timeoutSeconds = 0.5;
+  HttpResult r = GetToFile(server.Url("/slow"), dir.File("slow.bin"), limits);
+  EXPECT_EQ(r.error, HttpError::Timeout) << r.message;
+  EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+TEST_F(HttpGet, RefusesOtherSchemesWithoutAnyRequest) {
+  for (std::string url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", "",
+                          "http://"}) {
+    EXPECT_FALSE(IsHttpUrl(url)) << url;
+    EXPECT_EQ(GetToFile(url, dir.File("x"), limits).error, HttpError::BadUrl) << url;
+  }
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(Listing(dir.path()).empty());
+  EXPECT_TRUE(IsHttpUrl("HTTPS://example.com/a?b=c"));
+}
+
+TEST_F(HttpGet, UnwritableFolderIsAFileError) {
+  HttpResult r = GetToFile(server.Url("/good"), dir.File("no/such/folder/x"), limits);
+  EXPECT_EQ(r.error, HttpError::File);
+}
+
+TEST_F(HttpGet, CancelStopsATransferOffTheMainThread) {
+  limits.timeoutSeconds = 60;
+  std::string target = dir.File("c.bin");
+  HttpJob job([&](const CancelFlag& cancel) { return GetToFile(server.Url("/slow"), target, limits, &cancel); });
+  while (server.Hits("/slow") == 0) std::this_thread::yield();
+  job.Cancel();
+  EXPECT_EQ(job.Wait().error, HttpError::Cancelled);
+  EXPECT_TRUE(job.done());
+  EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+TEST(HttpPost, FormArrivesInOrderEscapedAndTheAnswerIsKept) {
+  test::HttpServer server;
+  server.Handle("/help_upload/v1", [](const test::HttpServer::Request& req) {
+    return Response::Ok(R"({"error_code":"0"})");
+  });
+  FormFields fields{{"feedback_id", "0"}, {"content", "a b&c=d\n星"}, {"common_code", "x%2By"}};
+  HttpResult r = PostForm(server.Url("/help_upload/v1"), fields);
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.body, R"({"error_code":"0"})");
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "POST");
+  EXPECT_EQ(reqs[0].Header("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(reqs[0].body, "feedback_id=0&content=a+b%26c%3Dd%0A%E6%98%9F&common_code=x%252By");
+}
+
+TEST(HttpPost, ErrorStatusKeepsTheBodyAndCapsIt) {
+  test::HttpServer server;
+  server.Serve("/bad", Response::Answer(500, "broken"));
+  server.Serve("/huge", Response::Ok(std::string(5000, 'h')));
+  HttpLimits small;
+  small.maxBytes = 100;
+  HttpResult r = PostForm(server.Url("/bad"), {{"a", "1"}});
+  EXPECT_EQ(r.error, HttpError::Status);
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, "broken");
+  EXPECT_EQ(PostForm(server.Url("/huge"), {}, small).error, HttpError::TooLarge);
+}
+
+}  // namespace
+}  // namespace tr::net
