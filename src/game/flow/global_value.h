@@ -1,0 +1,73 @@
+// Constants shared by the whole game: track geometry, handling angles, tags, physics layer masks,
+// and the names of data files and resource folders.
+#pragma once
+#include "engine/core/math.h"
+
+namespace tr {
+
+struct GlobalValue {
+  // Drivable band: a vehicle with abs(x) above BorderAbs is off the track.
+  static constexpr float BorderAbs = 10;
+  static constexpr float RightBorder = 10;
+  static constexpr float LeftBorder = -10;
+  // The start zone sits at z = -StartZoneLength, the goal zone this far past the last piece.
+  static constexpr float StartZoneLength = 25;
+  // Largest steering yaw target and largest heading that still earns drive and landing boosts.
+  static constexpr float turnSideMaxAngle = 45;
+  // Spin rate factor at take-off (degrees per second, up to twice this).
+  static constexpr float stuntJumpAngle = 270;
+  // Largest tilt from vertical at which the drive assist still helps.
+  static constexpr float jumpDownAccelAngle = 40;
+  // A contact within this angle of the roof direction means lying turned over.
+  static constexpr float turnOverAngleMax = 60;
+  // In the air: sideways velocity step per unit of steering change (capped at five times this).
+  static constexpr float sideAddForce = 5;
+  static constexpr float sideMoveSpeedMax = 10;
+  static constexpr float accelEffectTime = 1;
+  static constexpr int dailyMissionCount = 3;
+  // Index of the track piece whose end is the revive line.
+  static constexpr int rebornDistance = 2;
+
+  // Offset from a track piece to its end when the piece has no end marker.
+  static inline const Vec3 RacePartDefaultEndPoint{0, 0, 10};
+  // Sideways drag, in reference pixels: dead zone and full steering.
+  static inline const float turningMinDistance = 10;
+  static inline const float turningMaxDistance = 400;
+  // Largest yaw change per frame on the ground: 225 degrees per second at the nominal 60 frames.
+  static inline const float turningSpeed = 225.0f * (1.0f / 60.0f);
+  // Seconds after a landing boost in which releasing the finger does not slow the vehicle.
+  static inline const float jumpDownAccelTime = 0.3f;
+  // Seconds a vehicle must lie turned over before it counts as turned over.
+  static inline const float turnOverCheckTime = 0.1f;
+
+  // Tags set on scene objects.
+  static constexpr const char* CoinTag = "Gold";
+  static constexpr const char* DiamonTag = "Diamon";
+  static constexpr const char* GoalTag = "Goal";
+  static constexpr const char* AccelBorderTag = "AccelBorder";
+  static constexpr const char* LuckyBoxTag = "LuckyBox";
+  static constexpr const char* WallTag = "Wall";
+
+  // Physics layer masks: road 9 and jump ramps 11; the track adds layer 15; walls are layer 13.
+  static constexpr int GroundLayer = (1 << 9) | (1 << 11);
+  static constexpr int TrackLayer = (1 << 9) | (1 << 11) | (1 << 15);
+  static constexpr int JumpBorderLayer = 1 << 11;
+  static constexpr int WallLayer = 1 << 13;
+
+  // Packaged tables and the persistent ownership file.
+  static constexpr const char* VehiclesDataFileName = "VehiclesData.json";
+  static constexpr const char* VehiclesCurrencyFileName = "VehiclesSave";
+  static constexpr const char* FieldDataFileName = "FieldData.json";
+  static constexpr const char* AIDataFileName = "AIData.json";
+  static constexpr const char* MissionDataFileName = "MissionData.json";
+  static constexpr const char* MissionLibraryFileName = "MissionLibrary.json";
+  static constexpr const char* LuckyBoxDataFileName = "LuckyBoxData.json";
+  static constexpr const char* DevelopDataFileName = "DevelopData.json";
+  // Vehicle n's template is this folder followed by n.
+  static constexpr const char* VehiclesPrefabFolder = "Prefabs/Vehicles/";
+};
+
+static_assert(GlobalValue::GroundLayer == 2560 && GlobalValue::TrackLayer == 35328 &&
+              GlobalValue::JumpBorderLayer == 2048 && GlobalValue::WallLayer == 8192);
+
+}  // namespace tr

@@ -1,0 +1,70 @@
+#include "game/flow/setting_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "game/flow/android_file_helper.h"
+#include "game/flow/global_value.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace tr {
+
+namespace {
+struct WipeListener {
+  int id;
+  std::function<void()> f;
+};
+std::vector<WipeListener>& Listeners() {
+  static std::vector<WipeListener> l;
+  return l;
+}
+int g_nextListener = 1;
+}  // namespace
+
+bool SettingManager::isShake() {
+  if (!Prefs::HasKey(kShakeKey)) Prefs::SetInt(kShakeKey, 1);
+  return Prefs::GetInt(kShakeKey, 1) > 0;
+}
+
+void SettingManager::SetIsShake(bool on) { Prefs::SetInt(kShakeKey, on ? 1 : 0); }
+
+void SettingManager::ShakePhone() {
+  if (!isShake()) return;
+  if (vibrate)
+    vibrate();
+  else
+    log::Info("vibrate");
+}
+
+int SettingManager::AddWipeListener(std::function<void()> f) {
+  int id = g_nextListener++;
+  Listeners().push_back({id, std::move(f)});
+  return id;
+}
+
+void SettingManager::RemoveWipeListener(int id) {
+  auto& l = Listeners();
+  std::erase_if(l, [id](const WipeListener& w) { return w.id == id; });
+}
+
+void SettingManager::EmptyAllDate() {
+  Prefs::DeleteAll();
+  AndroidFileHelper::DeleteFile(GlobalValue::VehiclesCurrencyFileName);
+  // A copy: a listener may add or remove listeners while it runs.
+  std::vector<WipeListener> listeners = Listeners();
+  for (auto& w : listeners) {
+    try {
+      w.f();
+    } catch (const std::exception& e) {
+      // The wipe has happened; one listener failing must not keep the game from starting over.
+      log::Error("after the data wipe: {}", e.what());
+    }
+  }
+  // Outside a frame this switches at once and deletes this scene's objects, this one included.
+  SceneManager::LoadScene(0);
+}
+
+}  // namespace tr

@@ -1,0 +1,37 @@
+// The player's settings and the wipe of every saved thing.
+//
+// Vibration is stored here under "ShakeActive". Sound (AudioManager) and consent to personalised
+// ads (GameLogManager) are kept by their own managers, which the settings panel talks to.
+#pragma once
+#include "engine/scene/object.h"
+#include "engine/scene/singleton.h"
+
+#include <functional>
+#include <string>
+
+namespace tr {
+
+class SettingManager : public Component, public Singleton<SettingManager> {
+ public:
+  static constexpr const char* kShakeKey = "ShakeActive";
+
+  // Vibration on; a first read stores the default, on.
+  static bool isShake();
+  static void SetIsShake(bool on);
+
+  // Vibrates the phone once when vibration is on.
+  static void ShakePhone();
+
+  // Wipes all saved data: every settings key, the vehicle ownership file, then tells the wipe
+  // listeners (the vehicle catalogue rebuilds its ownership) and reloads from the loading scene.
+  static void EmptyAllDate();
+
+  // Someone who keeps saved data in memory and must drop it on a wipe. Returns an id for removal.
+  static int AddWipeListener(std::function<void()> f);
+  static void RemoveWipeListener(int id);
+
+  // The phone's vibrator; the host application's stand-in sets it. Unset: a log line.
+  static inline std::function<void()> vibrate;
+};
+
+}  // namespace tr
