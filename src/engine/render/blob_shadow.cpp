@@ -18,6 +18,11 @@ std::optional<float> BlobShadow::ProbeGround(const Vec3& from, float maxDistance
   return Probe()(from, maxDistance);
 }
 
+void BlobShadow::OnEnable() {
+  Drawable::OnEnable();
+  LateUpdate();  // in place from the first frame
+}
+
 void BlobShadow::LateUpdate() {
   Vec3 from = transform()->position() + offset;
   float y = RenderSettings::shadowGroundHeight;

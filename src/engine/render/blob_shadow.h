@@ -35,6 +35,7 @@ class BlobShadow : public Drawable {
 
   // Where the disc lies this frame (updated in LateUpdate).
   const Vec3& groundPoint() const { return ground_; }
+  void OnEnable() override;
   void LateUpdate() override;
   void Collect(const ViewInfo& view, RenderQueue& queue) override;
 

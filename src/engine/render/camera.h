@@ -74,7 +74,7 @@ class Light : public Component {
  public:
   ~Light() override;
   Color color{1, 0.97f, 0.9f, 1};
-  float intensity = 1;
+  float intensity = 0.75f;  // with the default ambient, a face turned to the light is just short of white
   static void Reflect(Fields<Light>& f) { f("color", &Light::color)("intensity", &Light::intensity); }
   // The brightest active light of `scene` (none: the renderer lights with ambient only).
   static Light* BrightestIn(const Scene* scene);

@@ -31,7 +31,7 @@ void MeshRenderer::Collect(const ViewInfo& view, RenderQueue& queue) {
   if (castShadow) {
     Vec3 s = transform()->lossyScale();
     Vec3 ext = (m->boundsMax - m->boundsMin) * glm::abs(s);
-    float radius = 0.6f * std::max(ext.x, ext.z);
+    float radius = 0.75f * std::max(ext.x, ext.z);
     AddBlobShadow(queue, pos, radius, 0.5f, BlobShadow::kDefaultProbeDistance);
   }
 }

@@ -5,7 +5,7 @@
 namespace tr {
 
 void RenderSettings::Reset() {
-  ambientLight = {0.45f, 0.47f, 0.52f, 1};
+  ambientLight = {0.42f, 0.44f, 0.5f, 1};
   fog = false;
   fogColor = {0.8f, 0.88f, 1, 1};
   fogStartDistance = 60;

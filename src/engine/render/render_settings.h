@@ -8,7 +8,7 @@
 namespace tr {
 
 struct RenderSettings {
-  static inline Color ambientLight{0.45f, 0.47f, 0.52f, 1};
+  static inline Color ambientLight{0.42f, 0.44f, 0.5f, 1};
   static inline bool fog = false;
   static inline Color fogColor{0.8f, 0.88f, 1, 1};
   static inline float fogStartDistance = 60;
