@@ -43,6 +43,14 @@ bool TryContext(const WindowOptions& o, bool es, SDL_Window*& window, SDL_GLCont
 Window::Window(const WindowOptions& o) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw WindowError(std::string("cannot open a display: ") + SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string drv = driver ? driver : "";
+  if (!o.allowOffscreen && (drv == "offscreen" || drv == "dummy" || drv == "evdev")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* d = std::getenv("DISPLAY");
+    throw WindowError("cannot open a display (DISPLAY=" + std::string(d ? d : "unset") +
+                      "); use --headless to run without one");
+  }
   // TR_GL=core skips the ES attempt (to check the desktop path on machines that have both).
   const char* want = std::getenv("TR_GL");
   bool tryEs = !(want && std::strcmp(want, "core") == 0);

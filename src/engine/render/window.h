@@ -23,6 +23,9 @@ struct WindowOptions {
   bool resizable = true;
   bool hidden = false;  // tests that render off screen need no visible window
   bool vsync = true;
+  // SDL falls back to its off-screen driver when there is no display; a game window must not
+  // (nobody would see it), pictures and benchmarks may.
+  bool allowOffscreen = false;
 };
 
 class Window {
