@@ -1,0 +1,213 @@
+#include "game/flow/game_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "game/flow/global_util.h"
+#include "game/media/audio_manager.h"
+#include "game/sdk/game_ad_manager.h"
+#include "game/sdk/game_log_manager.h"
+#include "game/sdk/kestrove_sdk.h"
+#include "game/tutorial/rookie_guide_manager.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tr {
+
+namespace {
+constexpr const char* kLevelKey = "GamingLevel";
+constexpr const char* kPlayTimesKey = "playGameTimes";
+constexpr const char* kLevelPlayCountKey = "levelPlayCount";
+constexpr const char* kPlayerVehiclesKey = "playerVehicles";
+constexpr const char* kTrackKey = "racingTrackId";
+
+// "(1.5, 0.3, 412.0)": the position text of the crash events.
+std::string PositionText(const Vec3& p) {
+  char buf[96];
+  snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+  return buf;
+}
+
+bool PlayerPosition(Vec3& out) {
+  out = Vec3(0);
+  return GameManager::playerPosition && GameManager::playerPosition(out);
+}
+}  // namespace
+
+// --- persisted progress ------------------------------------------------------------------------
+
+int GameManager::level() {
+  if (!RookieGuideManager::isClear()) return 0;
+  if (!Prefs::HasKey(kLevelKey))
+    Prefs::SetInt(kLevelKey, Prefs::HasKey(kTrackKey) ? Prefs::GetInt(kTrackKey) + 1 : 1);
+  return Prefs::GetInt(kLevelKey);
+}
+void GameManager::SetLevel(int v) { Prefs::SetInt(kLevelKey, v); }
+int GameManager::playGameTimes() { return Prefs::GetInt(kPlayTimesKey, 0); }
+void GameManager::SetPlayGameTimes(int v) { Prefs::SetInt(kPlayTimesKey, v); }
+int GameManager::levelPlayCount() { return Prefs::GetInt(kLevelPlayCountKey, 0); }
+void GameManager::SetLevelPlayCount(int v) { Prefs::SetInt(kLevelPlayCountKey, v); }
+
+int GameManager::playerVehicles() {
+  if (!Prefs::HasKey(kPlayerVehiclesKey)) Prefs::SetInt(kPlayerVehiclesKey, 0);
+  int id = Prefs::GetInt(kPlayerVehiclesKey);
+  if (isKnownVehicle && !isKnownVehicle(id)) {
+    Prefs::SetInt(kPlayerVehiclesKey, 0);
+    id = 0;
+  }
+  return id;
+}
+void GameManager::SetPlayerVehicles(int id) { Prefs::SetInt(kPlayerVehiclesKey, id); }
+
+void GameManager::ResetStatics() {
+  isPause = false;
+  isGaming = false;
+  isClear = false;
+  isOutOfGame = true;
+}
+
+// --- scene start -------------------------------------------------------------------------------
+
+void GameManager::Awake() {
+  KestroveSDK::Init();
+  log::Debug("############## init sdk");
+}
+
+void GameManager::Start() {
+  OnGamePrepare();
+  if (curvedWorldMgr) curvedWorldMgr->SetActive(true);
+  AudioManager::SetBGMVol("CarDriving", 0.3f);
+  AudioManager::SetSoundVol("PickCoin", 0.7f);
+}
+
+// --- phases ------------------------------------------------------------------------------------
+
+// Each phase tells the managers in one fixed order; a manager not in this scene is skipped.
+void GameManager::OnGamePrepare() {
+  isGaming = false;
+  isPause = false;
+  isOutOfGame = true;
+  GameADManager::LoadRewardAd();
+}
+
+void GameManager::OnGameStart() {
+  isOutOfGame = false;
+  isGaming = true;
+  isPause = false;
+  if (RookieGuideManager::isClear()) {
+    SetPlayGameTimes(playGameTimes() + 1);
+    SetLevelPlayCount(levelPlayCount() + 1);
+    int lv = level();
+    GameLogManager::LogQuestBegin(lv);
+    GameLogManager::LogWithXAL("StartGame", {"position_x_l", "position_y_l"}, std::vector<int>{lv, playGameTimes()});
+  }
+  hasReborn = false;
+  counter = 0;
+  totalTime = 0;
+  isCountFps = true;
+}
+
+void GameManager::OnGameEnd(bool clear) {
+  if (waitToEnd) return;  // the first end wins
+  GameADManager::LoadInterstitialAd();
+  waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
+  isGaming = false;
+  isPause = false;
+}
+
+Routine GameManager::WaitToOnGameEnd(bool clear) {
+  co_await WaitSeconds(1.0f);
+  _OnGameEnd(clear);
+  waitToEnd.Reset();
+}
+
+bool GameManager::CheckCanReborn(bool clear) {
+  if (clear || hasReborn) return false;
+  // Development runs skip the ad and the revive line, so a revive can always be tried.
+  if (GlobalUtil::IsDebugOrEditor()) return true;
+  Vec3 p;
+  if (!PlayerPosition(p)) return false;
+  if (!(p.z > rebornLineZ)) return false;
+  return GameADManager::IsRewardAdReady();
+}
+
+void GameManager::_OnGameEnd(bool clear) {
+  if (CheckCanReborn(clear)) {
+    hasReborn = true;
+    return;
+  }
+  isClear = clear;
+  // A tutorial race sends no result events and moves no counters; none runs while its switch is off.
+  const bool guiding = !RookieGuideManager::isClear();
+  if (!guiding) {
+    int lv = level();
+    if (clear) {
+      LogFPS();
+      GameLogManager::LogQuestCompleted(lv);
+      int place = 1;
+      GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
+      if (place <= 1) {
+        Prefs::SetInt(kTrackKey, Prefs::GetInt(kTrackKey, 0) + 1);
+        SetLevel(level() + 1);
+        SetLevelPlayCount(0);
+      }
+    } else {
+      Vec3 p;
+      PlayerPosition(p);
+      GameLogManager::LogQuestFail(lv);
+      GameLogManager::LogWithXAL("GameOver", {"position_x_l", "position_y_l"},
+                                 std::vector<int>{lv, std::fabs(p.x) > 10 ? 1 : 2});
+      GameLogManager::LogWithXAL("GameOverPos", {"id_s", "position_s"},
+                                 std::vector<std::string>{std::to_string(lv), PositionText(p)});
+      GameLogManager::LogWithXAL("GameOverTime", {"position_x_l", "position_y_l"},
+                                 std::vector<int>{lv, int(std::ceil(totalTime))});
+      GameLogManager::LogWithXAL("GameOverCount", {"position_x_l", "position_y_l"},
+                                 std::vector<int>{lv, levelPlayCount()});
+      LogFPS();
+    }
+  }
+  GameADManager::LoadRewardAd();
+  AudioManager::StopBGMImmediately("CarDriving");
+  waitToEnd.Reset();
+}
+
+void GameManager::OnGameContinue() {
+  isPause = false;
+  isGaming = true;
+  isOutOfGame = false;
+  Time::SetTimeScale(1);
+}
+
+void GameManager::OnGameOver() {
+  if (auto* ads = GameADManager::Instance) ads->ShowInterstitialADAfterSettlement();
+  isGaming = false;
+  isPause = false;
+  isClear = false;
+  isOutOfGame = true;
+  OnGamePrepare();
+}
+
+void GameManager::OnGamePause() { isPause = true; }
+
+void GameManager::ShowAccelLine(bool active) {
+  if (AccelLine) AccelLine->SetActive(active);
+}
+
+void GameManager::Update() {
+  if (isCountFps && Time::timeScale() > 0) {
+    ++counter;
+    totalTime += Time::deltaTime();
+  }
+}
+
+void GameManager::LogFPS() {
+  isCountFps = false;
+  int rate = totalTime > 0 ? int(float(counter) / totalTime) : 0;
+  int track = RookieGuideManager::isClear() ? Prefs::GetInt(kTrackKey, 0) : -1;
+  log::Debug("GameEndFps ============{}in {}", rate, track);
+  GameLogManager::LogWithXAL("FPSGame", {"position_x_l", "position_y_l"}, std::vector<int>{level(), rate});
+}
+
+}  // namespace tr

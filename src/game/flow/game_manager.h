@@ -1,0 +1,80 @@
+// GameManager: owns the life of a race. Keeps the race flags every component reads, tells every
+// manager in a fixed order that a race is prepared, started, ended or over, owns the level and
+// play counters and the selected vehicle, decides whether a crash may be revived, and sends the
+// race analytics events.
+#pragma once
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/singleton.h"
+
+#include <functional>
+#include <string>
+
+namespace tr {
+
+class CameraMove;
+
+class GameManager : public Component, public Singleton<GameManager> {
+ public:
+  // Race flags, shared by the whole program (reset with the scene).
+  static inline bool isPause = false;
+  static inline bool isGaming = false;
+  static inline bool isClear = false;
+  static inline bool isOutOfGame = true;
+  // Race components do their per-frame and per-step work only while this holds.
+  static bool isGameCompUpdate() { return !isPause && isGaming; }
+
+  // Set in the scene.
+  GameObject* AccelLine = nullptr;
+  GameObject* curvedWorldMgr = nullptr;
+  CameraMove* cameraComp = nullptr;
+
+  bool hasReborn = false;
+  RoutineHandle waitToEnd;
+  int counter = 0;
+  float totalTime = 0;
+  bool isCountFps = false;
+
+  // Persisted progress.
+  static int level();
+  static void SetLevel(int v);
+  static int playGameTimes();
+  static void SetPlayGameTimes(int v);
+  static int levelPlayCount();
+  static void SetLevelPlayCount(int v);
+  static int playerVehicles();
+  static void SetPlayerVehicles(int id);
+
+  void OnGamePrepare();
+  void OnGameStart();
+  void OnGameEnd(bool clear);
+  bool CheckCanReborn(bool clear);
+  void OnGameContinue();
+  void OnGameOver();
+  void OnGamePause();
+  void ShowAccelLine(bool active);
+  void LogFPS();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  static void Reflect(Fields<GameManager>& f) {
+    f("AccelLine", &GameManager::AccelLine)("curvedWorldMgr", &GameManager::curvedWorldMgr);
+  }
+
+  // The position of the player's vehicle and whether one exists; answered by the vehicles code.
+  static inline std::function<bool(Vec3&)> playerPosition;
+  // Whether a vehicle id is in the catalogue; answered by the catalogue once it is loaded.
+  static inline std::function<bool(int)> isKnownVehicle;
+  // z beyond which a crash may be revived (the end of the third track piece).
+  static inline float rebornLineZ = 0;
+  // The three flags and the hooks back to their first-run values.
+  static void ResetStatics();
+
+ private:
+  Routine WaitToOnGameEnd(bool clear);
+  void _OnGameEnd(bool clear);
+};
+
+}  // namespace tr
