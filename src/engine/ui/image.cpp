@@ -8,7 +8,7 @@
 namespace tr::ui {
 
 void Image::Reflect(Fields<Image>& f) {
-  f.Base<Graphic>()("sprite", &Image::spriteName_)("type", &Image::type)("fillMethod", &Image::fillMethod)(
+  f.Base<Graphic>()("sprite", &Image::spriteName_)("imageType", &Image::type)("fillMethod", &Image::fillMethod)(
       "fillOrigin", &Image::fillOrigin)("fillAmount", &Image::fillAmount)("fillClockwise", &Image::fillClockwise)(
       "fillCenter", &Image::fillCenter)("preserveAspect", &Image::preserveAspect)(
       "pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);

@@ -16,7 +16,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 4 };
 
 class Image : public Graphic {
  public:
-  ImageType type = ImageType::Simple;
+  ImageType type = ImageType::Simple;  // "imageType" in layouts ("type" names the component there)
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
   float fillAmount = 1;

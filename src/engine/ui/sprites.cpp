@@ -41,8 +41,7 @@ void BuildSetLocked() {
     x += w;
     rowH = std::max(rowH, h);
   }
-  int height = 1;
-  while (height < y + rowH) height *= 2;
+  int height = (y + rowH + 3) / 4 * 4;
   auto atlas = std::make_shared<tr::Image>();
   atlas->width = width;
   atlas->height = height;
