@@ -648,6 +648,8 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
   gl::BindVertexArray(0);
 }
 
+void Renderer::Finish() { gl::Finish(); }
+
 void Renderer::DrawUi(const UiDrawList& list, int width, int height) {
   Impl& d = *impl_;
   d.uiData.clear();

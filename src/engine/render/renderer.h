@@ -55,6 +55,9 @@ class Renderer {
   // Draws the UI triangles on top, in order, with alpha blending.
   void DrawUi(const UiDrawList& list, int width, int height);
 
+  // Waits until GL has finished every draw so far (benchmarks timing whole frames).
+  void Finish();
+
   // What this frame's Render and DrawUi calls drew.
   const RenderStats& stats() const { return stats_; }
   // The queue built for the last camera drawn (for checks and benchmarks).
