@@ -1,0 +1,100 @@
+// The cross-promotion download queue: one worker thread fetches tasks in turn into their files
+// (never a partial file under the target name, MD5 checked before the file appears), and the
+// results come back on the main thread, where a failed task is queued again a few times with a
+// growing delay. DownLoad is the scene object "DownLoadManager" that owns the queue and
+// delivers its results every frame.
+#pragma once
+#include "engine/net/http.h"
+#include "engine/scene/object.h"
+#include "engine/scene/singleton.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tr {
+
+struct DownloadTask {
+  std::string FilePath, Url, Md5;  // empty Md5: any body is taken and an existing file is replaced
+  std::function<void(DownloadTask&)> OnDownloadComplete;
+  std::function<void(DownloadTask&)> OnDownloadFailed;
+  // Filled in by the queue: tries so far, the last failure, whether it will be tried again.
+  int attempts = 0;
+  net::HttpError lastError = net::HttpError::None;
+  std::string lastMessage;
+  bool willRetry = false;
+};
+
+class DownloadQueue {
+ public:
+  struct Options {
+    net::HttpLimits limits;        // 600 s per transfer, 64 MB cap
+    int maxAttempts = 5;           // a task that keeps failing is dropped after this many tries
+    double retryDelaySeconds = 2;  // doubled after each failure of the same task
+    double maxRetryDelaySeconds = 120;
+    std::function<bool()> reachable;  // network reachable; none: always
+  };
+  DownloadQueue();
+  explicit DownloadQueue(Options options);
+  // Stops the worker; a transfer under way is cancelled and its temporary file removed.
+  ~DownloadQueue();
+  DownloadQueue(const DownloadQueue&) = delete;
+  DownloadQueue& operator=(const DownloadQueue&) = delete;
+
+  // Appends a task and wakes the worker.
+  void Add(std::shared_ptr<DownloadTask> task);
+  // Main thread: runs the callbacks of finished tasks in finishing order and requeues failures.
+  void Deliver();
+  // Nothing queued, under way, waiting for a retry or waiting for delivery.
+  bool idle() const;
+  // Blocks until the worker has nothing left to do right now (tests).
+  void WaitForWorker() const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Entry {
+    std::shared_ptr<DownloadTask> task;
+    Clock::time_point notBefore;
+  };
+  struct Finished {
+    std::shared_ptr<DownloadTask> task;
+    bool ok;
+    bool skipped;
+  };
+  void Run();
+  Finished Process(const std::shared_ptr<DownloadTask>& task);
+
+  Options options_;
+  mutable std::mutex m_;
+  mutable std::condition_variable cv_, quiet_;
+  std::deque<Entry> queue_;
+  std::vector<Finished> finished_;
+  bool busy_ = false;
+  bool stop_ = false;
+  net::CancelFlag cancel_{false};
+  std::thread worker_;
+};
+
+class DownLoad : public Component, public Singleton<DownLoad> {
+ public:
+  static constexpr const char* kObjectName = "DownLoadManager";
+  // The running queue, created in the current scene (and kept across scenes) on first use;
+  // null when no scene is loaded.
+  static DownLoad* Get();
+  // Queues a task on the running queue; dropped with a log line when there is none.
+  static void AddDownLoadTask(std::shared_ptr<DownloadTask> task);
+
+  DownloadQueue& queue() { return *queue_; }
+  void Update() override { queue_->Deliver(); }
+
+ private:
+  std::unique_ptr<DownloadQueue> queue_ = std::make_unique<DownloadQueue>();
+};
+
+}  // namespace tr
