@@ -2,6 +2,7 @@
 // points and screen pixels (origin top left, y down). The view looks along the object's +z
 // with +x to the right and +y up (a left-handed view, as GL gets it).
 #pragma once
+#include "engine/render/enum_names.h"
 #include "engine/core/math.h"
 #include "engine/render/ui_draw.h"
 #include "engine/scene/object.h"
@@ -13,6 +14,11 @@
 namespace tr {
 
 enum class CameraClearFlags { SolidColor = 0, Sky = 1, DepthOnly = 2, Nothing = 3 };
+}  // namespace tr
+TR_RENDER_ENUM_FIELD(tr::CameraClearFlags, {"SolidColor", tr::CameraClearFlags::SolidColor},
+                     {"Sky", tr::CameraClearFlags::Sky}, {"DepthOnly", tr::CameraClearFlags::DepthOnly},
+                     {"Nothing", tr::CameraClearFlags::Nothing});
+namespace tr {
 
 class Camera : public Component {
  public:

@@ -6,6 +6,7 @@
 // Particle jitter comes from each system's own generator, seeded by creation order, so a run
 // is repeatable and effects never shift the game's own random draws.
 #pragma once
+#include "engine/render/enum_names.h"
 #include "engine/render/drawable.h"
 
 #include <random>
@@ -15,6 +16,11 @@ namespace tr {
 
 enum class ParticleShape { Point = 0, Sphere = 1, Cone = 2, Box = 3 };
 enum class ParticleSpace { Local = 0, World = 1 };
+}  // namespace tr
+TR_RENDER_ENUM_FIELD(tr::ParticleShape, {"Point", tr::ParticleShape::Point}, {"Sphere", tr::ParticleShape::Sphere},
+                     {"Cone", tr::ParticleShape::Cone}, {"Box", tr::ParticleShape::Box});
+TR_RENDER_ENUM_FIELD(tr::ParticleSpace, {"Local", tr::ParticleSpace::Local}, {"World", tr::ParticleSpace::World});
+namespace tr {
 
 struct ParticleBurst {
   float time = 0;  // seconds into the cycle

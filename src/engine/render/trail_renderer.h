@@ -1,6 +1,7 @@
 // A ribbon behind a moving object (tyre marks): the object's positions are recorded after the
 // frame's movement and each lives `time` seconds. Ageing runs in LateUpdate, headless too.
 #pragma once
+#include "engine/render/enum_names.h"
 #include "engine/render/drawable.h"
 
 #include <deque>
@@ -8,6 +9,9 @@
 namespace tr {
 
 enum class TrailAlignment { View = 0, Flat = 1 };  // facing the camera, or lying flat (on a road)
+}  // namespace tr
+TR_RENDER_ENUM_FIELD(tr::TrailAlignment, {"View", tr::TrailAlignment::View}, {"Flat", tr::TrailAlignment::Flat});
+namespace tr {
 
 class TrailRenderer : public Drawable {
  public:

@@ -264,7 +264,7 @@ TEST(ParticleTemplates, FieldsAndBurstsLoadAndBadBurstsNameTheirPath) {
   auto file = std::make_shared<TemplateFile>();
   file->file = "dust.json";
   file->text = R"({"name": "Dust", "components": [{"type": "ParticleSystem", "rateOverTime": 0,
-      "startLifetime": [1, 2], "shape": 1, "simulationSpace": 1, "looping": false,
+      "startLifetime": [1, 2], "shape": "Sphere", "simulationSpace": 1, "looping": false,
       "bursts": [{"time": 0, "count": 12}], "sizeOverLifetime": [1, 0]}]})";
   file->root = Json::parse(file->text);
   GameObject* go = Templates::Build(scene, file, file->root, "", nullptr);
@@ -285,6 +285,14 @@ TEST(ParticleTemplates, FieldsAndBurstsLoadAndBadBurstsNameTheirPath) {
   } catch (const DataError& e) {
     EXPECT_EQ(e.file, "bad.json");
     EXPECT_NE(e.path.find("bursts/0/cuont"), std::string::npos) << e.path;
+  }
+  bad->text = R"({"components": [{"type": "ParticleSystem", "shape": "Donut"}]})";
+  bad->root = Json::parse(bad->text);
+  try {
+    Templates::Build(scene, bad, bad->root, "", nullptr);
+    FAIL() << "an unknown shape name must be an error";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cone"), std::string::npos) << "lists the names it knows: " << e.what();
   }
 }
 
