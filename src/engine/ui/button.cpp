@@ -46,6 +46,7 @@ void Button::Reflect(Fields<Button>& f) {
 
 void Button::Awake() {
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+  RefreshLook();
 }
 
 bool Button::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }

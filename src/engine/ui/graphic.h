@@ -23,6 +23,9 @@ struct UiMesh {
   }
 };
 
+// Cuts triangles to an axis-aligned rect (any space), interpolating uv and colour.
+void ClipToRect(std::vector<UiVertex>& tris, const Rect& clip);
+
 // What a graphic may need to know while it builds its mesh.
 struct PopulateContext {
   float pixelsPerUnit = 1;  // screen pixels per local unit, for crisp text

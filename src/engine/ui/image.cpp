@@ -119,6 +119,31 @@ void AddRadial(UiMesh& m, const RectMap& map, float amount, int origin, bool clo
   }
 }
 
+// Nine quads: corners keep their size, edges stretch one way, the middle both.
+void AddSliced(UiMesh& mesh, const Rect& r, const Sprite& sprite, float multiplier, bool fillCenter, const Color& color) {
+  const Sprite* sp = &sprite;
+  Vec4 uv = sp->uv;
+  Vec2 spriteSize = sp->size;
+  Vec4 b = sp->border * multiplier;  // left, bottom, right, top in canvas units
+  // Borders wider than the rect shrink together.
+  float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1.0f;
+  float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1.0f;
+  float xs[4] = {r.x, r.x + b.x * sx, r.x + r.width - b.z * sx, r.x + r.width};
+  float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
+  Vec4 sb = sp->border;
+  Vec2 ts = spriteSize;
+  float us[4] = {uv.x, uv.x + (uv.z - uv.x) * sb.x / ts.x, uv.z - (uv.z - uv.x) * sb.z / ts.x, uv.z};
+  float vs[4] = {uv.w, uv.w + (uv.y - uv.w) * sb.y / ts.y, uv.y - (uv.y - uv.w) * sb.w / ts.y, uv.y};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      if (i == 1 && j == 1 && !fillCenter) continue;
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      Vec2 p[4] = {{xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}, {xs[i], ys[j]}};
+      Vec2 t[4] = {{us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}, {us[i], vs[j]}};
+      mesh.AddQuad(p, t, color);
+    }
+}
+
 }  // namespace
 
 void Image::Populate(UiMesh& mesh, const PopulateContext&) {
@@ -132,31 +157,32 @@ void Image::Populate(UiMesh& mesh, const PopulateContext&) {
   if (preserveAspect && sp && type != ImageType::Sliced) r = PreserveAspect(r, spriteSize, rt->pivot);
   RectMap map{r, uv};
 
-  if (type == ImageType::Sliced && sp && sp->border != Vec4(0)) {
-    Vec4 b = sp->border * pixelsPerUnitMultiplier;  // left, bottom, right, top in canvas units
-    // Borders wider than the rect shrink together.
-    float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1.0f;
-    float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1.0f;
-    float xs[4] = {r.x, r.x + b.x * sx, r.x + r.width - b.z * sx, r.x + r.width};
-    float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
-    Vec4 sb = sp->border;
-    Vec2 ts = spriteSize;
-    float us[4] = {uv.x, uv.x + (uv.z - uv.x) * sb.x / ts.x, uv.z - (uv.z - uv.x) * sb.z / ts.x, uv.z};
-    float vs[4] = {uv.w, uv.w + (uv.y - uv.w) * sb.y / ts.y, uv.y - (uv.y - uv.w) * sb.w / ts.y, uv.y};
-    for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) {
-        if (i == 1 && j == 1 && !fillCenter) continue;
-        if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-        Vec2 p[4] = {{xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}, {xs[i], ys[j]}};
-        Vec2 t[4] = {{us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}, {us[i], vs[j]}};
-        mesh.AddQuad(p, t, color);
-      }
+  bool bordered = sp && sp->border != Vec4(0);
+  if (type == ImageType::Sliced && bordered) {
+    AddSliced(mesh, r, *sp, pixelsPerUnitMultiplier, fillCenter, color);
     return;
   }
 
   if (type == ImageType::Filled) {
     float a = mathf::Clamp01(fillAmount);
     if (a <= 0) return;
+    if (bordered && fillMethod != FillMethod::Radial360) {
+      // A bordered sprite keeps its ends: sliced over the whole rect, then cut to the fill.
+      bool h = fillMethod == FillMethod::Horizontal, fromEnd = fillOrigin == 1;
+      Rect cut = r;
+      if (h) {
+        cut.width = r.width * a;
+        if (fromEnd) cut.x = r.x + r.width - cut.width;
+      } else {
+        cut.height = r.height * a;
+        if (fromEnd) cut.y = r.y + r.height - cut.height;
+      }
+      UiMesh whole;
+      AddSliced(whole, r, *sp, pixelsPerUnitMultiplier, fillCenter, color);
+      ClipToRect(whole.vertices, cut);
+      mesh.vertices.insert(mesh.vertices.end(), whole.vertices.begin(), whole.vertices.end());
+      return;
+    }
     switch (fillMethod) {
       case FillMethod::Horizontal:
         if (fillOrigin == 1)

@@ -122,6 +122,27 @@ TEST_F(Fill, RadialUvFollowsThePositions) {
   }
 }
 
+TEST_F(Fill, BorderedSpriteKeepsItsEndWhenFilled) {
+  auto sprite = Sprites::Get("bar_fill");
+  img->SetSprite("bar_fill");
+  img->fillMethod = FillMethod::Horizontal;
+  img->fillAmount = 0.5f;
+  auto v = Draw();
+  EXPECT_NEAR(TriangleArea(v), 200 * 200, 0.5f);
+  EXPECT_GT(v.size(), 6u);  // sliced, not one stretched quad
+  // The left border is drawn at its own size: the vertex one border in samples the border's edge.
+  float borderU = sprite->uv.x + (sprite->uv.z - sprite->uv.x) * sprite->border.x / sprite->size.x;
+  bool found = false;
+  for (auto& x : v)
+    if (std::fabs(x.pos.x - (340 + sprite->border.x)) < 1e-3f) {
+      EXPECT_NEAR(x.uv.x, borderU, 1e-5f);
+      found = true;
+    }
+  EXPECT_TRUE(found);
+  Rect r = Bounds(v);
+  EXPECT_NEAR(r.x + r.width, 540, 1e-3f);
+}
+
 class Sliced : public UiFixture {};
 
 TEST_F(Sliced, CornersKeepTheirSizeAndTheMiddleStretches) {

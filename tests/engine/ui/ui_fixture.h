@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 
 #include <gtest/gtest.h>
