@@ -101,15 +101,17 @@ Buf Accel() {
   const size_t n = Frames(kLoopSeconds), all = n + Frames(kLoopOverhang);
   Buf rush(all);
   Noise rng(7);
-  Filter band, hiss;
-  hiss.Set(4500, 0.7f);
+  Filter band, soften, air;
+  soften.Set(2500, 0.7f);
+  air.Set(5000, 2);
   for (size_t i = 0; i < all; ++i) {
     double t = double(i) / kRate;
-    band.Set(1400 + 600 * Sine(0.5, t), 0.9f);
+    band.Set(1100 + 400 * Sine(0.5, t), 1.4f);
     float x = rng.Next();
     band.Process(x);
-    hiss.Process(x);
-    rush[i] = (band.band + 0.25f * hiss.high) * (1 + 0.15f * Sine(3, t));
+    soften.Process(band.band);
+    air.Process(x);
+    rush[i] = (soften.low + 0.08f * air.band) * (1 + 0.15f * Sine(3, t));
   }
   CloseLoop(rush, n, true);
   Buf whine(n);
