@@ -6,7 +6,7 @@ kind=${1:-release}
 case "$kind" in
   release) dir="$root/build"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   debug)   dir="$root/build-debug"; flags=(-DCMAKE_BUILD_TYPE=Debug) ;;
-  asan)    dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=Debug -DTR_SANITIZE=ON) ;;
+  asan)    dir="$root/build-asan"; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTR_SANITIZE=ON) ;;
   *) echo "build: unknown kind '$kind' (release, debug, asan)" >&2; exit 2 ;;
 esac
 jobs=$(nproc 2>/dev/null || echo 2)

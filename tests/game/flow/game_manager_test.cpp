@@ -1,0 +1,185 @@
+// The race life cycle: the delayed end, the revive rule, the level and play counters and the
+// race events, on a headless scene with the ad and analytics managers.
+#include "engine/core/time.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/global_util.h"
+#include "tests/game/sdk/sdk_world.h"
+
+namespace tr::test {
+namespace {
+
+class RaceLifeCycle : public SdkWorld {
+ protected:
+  using json = nlohmann::json;
+  void SetUp() override {
+    SdkWorld::SetUp();
+    GlobalUtil::SetDevRun(false);
+    GameManager::ResetStatics();
+    gm = SceneManager::current()->CreateObject("GameManager")->AddComponent<GameManager>();
+    Frame();  // Start: the first prepare
+    GameManager::playerPosition = [this](Vec3& p) {
+      p = player;
+      return true;
+    };
+  }
+  void TearDown() override {
+    GameManager::playerPosition = nullptr;
+    GameManager::rebornLineZ = 0;
+    Time::SetTimeScale(1);
+    SdkWorld::TearDown();
+  }
+  std::vector<json> Events(const std::string& name) {
+    std::vector<json> out;
+    for (auto& e : Analytics("logClick"))
+      if (e["name"] == name) out.push_back(e);
+    return out;
+  }
+  GameManager* gm = nullptr;
+  Vec3 player{0, 0, 100};
+};
+
+TEST_F(RaceLifeCycle, PhasesSetTheFlags) {
+  EXPECT_TRUE(GameManager::isOutOfGame);
+  EXPECT_FALSE(GameManager::isGameCompUpdate());
+  gm->OnGameStart();
+  EXPECT_TRUE(GameManager::isGaming);
+  EXPECT_FALSE(GameManager::isOutOfGame);
+  EXPECT_TRUE(GameManager::isGameCompUpdate());
+  gm->OnGamePause();
+  EXPECT_FALSE(GameManager::isGameCompUpdate());
+  gm->OnGameEnd(true);
+  EXPECT_FALSE(GameManager::isGaming);
+  EXPECT_FALSE(GameManager::isPause);
+  Seconds(1.2);
+  EXPECT_TRUE(GameManager::isClear);
+  gm->OnGameOver();
+  EXPECT_FALSE(GameManager::isClear);
+  EXPECT_TRUE(GameManager::isOutOfGame);
+}
+
+TEST_F(RaceLifeCycle, StartCountsRacesAndSendsStartGame) {
+  gm->OnGameStart();
+  gm->OnGameEnd(true);
+  Seconds(1.2);
+  gm->OnGameOver();
+  gm->OnGameStart();
+  EXPECT_EQ(GameManager::playGameTimes(), 2);
+  auto starts = Events("StartGame");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1]["bundle"]["position_y_l"], 2);
+}
+
+TEST_F(RaceLifeCycle, ASecondEndWhileOneIsPendingIsIgnored) {
+  gm->OnGameStart();
+  gm->OnGameEnd(true);
+  Seconds(0.5);
+  gm->OnGameEnd(false);  // the first call's clear wins
+  Seconds(0.7);
+  EXPECT_TRUE(GameManager::isClear);
+  EXPECT_EQ(Events("GameWin").size(), 1u);
+  EXPECT_TRUE(Events("GameOver").empty());
+}
+
+TEST_F(RaceLifeCycle, TheEndWaitsOneSecondOfGameTime) {
+  gm->OnGameStart();
+  gm->OnGameEnd(true);
+  Time::SetTimeScale(0);
+  Seconds(3);
+  EXPECT_FALSE(GameManager::isClear);  // frozen: the delay does not run
+  Time::SetTimeScale(1);
+  Seconds(1.1);
+  EXPECT_TRUE(GameManager::isClear);
+}
+
+TEST_F(RaceLifeCycle, FirstPlaceAdvancesLevelAndTrack) {
+  int before = GameManager::level();
+  gm->OnGameStart();
+  gm->OnGameEnd(true);
+  Seconds(1.2);
+  EXPECT_EQ(GameManager::level(), before + 1);
+  EXPECT_EQ(Prefs::GetInt("racingTrackId"), 1);
+  EXPECT_EQ(GameManager::levelPlayCount(), 0);
+  auto win = Events("GameWin");
+  ASSERT_EQ(win.size(), 1u);
+  EXPECT_EQ(win[0]["bundle"]["position_x_l"], before);
+  EXPECT_EQ(Events("FPSGame").size(), 1u);
+}
+
+TEST_F(RaceLifeCycle, ReviveRule) {
+  GameManager::rebornLineZ = 60;
+  LoadedRewardedVideo();
+  struct Case {
+    bool clear, used;
+    float z;
+    bool adReady, expected;
+  };
+  const Case cases[] = {
+      {true, false, 100, true, false},   // never at the goal
+      {false, true, 100, true, false},   // at most once a race
+      {false, false, 50, true, false},   // not before the revive line
+      {false, false, 100, true, true},
+  };
+  for (const Case& c : cases) {
+    gm->hasReborn = c.used;
+    player.z = c.z;
+    EXPECT_EQ(gm->CheckCanReborn(c.clear), c.expected) << c.clear << c.used << c.z;
+  }
+  platform::SimulatedAds::SetFillMode(platform::AdFillMode::NoFill);
+  GameADManager::ShowRewardAd("drain");  // the ready video is used up
+  Seconds(SdkWorld::RewardedVideoSeconds());
+  gm->hasReborn = false;
+  EXPECT_FALSE(gm->CheckCanReborn(false));  // no video ready
+  GlobalUtil::SetDevRun(true);
+  player.z = 0;
+  EXPECT_TRUE(gm->CheckCanReborn(false));  // development runs skip the ad and the line
+  GlobalUtil::SetDevRun(false);
+}
+
+TEST_F(RaceLifeCycle, ACrashOfferedAReviveRunsNoEndWorkAndTheSecondCrashDoes) {
+  GameManager::rebornLineZ = 10;
+  LoadedRewardedVideo();
+  gm->OnGameStart();
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  EXPECT_TRUE(gm->hasReborn);
+  EXPECT_TRUE(Events("GameOver").empty());
+  gm->OnGameContinue();
+  EXPECT_TRUE(GameManager::isGameCompUpdate());
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  EXPECT_EQ(Events("GameOver").size(), 1u);
+}
+
+TEST_F(RaceLifeCycle, CrashEventsCarryTheSideValueAndThePosition) {
+  player = Vec3(12.34f, 0.3f, 412.0f);  // off the band, before any revive line
+  GameManager::rebornLineZ = 1e9f;
+  gm->OnGameStart();
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  auto over = Events("GameOver");
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_EQ(over[0]["bundle"]["position_y_l"], 1);
+  auto pos = Events("GameOverPos");
+  ASSERT_EQ(pos.size(), 1u);
+  EXPECT_EQ(pos[0]["bundle"]["position_s"], "(12.3, 0.3, 412.0)");
+  EXPECT_EQ(Events("GameOverTime").size(), 1u);
+  EXPECT_EQ(Events("GameOverCount")[0]["bundle"]["position_y_l"], 1);
+  // A crash on the band reports 2.
+  gm->OnGameOver();
+  player = Vec3(3, 0, 200);
+  gm->OnGameStart();
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  EXPECT_EQ(Events("GameOver").back()["bundle"]["position_y_l"], 2);
+  EXPECT_EQ(GameManager::level(), 1);  // a crash keeps the level
+}
+
+TEST_F(RaceLifeCycle, LevelIsDerivedFromTheTrackKeyWhenMissing) {
+  Prefs::DeleteKey("GamingLevel");
+  Prefs::SetInt("racingTrackId", 4);
+  EXPECT_EQ(GameManager::level(), 5);
+  EXPECT_EQ(Prefs::GetInt("GamingLevel"), 5);
+}
+
+}  // namespace
+}  // namespace tr::test
