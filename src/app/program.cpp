@@ -1,54 +1,201 @@
 #include "app/program.h"
 
+#include "engine/audio/audio_output.h"
+#include "engine/audio/register.h"
+#include "engine/core/frame_clock.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
-#include "engine/core/frame_clock.h"
+#include "engine/input/input.h"
+#include "engine/input/input_recording.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/register.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/storage/prefs.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/register.h"
+#include "game/flow/global_util.h"
+#include "game/media/audio_register.h"
+#include "game/sdk/kestrove_sdk.h"
+#include "game/sdk/register.h"
+#include "game/tutorial/rookie_guide_manager.h"
+#include "platform/host.h"
+#include "platform/vorel/simulated_ads.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <stdexcept>
 
 namespace tr::app {
+
+Program::Program(Options o) : o_(std::move(o)) {}
+Program::~Program() = default;
 
 void Program::Setup() {
   if (!o_.dataDir.empty()) paths::SetPersistentData(o_.dataDir);
   log::Init(paths::PersistentData(), o_.dev ? spdlog::level::debug : spdlog::level::info);
   if (o_.seedSet) Random::Seed(o_.seed);
+  GlobalUtil::SetDevRun(o_.dev);
+  RookieGuideManager::isAcitve = o_.tutorial;
+
+  store_ = KeyValueStore::OpenInPersistentData();
+  Prefs::Use(store_.get());
+
+  platform::HostOptions host;
+  host.headless = o_.headless;
+  host.launchBrowser = !o_.headless;
+  host.adFillMode = platform::ParseAdFillMode(o_.adMode);
+  platform::Host::Start(host);
+
   RegisterRenderComponents();
+  RegisterPhysicsComponents();
+  RegisterUiComponents();
+  RegisterAudioComponents();
+  RegisterGameAudio();
+  RegisterSdkComponents();
+  InstallPhysics();
+  SceneManager::AddSystemInstaller([](Scene& s) { ui::UiSystem::Install(s); });
 }
 
 void Program::RegisterScenes() {
   // Until the game's own scenes exist: a placeholder that shows the engine is alive.
   SceneManager::Register(0, {"Placeholder", nullptr, [](Scene& s) {
+                               GameObject* cam = s.CreateObject("Main Camera");
+                               cam->tag = "MainCamera";
+                               cam->transform()->SetPosition({0, 6, -12});
+                               cam->transform()->LookAt({0, 0, 8});
+                               cam->AddComponent<Camera>();
+                               GameObject* sun = s.CreateObject("Sun");
+                               sun->transform()->SetEulerAngles({50, -30, 0});
+                               sun->AddComponent<Light>();
                                GameObject* ground = s.CreateObject("Ground");
                                ground->transform()->SetLocalScale({20, 1, 60});
+                               ground->transform()->SetPosition({0, -0.5f, 20});
                                ground->AddComponent<MeshRenderer>()->color = Color(0.35f, 0.55f, 0.3f, 1);
                                GameObject* box = s.CreateObject("Box");
                                box->transform()->SetPosition({0, 1, 5});
+                               box->transform()->SetEulerAngles({0, 30, 0});
                                box->AddComponent<MeshRenderer>()->color = Color(0.9f, 0.3f, 0.2f, 1);
                              }});
 }
 
+void Program::OpenInputFiles() {
+  if (!o_.replay.empty()) {
+    replayer_ = std::make_unique<InputReplayer>(o_.replay);
+    Input::AttachReplayer(replayer_.get());
+  }
+  if (!o_.record.empty()) {
+    recorder_ = std::make_unique<InputRecorder>(o_.record);
+    Input::AttachRecorder(recorder_.get());
+  }
+}
+
+void Program::Frame(float seconds) {
+  platform::Host::Pump(seconds);
+  if (platform::Host::GameFramesPaused()) return;
+  Input::BeginFrame(seconds);
+  SceneManager::RunFrame(Input::frameSeconds());
+  Input::EndFrame();
+}
+
+namespace {
+// The UI takes the first finger (or the mouse standing in for it) each frame.
+ui::UiInput UiInputOfThisFrame() {
+  ui::UiInput in;
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    bool pressed = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    in.pointers.push_back({t.fingerId, t.position, pressed});
+  }
+  return in;
+}
+}  // namespace
+
 int Program::RunHeadless() {
+  SceneManager::SetInputHook([] {
+    if (Scene* s = SceneManager::current()) ui::EventSystem::Get(*s).Process(UiInputOfThisFrame());
+  });
   int frames = o_.frames > 0 ? o_.frames : 600;
-  for (int i = 0; i < frames; ++i) SceneManager::RunFrame(FrameClock::kHeadlessFrameTime);
+  for (int i = 0; i < frames; ++i) Frame(FrameClock::kHeadlessFrameTime);
   log::Info("headless run done: {} frames", frames);
   return 0;
 }
 
 int Program::RunWindow() {
-  throw std::runtime_error("window mode is not available in this build yet");
+  WindowOptions wo;
+  wo.width = o_.width;
+  wo.height = o_.height;
+  Window window(wo);  // throws WindowError with one clear line when there is no display
+  Renderer renderer;
+  AudioOutput::Open(false);
+  Input::SetScreenSize(window.width(), window.height());
+  UiDrawList ui;
+  bool quit = false;
+  int frame = 0;
+  const int lastFrame = o_.frames > 0 ? o_.frames : -1;
+  SceneManager::SetInputHook([] {
+    if (Scene* s = SceneManager::current()) ui::EventSystem::Get(*s).Process(UiInputOfThisFrame());
+  });
+  SceneManager::SetRenderHook([&](Scene& s) {
+    int w = window.width(), h = window.height();
+    renderer.Render(s, w, h);
+    ui.Clear();
+    ui::UiSystem::Get(s).BuildDrawList(ui);
+    renderer.DrawUi(ui, w, h);
+    if (frame + 1 == lastFrame && !o_.screenshot.empty()) {
+      // Before the swap: the back buffer is undefined after it.
+      if (!SaveScreenshot(window, o_.screenshot)) throw std::runtime_error("could not write " + o_.screenshot);
+      log::Info("screenshot written to {}", o_.screenshot);
+    }
+    window.Swap();
+  });
+  auto last = std::chrono::steady_clock::now();
+  while (!quit && (lastFrame < 0 || frame < lastFrame)) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Input::SetScreenSize(window.width(), window.height());
+      Input::HandleSdlEvent(e);
+    }
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // A screenshot run steps like a headless one, so its picture does not depend on the machine.
+    Frame(lastFrame > 0 ? FrameClock::kHeadlessFrameTime : dt);
+    ++frame;
+  }
+  SceneManager::SetRenderHook(nullptr);
+  AudioOutput::Close();
+  return 0;
 }
 
 int Program::Run() {
   Setup();
   RegisterScenes();
+  OpenInputFiles();
+  if (o_.headless) AudioOutput::Open(true);
   SceneManager::LoadScene(0);
-  int code = o_.headless ? RunHeadless() : RunWindow();
+  int code = 0;
+  try {
+    code = o_.headless ? RunHeadless() : RunWindow();
+  } catch (...) {
+    SceneManager::Unload();
+    platform::Host::Stop();
+    throw;
+  }
   SceneManager::Unload();
+  if (recorder_) recorder_->Close();
+  platform::Host::Stop();
   return code;
 }
 

@@ -1,21 +1,36 @@
-// The program: sets up the folders, the engine's systems and the scenes, then runs the frame
-// loop in a window or headless.
+// The program: opens the folders and the settings store, starts the host stand-in, registers
+// every component type and scene, then runs the frame loop in a window or headless.
 #pragma once
 #include "app/options.h"
+
+#include <memory>
+
+namespace tr {
+class KeyValueStore;
+class InputRecorder;
+class InputReplayer;
+}  // namespace tr
 
 namespace tr::app {
 
 class Program {
  public:
-  explicit Program(Options o) : o_(std::move(o)) {}
+  explicit Program(Options o);
+  ~Program();
   int Run();
 
  private:
   void Setup();
   void RegisterScenes();
+  void OpenInputFiles();
+  // One turn of the loop: host work, then the game frame unless a full-screen ad covers it.
+  void Frame(float seconds);
   int RunHeadless();
   int RunWindow();
   Options o_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<InputReplayer> replayer_;
 };
 
 }  // namespace tr::app
