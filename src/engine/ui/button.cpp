@@ -1,5 +1,6 @@
 #include "engine/ui/button.h"
 
+#include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 
@@ -41,11 +42,19 @@ void Button::Reflect(Fields<Button>& f) {
   f("interactable", &Button::interactable)("transition", &Button::transition)("targetGraphic", &Button::targetGraphic)(
       "normalColor", &Button::normalColor)("pressedColor", &Button::pressedColor)(
       "disabledColor", &Button::disabledColor)("pressedSprite", &Button::pressedSprite)(
-      "disabledSprite", &Button::disabledSprite);
+      "disabledSprite", &Button::disabledSprite)("onClick", &Button::onClickBindings);
 }
 
 void Button::Awake() {
   if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+  for (const UiBinding& b : onClickBindings) {
+    Weak<GameObject> target(b.target);
+    std::string method = b.method, self = gameObject()->name;
+    onClick.AddPersistentListener([target, method, self] {
+      if (!UiActions::Invoke(target.get(), method))
+        log::Warn("button '{}': no component on its target takes '{}'", self, method);
+    });
+  }
   RefreshLook();
 }
 

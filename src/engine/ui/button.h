@@ -1,6 +1,7 @@
 // Buttons: click listeners that can be added and removed, a pressed and a disabled look (tint
 // or sprite), and an interactable switch that CanvasGroups above can override.
 #pragma once
+#include "engine/ui/actions.h"
 #include "engine/ui/enum_field.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -51,6 +52,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   std::string pressedSprite;
   std::string disabledSprite;
+  // Bindings from the layout; they become persistent listeners when the button wakes.
+  std::vector<UiBinding> onClickBindings;
 
   // Interactable, and not switched off by a CanvasGroup above.
   bool IsInteractable() const;

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 #include <algorithm>
@@ -9,6 +10,14 @@
 namespace tr::ui {
 
 // --- Canvas ------------------------------------------------------------------------------------
+
+namespace {
+// Every enabled canvas of every scene, in the order they were enabled.
+std::vector<Canvas*>& AllCanvases() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+}  // namespace
 
 Vec2 Canvas::screenSize() const {
   if (auto* s = scene()->GetSystem<UiSystem>()) return s->screenSize();
@@ -53,15 +62,14 @@ void Canvas::Place() {
 }
 
 void Canvas::OnEnable() {
-  UiSystem::Get(*scene()).AddCanvas(this);
+  auto& all = AllCanvases();
+  if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
   Place();
 }
 
-void Canvas::OnDisable() {
-  if (auto* s = scene()->GetSystem<UiSystem>()) s->RemoveCanvas(this);
-}
-
+void Canvas::OnDisable() { std::erase(AllCanvases(), this); }
 void Canvas::OnDestroy() { OnDisable(); }
+Canvas::~Canvas() { OnDisable(); }
 
 bool GroupsAllowInteraction(const GameObject* go) {
   for (const Transform* t = go->transform(); t; t = t->parent())
@@ -77,27 +85,23 @@ bool GroupsAllowInteraction(const GameObject* go) {
 
 UiSystem& UiSystem::Get(Scene& scene) {
   if (auto* s = scene.GetSystem<UiSystem>()) return *s;
-  return *scene.AddSystem(std::make_unique<UiSystem>());
+  return *scene.AddSystem(std::make_unique<UiSystem>(scene));
+}
+
+void UiSystem::Install(Scene& scene) {
+  Get(scene);
+  EventSystem::Get(scene);
 }
 
 void UiSystem::SetScreenSize(int width, int height) {
   if (width > 0 && height > 0) screen_ = Vec2(float(width), float(height));
 }
 
-void UiSystem::AddCanvas(Canvas* c) {
-  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
-}
-
-void UiSystem::RemoveCanvas(Canvas* c) { std::erase(canvases_, c); }
-
-void UiSystem::ComponentRemoved(Component* c) {
-  if (auto* canvas = dynamic_cast<Canvas*>(c)) RemoveCanvas(canvas);
-}
-
 std::vector<Canvas*> UiSystem::SortedRoots() const {
   std::vector<Canvas*> out;
-  for (Canvas* c : canvases_)
-    if (c->isActiveAndEnabled() && !c->gameObject()->destroyed() && c->isRootCanvas()) out.push_back(c);
+  for (Canvas* c : AllCanvases())
+    if (c->scene() == scene_ && c->isActiveAndEnabled() && !c->gameObject()->destroyed() && c->isRootCanvas())
+      out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return out;
 }

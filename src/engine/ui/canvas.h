@@ -41,6 +41,7 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  ~Canvas() override;
 };
 
 // Multiplies the alpha of everything below it; can switch off interaction and hit testing.
@@ -65,8 +66,12 @@ bool GroupsAllowInteraction(const GameObject* go);
 
 class UiSystem : public SceneSystem {
  public:
+  explicit UiSystem(Scene& scene) : scene_(&scene) {}
   // The scene's UI system, made on first use.
   static UiSystem& Get(Scene& scene);
+  // Adds the UI system and the event system to a new scene (a scene installer), so neither is
+  // made in the middle of a frame.
+  static void Install(Scene& scene);
 
   void SetScreenSize(int width, int height);
   Vec2 screenSize() const { return screen_; }
@@ -80,15 +85,13 @@ class UiSystem : public SceneSystem {
   // siblings over earlier ones.
   void BuildDrawList(UiDrawList& out);
 
-  const std::vector<Canvas*>& canvases() const { return canvases_; }
-  void AddCanvas(Canvas* c);
-  void RemoveCanvas(Canvas* c);
-  void ComponentRemoved(Component* c) override;
+  // Active root canvases of this scene in drawing order (objects kept across a scene change
+  // count for the scene they are in now).
+  std::vector<Canvas*> SortedRoots() const;
 
  private:
-  std::vector<Canvas*> SortedRoots() const;
+  Scene* scene_;
   Vec2 screen_{1080, 1920};
-  std::vector<Canvas*> canvases_;
 };
 
 }  // namespace tr::ui

@@ -78,6 +78,18 @@ TEST_F(DrawList, QuadLandsOnTheScreenRectWithTheSpriteCorners) {
   EXPECT_EQ(v[2].uv, Vec2(sprite->uv.z, sprite->uv.w));
 }
 
+TEST_F(DrawList, CanvasKeptAcrossASceneChangeDrawsInTheNextScene) {
+  ImageNode("loading");
+  scene.DontDestroyOnLoad(canvas->gameObject());
+  Scene next(2, "next");
+  scene.HandOverSurvivors(next);
+  EXPECT_TRUE(Draw().empty());
+  UiDrawList list;
+  UiSystem::Get(next).BuildDrawList(list);
+  ASSERT_EQ(list.batches().size(), 1u);
+  EXPECT_EQ(list.batches()[0].vertices.size(), 6u);
+}
+
 TEST_F(DrawList, MaskClipsChildrenToItsRect) {
   Image* window = ImageNode("window", nullptr, {{0, 0}, {200, 200}});
   window->gameObject()->AddComponent<Mask>();

@@ -78,6 +78,35 @@ TEST_F(LayoutFiles, PanelLoadsUnderTheCanvasWithItsFieldsAndNames) {
   EXPECT_EQ(clicks, 1);
 }
 
+struct StartPanel : Component {
+  int starts = 0;
+  void OnStartBtnClick() { ++starts; }
+};
+
+TEST_F(LayoutFiles, ClickBindingsInTheLayoutCallTheNamedMethodAndSurviveRemoveAll) {
+  ComponentRegistry::Register<StartPanel>("StartPanel");
+  UiActions::Register<StartPanel>("OnStartBtnClick", &StartPanel::OnStartBtnClick);
+  UseTempAssets();
+  Write("ui/Home.json", R"({"name": "MainPanel", "components": [{"type": "RectTransform"}, {"type": "StartPanel"}],
+    "children": [{"name": "startBtn", "components": [{"type": "RectTransform"}, {"type": "Image"},
+      {"type": "Button", "onClick": [{"target": "", "method": "OnStartBtnClick"}]}]}]})");
+  GameObject* home = Templates::Instantiate(scene, "UI/Home", canvas->transform());
+  auto* button = home->transform()->Find("startBtn")->gameObject()->GetComponent<Button>();
+  button->onClick.RemoveAllListeners();  // what a panel does before adding its own
+  button->Click();
+  EXPECT_EQ(home->GetComponent<StartPanel>()->starts, 1);
+
+  Write("ui/BadBinding.json", R"({"name": "P", "components": [
+    {"type": "Button", "onClick": [{"target": "", "method": "OnStartBtnClik"}]}]})");
+  try {
+    Templates::Instantiate(scene, "UI/BadBinding", canvas->transform());
+    ADD_FAILURE() << "loaded";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.path, "/components/0/onClick/0/method");
+    EXPECT_NE(std::string(e.what()).find("OnStartBtnClik"), std::string::npos);
+  }
+}
+
 struct BadLayout {
   const char* what;
   const char* json;

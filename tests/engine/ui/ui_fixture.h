@@ -1,5 +1,6 @@
 // A scene with one canvas on a portrait screen, and one-line builders for UI nodes.
 #pragma once
+#include "engine/ui/actions.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
