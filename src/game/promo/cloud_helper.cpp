@@ -1,7 +1,7 @@
 #include "game/promo/cloud_helper.h"
 
 #include "engine/core/log.h"
-#include "platform/kestrove/kest_rove_sdk.h"
+#include "game/sdk/kestrove_sdk.h"
 
 #include <cctype>
 #include <charconv>
@@ -19,7 +19,7 @@ void CloudHelper::SetSource(Source source) { TheSource() = std::move(source); }
 
 std::string CloudHelper::GetString(const std::string& key, const std::string& defaultValue) {
   if (auto& s = TheSource()) return s(key, defaultValue);
-  return com::kestrove::library::KestRoveSDK::getCloudAttributeValue(key, defaultValue);
+  return KestroveSDK::GetCloudAttributeValue(key, defaultValue);
 }
 
 bool CloudHelper::ParseInt(const std::string& text, int& out) {

@@ -90,11 +90,14 @@ class DownLoad : public Component, public Singleton<DownLoad> {
   // Queues a task on the running queue; dropped with a log line when there is none.
   static void AddDownLoadTask(std::shared_ptr<DownloadTask> task);
 
+  // Limits and retry policy of the queue made next (tests shorten the retry delay).
+  static inline DownloadQueue::Options options;
+
   DownloadQueue& queue() { return *queue_; }
   void Update() override { queue_->Deliver(); }
 
  private:
-  std::unique_ptr<DownloadQueue> queue_ = std::make_unique<DownloadQueue>();
+  std::unique_ptr<DownloadQueue> queue_ = std::make_unique<DownloadQueue>(options);
 };
 
 }  // namespace tr
