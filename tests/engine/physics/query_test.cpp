@@ -1,0 +1,231 @@
+// Queries: rays and box overlaps see exactly the colliders of the masked layers, never triggers
+// unless asked; closest points; the layer collision matrix.
+#include "tests/engine/physics/sandbox.h"
+
+#include "engine/scene/scene_manager.h"
+
+#include <algorithm>
+
+namespace tr::test {
+namespace {
+
+// Four slabs stacked along y at x = 0, one per layer, and a trigger slab among them.
+class Queries : public PhysicsSandbox {
+ protected:
+  void SetUp() override {
+    PhysicsSandbox::SetUp();
+    road = MakeBox("Road", {0, 0, 0}, {4, 0.5f, 4}, 9);
+    ramp = MakeBox("Ramp", {0, 2, 0}, {4, 0.5f, 4}, 11);
+    wall = MakeBox("Wall", {0, 4, 0}, {4, 0.5f, 4}, 13);
+    coin = MakeBox("Coin", {0, 6, 0}, {4, 0.5f, 4}, 9, 0, true);
+    other = MakeBox("Other", {0, 8, 0}, {4, 0.5f, 4}, 0);
+  }
+  std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject()->name);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<std::string> Names(const std::vector<RaycastHit>& hs) {
+    std::vector<std::string> out;
+    for (auto& h : hs) out.push_back(h.collider->gameObject()->name);
+    return out;
+  }
+  GameObject *road, *ramp, *wall, *coin, *other;
+};
+
+struct MaskCase {
+  int mask;
+  std::vector<std::string> overlap;  // sorted
+  std::string nearestFromAbove;      // first hit of a ray cast down from y 20
+};
+
+class MaskedQueries : public Queries, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(MaskedQueries, FindExactlyTheMaskedLayersAndNoTriggers) {
+  const MaskCase& c = GetParam();
+  auto found = Physics::OverlapBox({0, 4, 0}, {1, 10, 1}, Quat(1, 0, 0, 0), c.mask);
+  EXPECT_EQ(Names(found), c.overlap);
+  EXPECT_EQ(Physics::CheckBox({0, 4, 0}, {1, 10, 1}, Quat(1, 0, 0, 0), c.mask), !c.overlap.empty());
+  RaycastHit hit;
+  bool any = Physics::Raycast({0, 20, 0}, {0, -1, 0}, 100, c.mask, hit);
+  EXPECT_EQ(any ? hit.collider->gameObject()->name : "", c.nearestFromAbove);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MaskedQueries,
+    ::testing::Values(MaskCase{2560, {"Ramp", "Road"}, "Ramp"},  // ground: layers 9 and 11
+                      MaskCase{35328, {"Ramp", "Road"}, "Ramp"},  // track: 9, 11, 15
+                      MaskCase{2048, {"Ramp"}, "Ramp"},           // jump ramps
+                      MaskCase{8192, {"Wall"}, "Wall"},           // walls
+                      MaskCase{512, {"Road"}, "Road"},            // the coin's layer too, but a trigger
+                      MaskCase{1 << 20, {}, ""},
+                      MaskCase{Physics::kAllLayers, {"Other", "Ramp", "Road", "Wall"}, "Other"}));
+
+TEST_F(Queries, TriggersAreSeenOnlyWhenAsked) {
+  auto all = Physics::OverlapBox({0, 4, 0}, {1, 10, 1}, Quat(1, 0, 0, 0), 512, QueryTriggerInteraction::Collide);
+  EXPECT_EQ(Names(all), (std::vector<std::string>{"Coin", "Road"}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, 100, 512, hit, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.collider->gameObject(), coin);
+  Physics::queriesHitTriggers = true;  // what UseGlobal follows
+  EXPECT_TRUE(Physics::CheckBox({0, 6, 0}, Vec3(0.1f), Quat(1, 0, 0, 0), 512));
+  EXPECT_FALSE(Physics::CheckBox({0, 6, 0}, Vec3(0.1f), Quat(1, 0, 0, 0), 512, QueryTriggerInteraction::Ignore));
+}
+
+TEST_F(Queries, RayReportsPointNormalDistanceAndCollider) {
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 20, 0.5f}, {0, -2, 0}, 100, Physics::kAllLayers, hit));
+  EXPECT_EQ(hit.collider->gameObject(), other);
+  EXPECT_NEAR(hit.distance, 20 - 8.25f, 1e-3f);
+  EXPECT_NEAR(glm::distance(hit.point, Vec3(1, 8.25f, 0.5f)), 0, 1e-3f);
+  EXPECT_NEAR(glm::distance(hit.normal, Vec3(0, 1, 0)), 0, 1e-4f);
+  EXPECT_EQ(hit.transform(), other->transform());
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  // Too short, and from inside a collider, nothing is hit.
+  EXPECT_FALSE(Physics::Raycast({1, 20, 0.5f}, {0, -1, 0}, 11, Physics::kAllLayers));
+  EXPECT_FALSE(Physics::Raycast({0, 8, 0}, {1, 0, 0}, 100, 1));
+}
+
+TEST_F(Queries, RayOnARotatedBoxTakesItsFaceNormal) {
+  GameObject* tilted = MakeBox("Tilted", {20, 0, 0}, {4, 1, 4}, 5);
+  tilted->transform()->SetRotation(quat::Euler(0, 0, 30));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({20, 10, 0}, {0, -1, 0}, 100, 1 << 5, hit));
+  Vec3 up = tilted->transform()->up();
+  EXPECT_NEAR(glm::distance(hit.normal, up), 0, 1e-3f);
+  EXPECT_NEAR(hit.point.y, 0.5f / std::cos(30 * kDeg2Rad), 1e-3f);
+}
+
+TEST_F(Queries, RaycastAllListsEveryHitNearestFirst) {
+  auto hits = Physics::RaycastAll({0, 20, 0}, {0, -1, 0}, 100, Physics::kAllLayers);
+  EXPECT_EQ(Names(hits), (std::vector<std::string>{"Other", "Wall", "Ramp", "Road"}));
+  for (size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+}
+
+TEST_F(Queries, CompoundChildrenAreJudgedByTheirOwnLayer) {
+  GameObject* car = MakeBox("Car", {10, 1, 0}, {2, 1, 4}, 8, 100);
+  car->GetComponent<Rigidbody>()->isKinematic = true;
+  GameObject* probe = MakeBox("Probe", {0, 0, 0}, {2, 0.2f, 4}, 15);
+  probe->transform()->SetParent(car->transform(), false);
+  probe->transform()->SetLocalPosition({0, -0.7f, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, 100, 1 << 15, hit));
+  EXPECT_EQ(hit.collider->gameObject(), probe);
+  EXPECT_EQ(hit.rigidbody(), car->GetComponent<Rigidbody>());
+  ASSERT_TRUE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, 100, 1 << 8, hit));
+  EXPECT_EQ(hit.collider->gameObject(), car);
+  EXPECT_EQ(Names(Physics::OverlapBox({10, 0.3f, 0}, {0.5f, 0.05f, 0.5f}, Quat(1, 0, 0, 0), 1 << 15)),
+            (std::vector<std::string>{"Probe"}));
+  EXPECT_TRUE(Physics::OverlapBox({10, 0.3f, 0}, {0.5f, 0.05f, 0.5f}, Quat(1, 0, 0, 0), 1 << 8).empty());
+}
+
+TEST_F(Queries, RotatedProbeBoxFollowsItsOrientation) {
+  // A long thin box, turned 90 degrees about y, reaches the road only when turned.
+  MakeBox("Post", {3, 0, 0}, {0.2f, 0.2f, 0.2f}, 3);
+  EXPECT_FALSE(Physics::CheckBox({0, 0, 0}, {0.1f, 0.1f, 4}, Quat(1, 0, 0, 0), 1 << 3));
+  EXPECT_TRUE(Physics::CheckBox({0, 0, 0}, {0.1f, 0.1f, 4}, quat::Euler(0, 90, 0), 1 << 3));
+}
+
+TEST_F(Queries, DisabledAndInactiveCollidersAreNotFound) {
+  wall->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::CheckBox({0, 4, 0}, Vec3(0.5f), Quat(1, 0, 0, 0), 8192));
+  wall->GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_TRUE(Physics::CheckBox({0, 4, 0}, Vec3(0.5f), Quat(1, 0, 0, 0), 8192));
+  wall->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({0, 4.5f, 0}, {0, -1, 0}, 1, 8192));
+}
+
+TEST_F(Queries, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterTheStep) {
+  coin->transform()->SetPosition({-9999, -9999, -9999});
+  Step();
+  EXPECT_FALSE(Physics::CheckBox({0, 6, 0}, Vec3(1), Quat(1, 0, 0, 0), 512, QueryTriggerInteraction::Collide));
+  EXPECT_TRUE(Physics::CheckBox({-9999, -9999, -9999}, Vec3(1), Quat(1, 0, 0, 0), 512,
+                                QueryTriggerInteraction::Collide));
+}
+
+TEST_F(Queries, QueriesWithoutAPhysicsWorldFindNothing) {
+  SceneManager::Unload();
+  EXPECT_EQ(Physics::world(), nullptr);
+  EXPECT_FALSE(Physics::Raycast({0, 20, 0}, {0, -1, 0}));
+  EXPECT_TRUE(Physics::OverlapBox({0, 0, 0}, Vec3(100)).empty());
+}
+
+struct ClosestCase {
+  const char* what;
+  Vec3 query;
+  Vec3 expected;
+};
+
+class ClosestPoints : public PhysicsSandbox, public ::testing::WithParamInterface<ClosestCase> {
+ protected:
+  Collider* Make(const std::string& kind) {
+    GameObject* go = scene().CreateObject(kind);
+    go->transform()->SetPosition({10, 0, 0});
+    if (kind == "box") {
+      go->transform()->SetRotation(quat::Euler(0, 90, 0));
+      auto* b = go->AddComponent<BoxCollider>();
+      b->size = {2, 2, 4};  // 4 long along its z, which points to world +x
+      return b;
+    }
+    if (kind == "sphere") {
+      go->transform()->SetLocalScale({2, 1, 1});
+      return go->AddComponent<SphereCollider>();  // radius 0.5 x largest scale 2
+    }
+    if (kind == "capsule") return go->AddComponent<CapsuleCollider>();  // along y, ends at y +-1
+    go->transform()->SetLocalScale({8, 2, 8});
+    auto* w = go->AddComponent<ConvexCollider>();
+    w->mesh = "wedge";
+    return w;
+  }
+};
+
+TEST_P(ClosestPoints, OnOrInTheCollider) {
+  std::string kind = GetParam().what;
+  kind = kind.substr(0, kind.find(' '));
+  Collider* c = Make(kind);
+  Vec3 p = c->ClosestPoint(GetParam().query);
+  EXPECT_NEAR(glm::distance(p, GetParam().expected), 0, 2e-3f) << GetParam().what << " got " << p.x << " " << p.y
+                                                               << " " << p.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClosestPoints,
+    ::testing::Values(ClosestCase{"box beyond its long end", {20, 0, 0}, {12, 0, 0}},
+                      ClosestCase{"box above a corner", {15, 5, 5}, {12, 1, 1}},
+                      ClosestCase{"box inside", {10.5f, 0.2f, 0}, {10.5f, 0.2f, 0}},
+                      ClosestCase{"sphere outside", {10, 3, 0}, {10, 1, 0}},
+                      ClosestCase{"sphere inside", {10.2f, 0, 0}, {10.2f, 0, 0}},
+                      ClosestCase{"capsule beside", {12, 0.5f, 0}, {10.5f, 0.5f, 0}},
+                      ClosestCase{"capsule above", {10, 4, 0}, {10, 1, 0}},
+                      ClosestCase{"wedge above the slope", {10, 1, 0}, {10, 1.0f / 17, 4.0f / 17}},
+                      ClosestCase{"wedge inside", {10, -0.5f, 2}, {10, -0.5f, 2}}));
+
+TEST_F(PhysicsSandbox, LayerMatrixLetsIgnoredLayersPassThroughButNotQueries) {
+  Load("flat");
+  GameObject* ghost = MakeBox("Ghost", {0, 2, 0}, {1, 1, 1}, 4, 1);
+  GameObject* crate = MakeBox("Crate", {3, 2, 0}, {1, 1, 1}, 5, 1);
+  Physics::IgnoreLayerCollision(4, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 4));
+  EXPECT_EQ(Physics::GetLayerCollisionMask(4) & (1 << 9), 0);
+  SimulateSeconds(1.5f);
+  EXPECT_LT(ghost->transform()->position().y, -2.0f);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+  EXPECT_TRUE(Physics::Raycast({0, 5, 10}, {0, -1, 0}, 10, 1 << 9));
+  Physics::IgnoreLayerCollision(4, 9, false);
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(4, 9));
+}
+
+TEST_F(PhysicsSandbox, LayerChangedByCodeChangesWhatACollidesWith) {
+  Load("flat");
+  Physics::IgnoreLayerCollision(4, 9);
+  GameObject* crate = MakeBox("Crate", {0, 1, 0}, {1, 1, 1}, 5, 1);
+  SimulateSeconds(1);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+  crate->layer = 4;
+  SimulateSeconds(1);
+  EXPECT_LT(crate->transform()->position().y, -1.0f);
+}
+
+}  // namespace
+}  // namespace tr::test
