@@ -1,0 +1,9 @@
+# Shared helpers of the program tests: each test gets the program path and the source tree.
+set -euo pipefail
+prog=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
+need_display() { [ -n "${DISPLAY:-}" ] || skip "no display"; }
