@@ -1,6 +1,7 @@
 #include "engine/core/data_error.h"
 
 #include <cctype>
+#include <tuple>
 #include <vector>
 
 namespace tr {
@@ -162,6 +163,17 @@ nlohmann::json ParseJson(std::string_view text, const std::string& file) {
     std::string msg = e.what();
     // nlohmann's text repeats the position; keep its reason only.
     if (auto k = msg.find("syntax error"); k != std::string::npos) msg = msg.substr(k);
+    throw DataError(file, "", l, c, "not valid JSON: " + msg);
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number too large for a double ("1e999"): nlohmann gives no offset, only the number.
+    std::string msg = e.what();
+    int l = 0, c = 0;
+    if (auto a = msg.find("parsing '"); a != std::string::npos) {
+      auto b = msg.find('\'', a + 9);
+      if (auto at = text.find(msg.substr(a + 9, b - a - 9)); b != std::string::npos && at != std::string_view::npos)
+        std::tie(l, c) = LineColumnOf(text, at);
+    }
+    if (auto k = msg.find("number overflow"); k != std::string::npos) msg = msg.substr(k);
     throw DataError(file, "", l, c, "not valid JSON: " + msg);
   }
 }

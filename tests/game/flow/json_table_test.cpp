@@ -117,6 +117,7 @@ TEST(JsonTable, MalformedTablesNameFilePathAndPosition) {
        [](const JsonTable& t) { t.ForEach([](const TableRecord& r) { r.Int("id"); }); }, "/1/id", 2, 3,
        "'id' is missing"},
       {"empty file", "", none, "", 1, 1, "syntax error"},
+      {"number beyond a double", "[{\"id\": 1},\n {\"x\": -2e999}]", none, "", 2, 8, "number overflow"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
