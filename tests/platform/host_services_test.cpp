@@ -134,7 +134,9 @@ TEST_P(Links, OnlyWebAddressesReachTheBrowser) {
   EXPECT_EQ(IsOpenableLink(GetParam().url), GetParam().openable);
   auto cmd = BrowserCommand(GetParam().url);
   EXPECT_EQ(cmd.has_value(), GetParam().openable);
-  if (cmd) EXPECT_EQ(*cmd, (std::vector<std::string>{"xdg-open", GetParam().url}));
+  if (cmd) {
+    EXPECT_EQ(*cmd, (std::vector<std::string>{"xdg-open", GetParam().url}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, Links,

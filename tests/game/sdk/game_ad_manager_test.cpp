@@ -128,10 +128,14 @@ TEST_P(AfterResult, InterstitialFollowsTheThirteenthRaceThenEveryThird) {
   platform::Host::Pump(1.0f / 60.0f);
   auto ad = SimulatedAds::FullScreen();
   EXPECT_EQ(ad.has_value(), GetParam().shown);
-  if (ad) EXPECT_EQ(ad->trigger, " IAD_play");
+  if (ad) {
+    EXPECT_EQ(ad->trigger, " IAD_play");
+  }
   auto events = Analytics("logClick");
   EXPECT_EQ(events.size(), GetParam().shown ? 1u : 0u);
-  if (!events.empty()) EXPECT_EQ(events[0], (nlohmann::json{{"method", "logClick"}, {"name", " IAD_play"}}));
+  if (!events.empty()) {
+    EXPECT_EQ(events[0], (nlohmann::json{{"method", "logClick"}, {"name", " IAD_play"}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, AfterResult,
