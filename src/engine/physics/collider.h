@@ -3,6 +3,7 @@
 // reports overlaps. The object's scale sizes the shape; its layer is the collision group.
 #pragma once
 #include "engine/core/math.h"
+#include "engine/physics/collision.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 

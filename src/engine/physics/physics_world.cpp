@@ -646,6 +646,8 @@ void WorldImpl::Step(float dt) {
   lastDt_ = dt;
   Sync(dt);
   StepWheels(dt);
+  for (auto& b : bodies_)
+    b->preStepVelocity = b->inWorld ? FromBt(b->body->getLinearVelocity()) : Vec3(0);
   world_.stepSimulation(dt, 0, dt);
   ++steps;
   WriteBack();
@@ -774,10 +776,6 @@ namespace {
 
 enum class Phase { Enter, Stay, Exit };
 
-Vec3 VelocityOf(Collider* c) {
-  Rigidbody* rb = c->attachedRigidbody();
-  return rb ? rb->velocity() : Vec3(0);
-}
 
 // Tells every component of `self`'s object (and of its body's object) about `other`.
 void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, Phase phase,
@@ -794,7 +792,7 @@ void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, Phas
     col.gameObject = other->gameObject();
     col.transform = other->transform();
     col.rigidbody = other->attachedRigidbody();
-    col.relativeVelocity = VelocityOf(other) - VelocityOf(self);
+    col.relativeVelocity = WorldImpl::ImpactVelocity(other) - WorldImpl::ImpactVelocity(self);
     if (phase != Phase::Exit)
       for (const RawContact& rc : contacts) {
         ContactPoint cp;
@@ -812,8 +810,9 @@ void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, Phas
     std::vector<std::pair<Component*, std::weak_ptr<char>>> comps;
     for (auto& c : go->components()) comps.emplace_back(c.get(), c->lifetime());
     for (auto& [c, life] : comps) {
+      // A deferred Destroy lets this event finish; an immediate one ends it.
       if (life.expired() || !otherRef.get() || !selfRef.get()) continue;
-      if (!c->isActiveAndEnabled() || c->gameObject()->destroyed() || other->gameObject()->destroyed()) continue;
+      if (!c->isActiveAndEnabled()) continue;
       if (trigger) {
         if (phase == Phase::Enter) c->OnTriggerEnter(other);
         else if (phase == Phase::Stay) c->OnTriggerStay(other);
@@ -828,6 +827,11 @@ void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, Phas
 }
 
 }  // namespace
+
+Vec3 WorldImpl::ImpactVelocity(const Collider* c) {
+  const ColliderRec* r = c->rec_;
+  return r && r->live && r->owner ? r->owner->preStepVelocity : Vec3(0);
+}
 
 void WorldImpl::Deliver(const std::vector<PairRec>& now, const std::vector<PairRec>& before) {
   struct Event {
@@ -857,12 +861,9 @@ void WorldImpl::Deliver(const std::vector<PairRec>& now, const std::vector<PairR
     Collider* a = e.pair->a.get();
     Collider* b = e.pair->b.get();
     if (!a || !b || a->gameObject()->destroyed() || b->gameObject()->destroyed()) continue;
+    // Whatever was destroyed by earlier events of this step hears no more of them.
     SendSide(a, e.pair->b, e.pair->trigger, e.phase, e.pair->contacts, true);
-    a = e.pair->a.get();
-    if (!a || a->gameObject()->destroyed()) continue;
-    b = e.pair->b.get();
-    if (!b || b->gameObject()->destroyed()) continue;
-    SendSide(b, e.pair->a, e.pair->trigger, e.phase, e.pair->contacts, false);
+    if (Collider* b2 = e.pair->b.get()) SendSide(b2, e.pair->a, e.pair->trigger, e.phase, e.pair->contacts, false);
   }
 }
 

@@ -76,6 +76,7 @@ struct BodyRec {
   Pose written;  // the transform pose last written or taken over
   bool hasWritten = false;
   bool movedKinematic = false;
+  Vec3 preStepVelocity{0};  // for the relative velocity of contacts: the speed of the impact
   // Applied settings, to notice changes of the component's fields.
   bool kinematic = false;
   float mass = -1, drag = -1, angularDrag = -1, dampingDt = -1;
@@ -132,6 +133,8 @@ class WorldImpl : public btOverlapFilterCallback {
                                  bool firstOnly);
 
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
+  // Velocity of the collider's body before the last step (zero when static).
+  static Vec3 ImpactVelocity(const Collider* c);
   ColliderRec* ResolveRec(const btCollisionObject* o, int childIndex) const;
 
   // Body access for Rigidbody.
