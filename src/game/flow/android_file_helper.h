@@ -33,6 +33,7 @@ class AndroidFileHelper {
 
   // Reading a persistent file that exists but cannot be read throws std::runtime_error, so a save
   // that is there is never taken for a first run and written over.
+  // Copies the packaged file first when the persistent one is missing; empty when neither exists.
   static std::string ReadFileOrCopy(const std::string& name);
   static std::vector<std::string> ReadFileLinesOrCopy(const std::string& name);
   static std::string ReadFileOrCreat(const std::string& name);
