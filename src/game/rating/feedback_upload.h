@@ -1,0 +1,64 @@
+// The feedback upload: the form (fields in a fixed order, the encrypted parameter block), its
+// POST off the main thread, and the service's answer. The key and the two endpoints are
+// settings; neither the key nor the form is ever written to the log.
+#pragma once
+#include "engine/net/http.h"
+#include "game/rating/feedback_param_util.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tr {
+
+struct FeedbackResult {
+  std::string log_id, error_code, error_msg;
+  bool accepted() const { return error_code == "0"; }
+};
+
+struct FeedbackOutcome {
+  bool delivered = false;  // an answer that could be read arrived
+  FeedbackResult result;
+  std::string error;       // what went wrong otherwise
+};
+
+class FeedbackUpload {
+ public:
+  static constexpr const char* kKeySetting = "feedback_des_key";
+  static constexpr const char* kEndpointSetting = "feedback_endpoint";
+  static constexpr const char* kTestEndpointSetting = "feedback_test_endpoint";
+  static constexpr const char* kDefaultKey = "m%t!e*q~";
+  static constexpr const char* kDefaultEndpoint = "https://feedback.tumblerally.invalid/";
+  static constexpr const char* kDefaultTestEndpoint = "https://feedback-test.tumblerally.invalid/";
+  static constexpr const char* kPath = "help_upload/v1";
+
+  // The suggestion, then "\n用户评价星级:" and the star score.
+  static std::string Content(const std::string& suggestion, int score);
+  // "email" only when the e-mail is not empty; "contact_way" always.
+  static net::FormFields BuildForm(const std::string& email, const std::string& content, const std::string& commonCode,
+                                   int64_t requestTime);
+  // Whole seconds from 1970-01-01 00:00 to the local wall-clock time now.
+  static int64_t RequestTime(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+  // The release endpoint setting, or the test one in debug builds, with the service path added.
+  // Empty when the setting is not an https address (http only to this machine).
+  static std::string Endpoint();
+  static std::string DesKey();
+  // Reads the service's answer; throws DataError naming the field that is wrong.
+  static FeedbackResult ParseAnswer(const std::string& body);
+
+  // Starts the POST. `done` runs on the main thread from Poll, once, with the outcome.
+  void Send(const std::string& email, const std::string& suggestion, int score, int productID,
+            std::function<void(const FeedbackOutcome&)> done);
+  // Each frame on the main thread: delivers the outcome once the POST has ended.
+  void Poll();
+  bool busy() const { return job_ != nullptr; }
+
+  net::HttpLimits limits{.timeoutSeconds = 30, .connectTimeoutSeconds = 15, .maxBytes = 64 << 10, .maxRedirects = 3};
+
+ private:
+  std::unique_ptr<net::HttpJob> job_;
+  std::function<void(const FeedbackOutcome&)> done_;
+};
+
+}  // namespace tr
