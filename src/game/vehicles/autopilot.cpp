@@ -1,0 +1,141 @@
+#include "game/vehicles/autopilot.h"
+
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "game/flow/global_value.h"
+#include "game/vehicles/moto_vehicles.h"
+#include "game/vehicles/vehicles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tr {
+
+namespace {
+constexpr float kStep = 0.02f;
+constexpr float kDragFull = 400;  // reference pixels that give full steering
+
+// Degrees from upright, in (-180, 180].
+float FromUpright(float a) {
+  float r = std::fmod(a, 360.0f);
+  if (r < 0) r += 360;
+  return r > 180 ? r - 360 : r;
+}
+}  // namespace
+
+void Autopilot::Start() { Attach(true); }
+void Autopilot::OnEnable() {
+  if (started()) Attach(true);
+}
+void Autopilot::OnDisable() { Attach(false); }
+
+void Autopilot::Attach(bool on) {
+  if (!player_) player_ = gameObject()->GetComponent<Player>();
+  if (!player_) return;
+  if (on)
+    player_->SetFingerSource(this);
+  else if (player_->fingerSource() == this)
+    player_->SetFingerSource(nullptr);
+}
+
+float Autopilot::spinSign(Vehicles& car) const { return dynamic_cast<MotoVehicles*>(&car) ? -1.0f : 1.0f; }
+float Autopilot::spinDecay(Vehicles& car) const {
+  return (dynamic_cast<MotoVehicles*>(&car) ? 270.0f : 360.0f) * car.jumpingRoateSpeelDownRate;
+}
+
+float Autopilot::SpinLeft(Vehicles& car, float rate, float t) const {
+  float k = spinDecay(car);
+  if (rate <= 0 || t <= 0) return 0;
+  if (k <= 0) return rate * t;
+  float stop = rate / k;
+  return stop <= t ? rate * rate / (2 * k) : rate * t - 0.5f * k * t * t;
+}
+
+float Autopilot::PredictTimeToLand(Vehicles& car) {
+  const Vec3 p = car.posistion();
+  const Vec3 v = car.rb ? car.rb->velocity() : Vec3(0);
+  const Vec3 g = Physics::gravity();
+  for (float t = kStep; t <= 4; t += 2 * kStep) {
+    Vec3 q = p + v * t + 0.5f * g * t * t;
+    if (q.y < -20) return t;
+    if (Physics::Raycast(q + vec3::up, vec3::down, 1 + rideHeight_, GlobalValue::TrackLayer)) return t;
+  }
+  return 4;
+}
+
+bool Autopilot::AirHold(Vehicles& car) {
+  timeToLand = PredictTimeToLand(car);
+  const float t = timeToLand;
+  float now = spinAngle_ + SpinLeft(car, car.rotatingSpeed, t);
+  predictedLandingAngle = FromUpright(now);
+  if (!doFlips) return false;
+  // Holding spins at a steady 360; the most it can reach is holding to the end.
+  float most = spinAngle_ + 360 * t;
+  if (most <= now) return false;
+  float target = 360 * std::floor((most + landingTolerance) / 360);
+  return now < target - landingTolerance;
+}
+
+float Autopilot::GroundSteer(Vehicles& car) {
+  const Vec3 p = car.posistion();
+  const Vec3 v = car.rb ? car.rb->velocity() : Vec3(0);
+  float targetX = mathf::Clamp(p.x, -laneHalfWidth, laneHalfWidth);
+  const float look = std::max(lookAheadMin, std::fabs(v.z) * lookAheadTime);
+  auto blocked = [&](float x) {
+    for (float dx : {-1.2f, 0.0f, 1.2f})
+      if (Physics::Raycast({x + dx, p.y + 0.2f, p.z}, vec3::forward, look, GlobalValue::WallLayer)) return true;
+    return false;
+  };
+  if (blocked(p.x)) {
+    float best = targetX, bestGap = 1e9f;
+    for (float x = -GlobalValue::BorderAbs + 2; x <= GlobalValue::BorderAbs - 2; x += 1) {
+      if (blocked(x)) continue;
+      if (std::fabs(x - p.x) < bestGap) {
+        bestGap = std::fabs(x - p.x);
+        best = x;
+      }
+    }
+    targetX = best;
+  }
+  float wantVx = mathf::Clamp(1.5f * (targetX - p.x), -12.0f, 12.0f);
+  float yaw = std::atan2(wantVx, std::max(v.z, 5.0f)) * kRad2Deg + 1.0f * (wantVx - v.x);
+  return mathf::Clamp(yaw, -40.0f, 40.0f) / GlobalValue::turnSideMaxAngle;
+}
+
+FingerState Autopilot::ReadFinger() {
+  FingerState f;
+  f.screenWidth = kScreenWidth;
+  Vehicles* car = player_ && player_->car ? player_->car : gameObject()->GetComponent<Vehicles>();
+  if (!car || !car->rb) return f;
+  const bool air = car->isFloating;
+  const float pitch = spinSign(*car) * v3::SignedAngle(vec3::up, car->transform()->up(), car->transform()->right());
+  if (air && !wasAir_) spinAngle_ = pitch;
+  else if (air) spinAngle_ += mathf::DeltaAngle(lastPitch_, pitch);
+  lastPitch_ = pitch;
+  wasAir_ = air;
+
+  if (air) {
+    holding = AirHold(*car);
+  } else {
+    holding = true;
+    steering = GroundSteer(*car);
+    RaycastHit hit;
+    if (Physics::Raycast(car->posistion(), vec3::down, 3, GlobalValue::TrackLayer, hit))
+      rideHeight_ = mathf::Clamp(car->posistion().y - hit.point.y, 0.2f, 2.0f);
+  }
+  // A fresh press lands on the touch-down point, so it steers from the next step on. In the air
+  // the finger stays where it is: moving it there side-steps the vehicle.
+  if (holding && fingerDown_ && !air) {
+    float s = steering;
+    if (std::fabs(s) * kDragFull <= 10.5f) s = (s >= 0 ? 1.0f : -1.0f) * 11.0f / kDragFull;  // out of the dead zone
+    lastSteer_ = s;
+  } else if (!fingerDown_) {
+    lastSteer_ = 0;
+  }
+  fingerDown_ = holding;
+  f.down = holding;
+  f.position = {kDownX + lastSteer_ * kDragFull, kDownY};
+  return f;
+}
+
+}  // namespace tr

@@ -1,0 +1,69 @@
+// The built-in driver: holds the player's finger for tests and headless races. It gives only
+// what a player can give (hold, release, slide sideways from the touch-down point), read by
+// Player through the same steps as a real finger. On the ground it holds and steers away from
+// walls and the band's edges; in the air it keeps holding while more spin still lands on the
+// wheels and lets go in time for the spin to die away upright.
+#pragma once
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "game/vehicles/player.h"
+
+namespace tr {
+
+class Vehicles;
+
+class Autopilot : public Component, public FingerSource {
+ public:
+  // Off: the driver lets go in the air at once and never spins by choice.
+  bool doFlips = true;
+  // Widest lane the driver keeps to (abs(x)), with room for the vehicle's width.
+  float laneHalfWidth = 6;
+  // How far ahead walls are looked for, in seconds of travel (at least lookAheadMin).
+  float lookAheadTime = 1.2f;
+  float lookAheadMin = 12;
+  // Landing within this many degrees of upright is good enough to let go.
+  float landingTolerance = 25;
+
+  // What it decided on the last step (tests read these).
+  bool holding = false;
+  float steering = 0;       // the side it slides to, -1 to 1
+  float predictedLandingAngle = 0;  // degrees from upright if it let go now
+  float timeToLand = 0;
+
+  FingerState ReadFinger() override;
+
+  void Start() override;
+  void OnDisable() override;
+  void OnEnable() override;
+
+  static void Reflect(Fields<Autopilot>& f) {
+    f("doFlips", &Autopilot::doFlips)("laneHalfWidth", &Autopilot::laneHalfWidth)(
+        "lookAheadTime", &Autopilot::lookAheadTime)("lookAheadMin", &Autopilot::lookAheadMin)(
+        "landingTolerance", &Autopilot::landingTolerance);
+  }
+
+  // The virtual screen the finger lives on.
+  static constexpr int kScreenWidth = 1080;
+  static constexpr float kDownX = 540, kDownY = 1400;
+
+ private:
+  void Attach(bool on);
+  bool AirHold(Vehicles& car);
+  float GroundSteer(Vehicles& car);
+  // Seconds until the vehicle is back on something of the track, from a ballistic guess.
+  float PredictTimeToLand(Vehicles& car);
+  // Degrees the spin still turns if let go now, within `t` seconds.
+  float SpinLeft(Vehicles& car, float rate, float t) const;
+  float spinDecay(Vehicles& car) const;
+  float spinSign(Vehicles& car) const;
+
+  Player* player_ = nullptr;
+  bool wasAir_ = false;
+  float spinAngle_ = 0;   // accumulated spin since take-off, degrees, in the vehicle's spin direction
+  float lastPitch_ = 0;
+  float rideHeight_ = 0.75f;  // root height above the ground while on the wheels
+  float lastSteer_ = 0;
+  bool fingerDown_ = false;
+};
+
+}  // namespace tr

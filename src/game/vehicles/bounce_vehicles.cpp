@@ -1,0 +1,92 @@
+#include "game/vehicles/bounce_vehicles.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/global_util.h"
+#include "game/flow/global_value.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tr {
+
+void BounceCar::Update() {
+  Vehicles::Update();
+  bounce_detail::Recover(*this, backToRace, turnBackUp, false);
+}
+
+void BounceMoto::Update() {
+  MotoVehicles::Update();
+  bounce_detail::Recover(*this, backToRace, turnBackUp, true);
+}
+
+namespace bounce_detail {
+
+void Recover(Vehicles& v, RoutineHandle& back, RoutineHandle& up, bool moto) {
+  if (!GameManager::isGameCompUpdate() || !v.rb) return;
+  // One recovery at a time: both move the body by hand.
+  if (back || up) return;
+  Vec3 p = v.posistion();
+  if (!v.isFloating && (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3)) {
+    back = v.StartCoroutine(BackToRace(v, back, moto));
+    return;
+  }
+  if (v.Vehicles::IsTurnOver(v.isFloating)) up = v.StartCoroutine(TurnBackUp(v, up, moto));
+}
+
+Routine BackToRace(Vehicles& v, RoutineHandle& handle, bool moto) {
+  v.cannotControl = true;
+  v.rb->isKinematic = true;
+  const Vec3 from = v.posistion();
+  const Vec3 to(0, 2, from.z);
+  Vec3 apex = (from + to) * 0.5f;
+  apex.y = (moto ? from.y : std::max(from.y, 2.0f)) + 5;
+  float timer = 0;
+  while (true) {
+    co_await NextFrame();
+    timer += Time::deltaTime();
+    if (timer >= kRecoverTime) break;
+    v.transform()->SetPosition(GlobalUtil::BezierCurves(from, apex, to, timer / kRecoverTime));
+  }
+  v.transform()->SetPosition(to);
+  v.rb->isKinematic = false;
+  v.rb->SetVelocity(Vec3(0));
+  v.rb->SetAngularVelocity(Vec3(0));
+  v.cannotControl = false;
+  handle.Reset();
+}
+
+Routine TurnBackUp(Vehicles& v, RoutineHandle& handle, bool moto) {
+  if (moto) log::Debug("turnBackUp");
+  v.cannotControl = true;
+  v.rb->isKinematic = true;
+  const float y0 = v.posistion().y;
+  const Vec3 up = v.transform()->up();
+  const float tilt = v3::Angle(up, vec3::up);
+  const float step = tilt * Time::deltaTime();  // about the whole tilt in 1 s
+  const float direction = up.z > 0 ? -1.0f : 1.0f;
+  float left = tilt, timer = 0;
+  while (true) {
+    co_await NextFrame();
+    timer += Time::deltaTime();
+    float t = std::min(timer / kRecoverTime, 1.0f);
+    // A hop of 1 up and back down.
+    float h = mathf::Lerp(y0, y0 + 1, t < 0.5f ? 2 * t : 1 - 2 * (t - 0.5f));
+    Vec3 p = v.posistion();
+    v.transform()->SetPosition({p.x, h, p.z});
+    if (left > 0) {
+      float a = std::min(step, left);
+      v.transform()->Rotate(vec3::right, a * direction, Space::Self);
+      left -= a;
+    }
+    v.AdjustZAngle();
+    if (timer >= kRecoverTime) break;
+  }
+  v.rb->isKinematic = false;
+  handle.Reset();
+  v.cannotControl = false;
+}
+
+}  // namespace bounce_detail
+}  // namespace tr

@@ -1,0 +1,70 @@
+// What one vehicle did in the air, jump by jump: air time, take-off speed, flips, how it came
+// down and whether the landing boost was given (and if not, why). Tests and the headless race
+// report read it; nothing in the game's rules depends on it.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tr {
+
+class Vehicles;
+
+enum class BoostOutcome {
+  Undecided,   // still in the air, or landed and not yet judged
+  Given,       // thrown forward at the raised top speed
+  NoFlips,     // nothing was counted, so there was nothing to give
+  NotPending,  // flips counted, but the pending boost was cleared first (wall hit, no ground under it)
+  UpsideDown,  // came down with the roof more than 90 degrees from up
+  Crooked,     // more than 45 degrees sideways
+  TurnedOver,  // lying turned over when judged
+  OffBand,     // landed outside the drivable band
+  Opponent,    // opponents get no landing boost
+};
+const char* ToString(BoostOutcome o);
+
+struct JumpRecord {
+  double takeOffTime = 0;    // scaled seconds since the start
+  float takeOffSpeed = 0;
+  float takeOffSpin = 0;     // degrees per second the spin started at
+  float airTime = 0;         // seconds from take-off to landing
+  int flips = 0;             // flip counts during the jump, beyond the cap of 3 too
+  int countedFlips = 0;      // `afterStuntJump` at landing (at most 3)
+  float spinTotal = 0;       // degrees turned by the spin in the air
+  std::vector<float> flipAt;  // spinTotal at each flip count
+  bool landed = false;
+  float landingTilt = 0;     // degrees between the vehicle's up and world up at landing
+  float landingSideAngle = 0;  // degrees between the vehicle's right and world +x at landing
+  BoostOutcome boost = BoostOutcome::Undecided;
+  float speedBeforeBoost = 0, speedAfterBoost = 0;
+};
+
+class JumpTelemetry {
+ public:
+  std::vector<JumpRecord> jumps;
+  int coinsPicked = 0;
+  int wallHits = 0;     // frontal hits that pushed the vehicle back
+  std::string endReason;  // "goal", "turned over", "off band", "fell" or empty while racing
+  const Vehicles* owner = nullptr;
+
+  // Called by the controller.
+  void TakeOff(double now, float speed, float spin);
+  void Spin(float degrees);
+  void Flip(int counted);
+  void Land(double now, float tilt, float sideAngle, int counted);
+  // Settles the boost of the last landing; answers false (and changes nothing) when there is
+  // no landing waiting for a verdict.
+  bool Judge(BoostOutcome outcome, float speedBefore = 0, float speedAfter = 0);
+  bool awaitingVerdict() const { return !jumps.empty() && jumps.back().landed && jumps.back().boost == BoostOutcome::Undecided; }
+
+  // The jump in the air or the last one; null before the first take-off.
+  const JumpRecord* last() const { return jumps.empty() ? nullptr : &jumps.back(); }
+  bool inAir() const { return !jumps.empty() && !jumps.back().landed; }
+  int totalFlips() const;
+  int boostsGiven() const;
+
+  // Every settled landing of every vehicle goes here too (the headless report listens).
+  static inline std::function<void(const Vehicles&, const JumpRecord&)> onLanding;
+};
+
+}  // namespace tr

@@ -1,0 +1,103 @@
+#include "game/vehicles/player.h"
+
+#include "engine/input/input.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/global_value.h"
+#include "game/vehicles/vehicles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tr {
+
+Vec3 Player::position() const { return car ? car->posistion() : Vec3(0); }
+bool Player::isfloating() const { return car && car->isFloating; }
+
+void Player::Start() {
+  Instance = this;
+  // CameraMove::follow = this vehicle, once the follow camera lands.
+  car = gameObject()->GetComponent<Vehicles>();
+}
+
+void Player::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+FingerState Player::ReadRealFinger() {
+  FingerState f;
+  f.screenWidth = Screen::width();
+  if (mouseStandsInForFinger) {
+    f.down = Input::GetMouseButton(0);
+    f.position = Input::mousePosition();
+    return f;
+  }
+  // The first finger steers; others are ignored. When it lifts while another stays down, the
+  // other takes over from its own touch-down point.
+  auto live = [](const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; };
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    if (t.fingerId == fingerId_ && live(t)) {
+      f.down = true;
+      f.position = t.position;
+      return f;
+    }
+  }
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    Touch t = Input::GetTouch(i);
+    if (!live(t)) continue;
+    if (fingerId_ >= 0) pointerPosOnEnter = Vec3(0);
+    fingerId_ = t.fingerId;
+    f.down = true;
+    f.position = t.position;
+    return f;
+  }
+  fingerId_ = -1;
+  return f;
+}
+
+void Player::FixedUpdate() {
+  if (!GameManager::isGameCompUpdate() || !car) return;
+  const bool mouse = !source_ && mouseStandsInForFinger;
+  FingerState f = source_ ? source_->ReadFinger() : ReadRealFinger();
+  if (mouse && f.down && !wasDown_) {
+    pointerPosOnEnter = Vec3(f.position, 0);  // the press only stores where it went down
+  } else if (mouse && !f.down && wasDown_) {
+    pointerPosOnEnter = Vec3(0);  // the release only forgets it; steering 0 follows next step
+  } else {
+    SteerFrom(f);
+  }
+  wasDown_ = f.down;
+  if (!f.down) {
+    car->OnCarSlowDown();
+  } else {
+    car->OnStuntJumping();
+    car->OnCarRunning();
+  }
+  // GamingPanel::SetProcessBar(FieldManager::GetCarProcess(position())) once the HUD and track land.
+}
+
+void Player::SteerFrom(const FingerState& f) {
+  if (!f.down) {
+    pointerPosOnEnter = Vec3(0);
+    car->OnDragToSide(0);
+    isDrag = 0;
+    return;
+  }
+  Drag(f);
+}
+
+void Player::Drag(const FingerState& f) {
+  if (pointerPosOnEnter == Vec3(0)) pointerPosOnEnter = Vec3(f.position, 0);
+  const float width = float(std::max(1, f.screenWidth));
+  const float d = (f.position.x - pointerPosOnEnter.x) * kReferenceWidth / width;
+  if (d > GlobalValue::turningMinDistance) {
+    car->OnDragToSide(std::min(d / GlobalValue::turningMaxDistance, 1.0f));
+    isDrag = 1;
+  } else if (d < -GlobalValue::turningMinDistance) {
+    car->OnDragToSide(-std::min(std::fabs(d) / GlobalValue::turningMaxDistance, 1.0f));
+    isDrag = -1;
+  }
+  // Within the dead zone the vehicle keeps its last steering.
+}
+
+}  // namespace tr

@@ -1,0 +1,103 @@
+#include "game/vehicles/playground.h"
+
+#include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register.h"
+#include "engine/render/register.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/global_value.h"
+#include "game/vehicles/autopilot.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/register.h"
+#include "game/vehicles/vehicles.h"
+
+#include <stdexcept>
+
+namespace tr {
+
+const std::vector<std::string>& PlaygroundNames() {
+  static const std::vector<std::string> names = {"flat", "ramp", "wall", "gap", "offband"};
+  return names;
+}
+
+Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const Quat& rotation, bool player,
+                       bool autopilot) {
+  GameObject* go = Templates::Instantiate(scene, GlobalValue::VehiclesPrefabFolder + std::to_string(vehicleId),
+                                          position, rotation);
+  Vehicles* v = go->GetComponent<Vehicles>();
+  if (!v) {
+    scene.DestroyImmediate(go);
+    throw std::invalid_argument("vehicle template " + std::to_string(vehicleId) + " has no Vehicles component");
+  }
+  if (player) {
+    go->AddComponent<Player>();
+    if (autopilot) go->AddComponent<Autopilot>();
+  }
+  return v;
+}
+
+GameObject* BuildPlayground(Scene& scene, const std::string& name) { return BuildPlayground(scene, name, {}); }
+
+GameObject* BuildPlayground(Scene& scene, const std::string& name, const PlaygroundOptions& options) {
+  bool known = false;
+  std::string list;
+  for (const std::string& n : PlaygroundNames()) {
+    known = known || n == name;
+    list += (list.empty() ? "" : ", ") + n;
+  }
+  if (!known) throw std::invalid_argument("no sandbox named '" + name + "' (there are: " + list + ")");
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterVehicleComponents();
+  if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
+
+  GameObject* root = Templates::Instantiate(scene, "Scenes/playground/" + name);
+  Transform* start = root->transform()->Find("Start");
+  auto* director = root->AddComponent<PlaygroundDirector>();
+  director->vehicleId = options.vehicleId;
+  director->autopilot = options.autopilot;
+  director->restartAfterEnd = options.restartAfterEnd;
+  if (start) {
+    director->startPosition = start->position();
+    director->startRotation = start->rotation();
+  }
+  director->Respawn();
+  if (options.startRace) {
+    GameManager::isGaming = true;
+    GameManager::isPause = false;
+    GameManager::isOutOfGame = false;
+    GameManager::isClear = false;
+  }
+  return root;
+}
+
+void PlaygroundDirector::Respawn() {
+  if (vehicle) scene()->Destroy(vehicle->gameObject());
+  vehicle = SpawnVehicle(*scene(), vehicleId, startPosition, startRotation, true, autopilot);
+  endedFor_ = 0;
+}
+
+void PlaygroundDirector::Update() {
+  if (!restartAfterEnd) return;
+  if (GameManager::isGaming) {
+    endedFor_ = 0;
+    return;
+  }
+  endedFor_ += Time::deltaTime();
+  if (endedFor_ < restartDelay) return;
+  Respawn();
+  GameManager::isGaming = true;
+  GameManager::isOutOfGame = false;
+}
+
+void PlaygroundCamera::LateUpdate() {
+  Player* p = Player::GetPlayer();
+  if (!p || !p->car) return;
+  Vec3 target = p->position();
+  Vec3 eye = target + offset;
+  eye.y = std::max(eye.y, offset.y);
+  transform()->SetPosition(eye);
+  transform()->SetRotation(quat::LookRotation(target + Vec3(0, 1, lookAhead) - eye));
+}
+
+}  // namespace tr

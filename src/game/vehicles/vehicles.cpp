@@ -1,0 +1,669 @@
+#include "game/vehicles/vehicles.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/scene.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/global_util.h"
+#include "game/flow/global_value.h"
+#include "game/flow/setting_manager.h"
+#include "game/media/audio_manager.h"
+#include "game/sdk/game_log_manager.h"
+#include "game/vehicles/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tr {
+
+namespace {
+constexpr float kHoldSpinRate = 360;      // degrees per second while the driver holds in the air
+constexpr int kFlipCountMax = 3;
+constexpr float kRoofTestTime = 0.1f;     // seconds on the roof before it counts
+constexpr float kLabelFadeDistance = 70;  // opponents further than this show no label
+
+void SetActiveIfChanged(GameObject* go, bool on) {
+  if (go && go->activeSelf() != on) go->SetActive(on);
+}
+
+// The spin of a visual wheel about its axle, read from a rotation in the model's parent frame.
+float AxlePitch(const Quat& local) {
+  Vec3 up = local * vec3::up;
+  return std::atan2(up.z, up.y) * kRad2Deg;
+}
+
+void SetLocalPitch(Transform* t, float pitch) {
+  Vec3 e = t->localEulerAngles();
+  t->SetLocalEulerAngles({pitch, e.y, e.z});
+}
+void SetLocalYaw(Transform* t, float yaw) {
+  Vec3 e = t->localEulerAngles();
+  t->SetLocalEulerAngles({e.x, yaw, e.z});
+}
+}  // namespace
+
+// --- derived ------------------------------------------------------------------------------------
+
+float Vehicles::speed() const { return rb ? glm::length(rb->velocity()) : 0.0f; }
+
+float Vehicles::maxSpeed() const {
+  float m = normalMaxSpeed * (stuntJumpRate * float(afterStuntJump) + 1);
+  // Opponents: times AIManager::speedLimit once the opponents' manager lands.
+  return std::min(m, stuntJumpAccelMax);
+}
+
+bool Vehicles::isPlayer() const { return gameObject()->GetComponent<Player>() != nullptr; }
+
+bool Vehicles::isGroundWheel() const {
+  return wheelColliders.size() >= 2 && wheelColliders[0] && wheelColliders[1] && wheelColliders[0]->isGrounded() &&
+         wheelColliders[1]->isGrounded();
+}
+
+float Vehicles::wheelAngle() const {
+  return !wheelColliders.empty() && wheelColliders[0] ? wheelColliders[0]->steerAngle : 0.0f;
+}
+
+Vec3 Vehicles::posistion() const { return transform()->position(); }
+Vec3 Vehicles::eulerAngles() const { return transform()->eulerAngles(); }
+float Vehicles::Yaw() const { return mathf::SignedAngle180(eulerAngles().y); }
+
+Vehicles::Probe Vehicles::ProbeBox(bool atColliderCenter) const {
+  Probe p;
+  if (!colliderForFloatingTest) return p;
+  Transform* t = colliderForFloatingTest->transform();
+  p.rotation = t->rotation();
+  p.halfExtents = glm::abs(colliderForFloatingTest->size * t->lossyScale()) * 0.5f;
+  if (atColliderCenter && colliderCenter)
+    p.center = colliderCenter->transform()->position();
+  else if (atColliderCenter)
+    p.center = t->TransformPoint(colliderForFloatingTest->center);
+  else
+    p.center = t->position();
+  return p;
+}
+
+// --- set-up -------------------------------------------------------------------------------------
+
+void Vehicles::Start() {
+  if (!rb) rb = gameObject()->GetComponent<Rigidbody>();
+  if (rb) {
+    if (massCenter) rb->SetCenterOfMass(transform()->InverseTransformPoint(massCenter->position()));
+    if (mass > 0) rb->mass = float(mass);
+  }
+  if (colliderForFloatingTest) colliderForFloatingTest->isTrigger = true;
+  cannotControl = false;
+  if (ranking) ranking->gameObject()->SetActive(!isPlayer());
+  Vec3 pos = transform()->position();
+  if (ranking) rankingToCar = ranking->transform()->position() - pos;
+  if (colliderForFloatingTest) {
+    colliderCenter = scene()->CreateObject("colliderCenter", transform());
+    Transform* probe = colliderForFloatingTest->transform();
+    colliderCenter->transform()->SetPosition(probe->TransformPoint(colliderForFloatingTest->center));
+  }
+  if (shadows) {
+    shadowToCar = shadows->transform()->position() - pos;
+    shadowsRotate = shadows->transform()->rotation();
+  }
+}
+
+// --- per frame ----------------------------------------------------------------------------------
+
+void Vehicles::Update() {
+  if (!rb) return;
+  const float dt = Time::deltaTime();
+  bool isFloat = CheckIsFloating();
+  if (isFloat)
+    rb->SetFreezeRotation(true, true, true);
+  else
+    rb->SetFreezeRotation(false, true, false);
+  if (afterCrashToWall > 0) afterCrashToWall -= dt;
+  Vec3 v = rb->velocity();
+  if (transform()->position().y > 50 && v.y > 0) rb->SetVelocity({v.x, 0, v.z});
+  _speed = speed();
+  ModelFollowCollider();
+  if (accelEffectShowTimer > 0) {
+    accelEffectShowTimer -= dt;
+    if (accelEffectShowTimer <= 0) HideAccelEffect();
+  }
+  if (jumpDownAccelTime > 0) jumpDownAccelTime -= dt;
+  if (isFloating) rb->useGravity = true;
+
+  if (!GameManager::isGameCompUpdate() || isClearGoal) {
+    ShowEffect(false);
+    OnCarSlowDown();
+    if (!isFloat) rb->SetFreezeRotation(true, true, true);
+    return;
+  }
+  if (cannotControl) return;
+  if (IsTurnOver(isFloat)) {
+    OnTurnOver();
+    return;
+  }
+  if (isFloat && !isFloating)
+    RuningToJumping();
+  else if (!isFloat && isFloating)
+    JumpingToRunning();
+  isFloating = isFloat;
+  if (speed() <= 5 && !waitTojumpDownAccel) afterStuntJump = 0;
+  if (isFloat) {
+    StuntJump();
+    SideMoveWhenJumping();
+  } else {
+    if (CheckToJumpDownAccel()) OnJumpDownToAccel();
+    RotateCar();
+  }
+  ShowEffect(true);
+}
+
+void Vehicles::FixedUpdate() {
+  if (!rb) return;
+  if (IsShowIndentation())
+    ShowIndentationComp();
+  // else: break off the marks that exist (TireIndentation::OnBreakIndentation, with the tyre marks).
+  if (!isFloating && GameManager::isGameCompUpdate()) CheckToAddForceAtWheel();
+  Vec3 p = transform()->position();
+  if (p.y > 30) transform()->SetPosition({p.x, 30, p.z});
+}
+
+void Vehicles::LateUpdate() {
+  Vec3 pos = transform()->position();
+  if (shadows) shadows->transform()->SetPositionAndRotation(pos + shadowToCar, shadowsRotate);
+  if (ranking) ranking->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
+  if (crown) crown->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
+}
+
+// --- drive --------------------------------------------------------------------------------------
+
+bool Vehicles::CanGiveSpeedToCar() const {
+  return v3::Angle(transform()->right(), vec3::right) <= GlobalValue::turnSideMaxAngle &&
+         v3::Angle(transform()->up(), vec3::up) <= GlobalValue::jumpDownAccelAngle;
+}
+
+bool Vehicles::CheckIsOnJumpBorder() const {
+  if (!colliderForFloatingTest) return false;
+  Probe p = ProbeBox(false);
+  return Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::JumpBorderLayer) &&
+         transform()->forward().y >= 0;
+}
+
+void Vehicles::OnCarRunning() {
+  if (!rb || isFloating || afterCrashToWall > 0 || isClearGoal) return;
+  float torque = 0;
+  float s = speed();
+  if (s < maxSpeed()) {
+    if (s < 0.6f * normalMaxSpeed && CanGiveSpeedToCar()) {
+      Vec3 f = transform()->forward();
+      f.y = 0;
+      rb->AddForce(v3::Normalized(f) * (0.1f * normalMaxSpeed), ForceMode::VelocityChange);
+    }
+    torque = 0.5f * motorTorque;
+  }
+  const size_t front = wheelColliders.size() / 2;
+  for (size_t i = 0; i < front; ++i)
+    if (WheelCollider* w = wheelColliders[i]) {
+      w->motorTorque = torque;
+      w->brakeTorque = 0;
+    }
+  if (isPlayer()) AudioManager::PlayBGM("CarDriving");
+  // On a ramp the climb keeps its speed.
+  rb->useGravity = !CheckIsOnJumpBorder();
+}
+
+void Vehicles::OnCarSlowDown() {
+  if (!rb || isFloating) return;
+  if (GameManager::isGameCompUpdate() && jumpDownAccelTime > 0) return;
+  rb->useGravity = true;
+  Vec3 v = rb->velocity();
+  if (v != Vec3(0)) rb->SetVelocity(v3::Lerp(v, Vec3(0), 0.02f));
+  const size_t front = wheelColliders.size() / 2;
+  for (size_t i = 0; i < front; ++i)
+    if (WheelCollider* w = wheelColliders[i]) {
+      w->motorTorque = 0;
+      w->brakeTorque = 0;
+    }
+  if (isPlayer()) {
+    AudioPlayer* engine = AudioManager::GetBGMPlayer("CarDriving");
+    if (engine && engine->isPlaying() && !engine->isFadeOut) AudioManager::StopBGMWithFadeTime("CarDriving", 1);
+  }
+}
+
+float Vehicles::OnAccelTo(float toSpeed) {
+  float before = speed();
+  if (before > toSpeed || !rb) return before;
+  const float flipBoostMultiple = 1;  // DevelopManager::filpBoostMultiple once upgrades land
+  float after = toSpeed + (flipBoostMultiple - 1) * 5;
+  rb->SetVelocity(vec3::forward * after);
+  log::Debug(" accel to Speed:{}", toSpeed);
+  log::Debug("before :{}/after:{}", before, after);
+  return after;
+}
+
+// --- steering -----------------------------------------------------------------------------------
+
+void Vehicles::OnDragToSide(float direction) {
+  if (isFloating)
+    OnCarSideMove(direction);
+  else
+    OnCarRotate(direction);
+  lastDirection = direction;
+}
+
+void Vehicles::OnCarRotate(float direction) {
+  // A vehicle already turned 50 degrees or more straightens up first.
+  toRotateAngle = std::fabs(Yaw()) < 50 ? direction * GlobalValue::turnSideMaxAngle : 0.0f;
+}
+
+void Vehicles::RotateCar() {
+  if (!rb) return;
+  float yaw = Yaw();
+  float step = std::min(std::fabs(toRotateAngle - yaw), GlobalValue::turningSpeed);
+  Vec3 pivot = rotateCenter ? rotateCenter->position() : transform()->position();
+  if (step > 0 && yaw < toRotateAngle)
+    transform()->RotateAround(pivot, vec3::up, step);
+  else if (step > 0 && yaw > toRotateAngle)
+    transform()->RotateAround(pivot, vec3::up, -step);
+  else
+    return;
+  // Turning back against a sideways drift takes some of it out.
+  Vec3 v = rb->velocity();
+  if (v.x < 0 && toRotateAngle >= 0) v.x *= 0.8f;
+  if (toRotateAngle <= 0 && v.x > 0) v.x *= 0.8f;
+  rb->SetVelocity(v);
+}
+
+void Vehicles::CheckToAddForceAtWheel() {
+  for (WheelCollider* w : wheelColliders) {
+    if (!w) continue;
+    Vec3 down = -w->transform()->up();
+    if (Physics::Raycast(w->transform()->position(), down, 1.5f * w->radius, GlobalValue::GroundLayer)) continue;
+    Vec3 at;
+    Quat q;
+    w->GetWorldPose(at, q);
+    rb->AddForceAtPosition(down * 50.0f, at, ForceMode::Impulse);
+  }
+}
+
+// --- wheel visuals and dust ---------------------------------------------------------------------
+
+void Vehicles::ModelFollowCollider() {
+  if (isFloating) return;
+  const size_t n = std::min(wheelColliders.size(), wheelTransform.size());
+  for (size_t i = 0; i < n; ++i) {
+    WheelCollider* w = wheelColliders[i];
+    Transform* model = wheelTransform[i];
+    if (!w || !model) continue;
+    Vec3 p;
+    Quat q;
+    w->GetWorldPose(p, q);
+    model->SetPosition(p);
+    Quat parent = model->parent() ? model->parent()->rotation() : quat::Identity();
+    SetLocalPitch(model, AxlePitch(quat::Inverse(parent) * q));
+  }
+  if (GameManager::isGameCompUpdate()) {
+    float yaw = mathf::Clamp(Yaw(), -GlobalValue::turnSideMaxAngle, GlobalValue::turnSideMaxAngle);
+    for (size_t i = 0; i < n / 2; ++i)
+      if (wheelTransform[i]) SetLocalYaw(wheelTransform[i], yaw);
+  }
+}
+
+void Vehicles::ShowEffect(bool on) {
+  const float s = speed();
+  for (size_t i = 0; i < wheelEffect.size(); ++i) {
+    GameObject* fx = wheelEffect[i];
+    if (!fx) continue;
+    bool grounded = i < wheelColliders.size() && wheelColliders[i] && wheelColliders[i]->isGrounded();
+    SetActiveIfChanged(fx, on && grounded && s > 8);
+    if (i < wheelTransform.size() && wheelTransform[i])
+      SetLocalYaw(fx->transform(), wheelTransform[i]->localEulerAngles().y);
+  }
+}
+
+bool Vehicles::IsShowIndentation() { return isPlayer() && std::fabs(Yaw()) > 15; }
+
+void Vehicles::ShowIndentationComp() {
+  CreateIndentationComp();
+  // Extending both marks (TireIndentation::OnDrawIndentation) comes with the tyre marks.
+}
+
+void Vehicles::CreateIndentationComp() {
+  // Slot 0 follows wheel collider 2, slot 1 wheel collider 3: TireIndentation::CreateIndentation
+  // fills them once the tyre marks land.
+}
+
+// --- rank label ---------------------------------------------------------------------------------
+
+void Vehicles::SetGameRanking(int rank) {
+  GameObject* label = ranking ? ranking->gameObject() : nullptr;
+  Player* player = Player::GetPlayer();
+  if (!isPlayer() && player && player->car) {
+    float d = std::fabs(posistion().z - player->position().z);
+    if (d > kLabelFadeDistance) {
+      SetActiveIfChanged(label, false);
+      SetActiveIfChanged(crown, false);
+    } else if (rank > 1) {
+      if (ranking) {
+        ranking->color.a = mathf::Clamp01(1 - d / kLabelFadeDistance);
+        ranking->text = GlobalUtil::intToRankText(rank);
+      }
+      SetActiveIfChanged(label, true);
+      SetActiveIfChanged(crown, false);
+      return;
+    }
+  }
+  if (rank == 1) {
+    SetActiveIfChanged(label, false);
+    SetActiveIfChanged(crown, true);
+  } else {
+    SetActiveIfChanged(crown, false);
+  }
+}
+
+// --- airborne -----------------------------------------------------------------------------------
+
+bool Vehicles::CheckIsFloating() {
+  if (!colliderForFloatingTest) return false;
+  Probe p = ProbeBox(true);
+  bool onTrack = Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer);
+  if (isFloating && afterStuntJump > 0 &&
+      Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::GroundLayer))
+    waitTojumpDownAccel = true;
+  return !onTrack;
+}
+
+void Vehicles::RuningToJumping() {
+  jumpAngleTotal = 0;
+  afterStuntJump = 0;
+  jumpDownAccelTime = 0;
+  waitTojumpDownAccel = false;
+  float s = speed();
+  if (isPlayer()) {
+    rotatingSpeed = mathf::Clamp(s / normalMaxSpeed, 0.0f, 1.5f) * GlobalValue::stuntJumpAngle * 2;
+    AudioManager::PlaySound("Throw");
+    AudioManager::StopBGMWithFadeTime("CarDriving", 0.5f);
+  }
+  if (telemetry.awaitingVerdict()) telemetry.Judge(BoostOutcome::NoFlips);
+  telemetry.TakeOff(Time::time(), s, rotatingSpeed);
+}
+
+void Vehicles::JumpingToRunning() {
+  if (isPlayer()) AudioManager::PlaySound("Crash");
+  // EffectManager: "Effect_LuoDiYanChen_01 1" at the vehicle, once the effects manager lands.
+  telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up), v3::Angle(transform()->right(), vec3::right),
+                 afterStuntJump);
+}
+
+void Vehicles::OnStuntJumping() {
+  if (isFloating && GameManager::isGameCompUpdate()) rotatingSpeed = kHoldSpinRate;
+}
+
+void Vehicles::StuntJump() {
+  if (rotatingSpeed <= 0) return;
+  const float dt = Time::deltaTime();
+  float step = rotatingSpeed * dt;
+  transform()->Rotate(vec3::right, step, Space::Self);  // nose down: a forward flip
+  AdjustZAngle();
+  CountRevolution(step);
+  rotatingSpeed = std::max(0.0f, rotatingSpeed - kHoldSpinRate * jumpingRoateSpeelDownRate * dt);
+}
+
+void Vehicles::CountRevolution(float step) {
+  telemetry.Spin(step);
+  float t = jumpAngleTotal;
+  if (t < 180 && t + step >= 180) {
+    afterStuntJump = std::min(afterStuntJump + 1, kFlipCountMax);
+    telemetry.Flip(afterStuntJump);
+    if (isPlayer()) {
+      // CurrencyManager::OnGetCoinWhenGaming(coinByJumpBase, false) once the currency lands.
+      AudioManager::PlaySound("Rotate");
+      // MissionCounter: jumpCount + 1; doubleJumpCount when above 1; tripleJumpCount when above 2.
+    }
+  }
+  if (t >= 360) t = 0;
+  jumpAngleTotal = t + step;
+}
+
+void Vehicles::AdjustZAngle() {
+  Vec3 left = -transform()->right();
+  left.z = 0;
+  left = v3::Normalized(left);
+  float a = v3::Angle(left, vec3::left);
+  if (a <= 1) return;
+  float turn = std::min(a, 90 * Time::deltaTime());
+  if (left.y > 0)
+    transform()->Rotate(vec3::forward, turn, Space::World);
+  else if (left.y < 0)
+    transform()->Rotate(vec3::forward, -turn, Space::World);
+}
+
+void Vehicles::OnCarSideMove(float direction) {
+  if (!rb || direction == 0 || direction == lastDirection) return;
+  float c = direction - lastDirection;
+  if (c > 1) c = 5;
+  if (c < -1) c = -5;
+  sideAddForce = c;
+  float vx = rb->velocity().x;
+  if ((vx > GlobalValue::sideMoveSpeedMax && direction > 0) || (vx < -GlobalValue::sideMoveSpeedMax && direction < 0))
+    return;
+  rb->AddForce({c * GlobalValue::sideAddForce, 0, 0}, ForceMode::VelocityChange);
+}
+
+void Vehicles::SideMoveWhenJumping() {
+  if (sideAddForce == 0) return;
+  Vec3 left = -transform()->right();
+  left.y = 0;
+  left = v3::Normalized(left);
+  float h = v3::Angle(vec3::left, left) * (left.z >= 0 ? 1.0f : -1.0f);
+  float limit = 30 * std::min(1.0f, 2 * std::fabs(sideAddForce));
+  const float dt = Time::deltaTime();
+  if (sideAddForce < 0 && h > -limit)
+    transform()->Rotate(vec3::up, -60 * dt, Space::World);
+  else if (sideAddForce > 0 && h < limit)
+    transform()->Rotate(vec3::up, 30 * dt, Space::World);
+}
+
+// --- landing boost ------------------------------------------------------------------------------
+
+bool Vehicles::CheckToJumpDownAccel() {
+  if (!waitTojumpDownAccel || afterStuntJump <= 0) {
+    if (telemetry.awaitingVerdict())
+      telemetry.Judge(telemetry.last()->countedFlips > 0 ? BoostOutcome::NotPending : BoostOutcome::NoFlips);
+    return false;
+  }
+  if (v3::Angle(transform()->up(), vec3::up) > 90) {
+    waitTojumpDownAccel = false;
+    telemetry.Judge(BoostOutcome::UpsideDown);
+    return false;
+  }
+  return true;
+}
+
+void Vehicles::OnJumpDownToAccel() {
+  if (!isPlayer()) {
+    telemetry.Judge(BoostOutcome::Opponent);
+    return;
+  }
+  bool offBand = std::fabs(posistion().x) > GlobalValue::BorderAbs;
+  if (IsTurnOver(false) || afterStuntJump == 0 || offBand) {
+    telemetry.Judge(offBand ? BoostOutcome::OffBand : afterStuntJump == 0 ? BoostOutcome::NoFlips
+                                                                          : BoostOutcome::TurnedOver);
+    return;
+  }
+  waitTojumpDownAccel = false;
+  if (v3::Angle(transform()->right(), vec3::right) > GlobalValue::turnSideMaxAngle) {
+    telemetry.Judge(BoostOutcome::Crooked);
+    return;
+  }
+  ShowAccelEffect();
+  jumpDownAccelTime = GlobalValue::jumpDownAccelTime;
+  // GamingPanel::ShowBoostText(afterStuntJump) once the race HUD lands.
+  float before = speed();
+  _speed = OnAccelTo(maxSpeed());
+  telemetry.Judge(BoostOutcome::Given, before, _speed);
+}
+
+void Vehicles::ShowAccelEffect() {
+  accelEffectShowTimer = GlobalValue::accelEffectTime;
+  SetActiveIfChanged(accelEffect, true);
+  if (GameManager::Instance) GameManager::Instance->ShowAccelLine(true);
+  if (isPlayer()) {
+    AudioManager::PlayBGM("Accel");
+    // CameraMove::FarOrNearCamera(true) once the follow camera lands.
+  }
+}
+
+void Vehicles::HideAccelEffect() {
+  accelEffectShowTimer = 0;
+  SetActiveIfChanged(accelEffect, false);
+  if (GameManager::Instance) GameManager::Instance->ShowAccelLine(false);
+  if (isPlayer()) {
+    AudioManager::StopBGM("Accel");
+    // CameraMove::FarOrNearCamera(false) once the follow camera lands.
+  }
+}
+
+// --- turning over -------------------------------------------------------------------------------
+
+bool Vehicles::IsTurnOver(bool isFloat) {
+  if (isFloat) return false;
+  Vec3 p = posistion();
+  if (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3) return true;
+  return CheckIsColliderWithFloor();
+}
+
+bool Vehicles::CheckIsColliderWithFloor() {
+  if (!colliderForFloatingTest) return false;
+  Probe p = ProbeBox(true);
+  std::vector<Collider*> hits = Physics::OverlapBox(p.center, p.halfExtents, p.rotation, GlobalValue::GroundLayer);
+  if (hits.empty()) {
+    trunOverTimer = 0;
+    return false;
+  }
+  const Vec3 pos = posistion(), up = transform()->up();
+  Vec3 nearest = pos + up * 9999.0f;
+  float best = v3::Distance(nearest, p.center);
+  for (Collider* c : hits) {
+    Vec3 q = c->ClosestPoint(p.center);
+    float d = v3::Distance(q, p.center);
+    if (d < best) {
+      best = d;
+      nearest = q;
+    }
+  }
+  Vec3 dir = v3::Normalized(nearest - pos);
+  if (v3::Angle(up, dir) < GlobalValue::turnOverAngleMax) {
+    trunOverTimer += Time::deltaTime();
+    if (trunOverTimer > kRoofTestTime) {
+      trunOverTimer = 0;
+      return true;
+    }
+    return false;
+  }
+  trunOverTimer = 0;
+  return false;
+}
+
+void Vehicles::DecideEndReason() {
+  Vec3 p = posistion();
+  telemetry.endReason = std::fabs(p.x) > GlobalValue::BorderAbs ? "off band" : p.y < -3 ? "fell" : "turned over";
+}
+
+void Vehicles::OnTurnOver() {
+  OnExplore();
+  if (rb) {
+    rb->SetVelocity({0, 0, rb->velocity().z * 0.5f});
+    rb->SetCenterOfMass(Vec3(0));
+    rb->AddForce({0, 20, 0}, ForceMode::VelocityChange);  // the wreck hops
+  }
+  if (telemetry.inAir()) telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up),
+                                        v3::Angle(transform()->right(), vec3::right), afterStuntJump);
+  if (telemetry.awaitingVerdict()) telemetry.Judge(BoostOutcome::TurnedOver);
+  if (isPlayer()) {
+    HideAccelEffect();
+    DecideEndReason();
+    EndRace(false);
+    AudioManager::PlaySound("boomb");
+    SettingManager::ShakePhone();
+  } else {
+    scene()->Destroy(gameObject());
+  }
+}
+
+void Vehicles::EndRace(bool clear) {
+  if (GameManager::Instance) {
+    GameManager::Instance->OnGameEnd(clear);
+  } else {
+    // No race manager in this scene (sandboxes, tests): the race stops as OnGameEnd stops it.
+    GameManager::isGaming = false;
+    GameManager::isPause = false;
+  }
+}
+
+void Vehicles::OnExplore() {
+  // EffectManager: "Effect_ZhuangJi_A_01" at the vehicle, once the effects manager lands.
+}
+
+// --- walls, goal, pickups -----------------------------------------------------------------------
+
+void Vehicles::OnCollisionEnter(const Collision& c) { WallContact(c); }
+void Vehicles::OnCollisionStay(const Collision& c) { WallContact(c); }
+
+void Vehicles::WallContact(const Collision& c) {
+  if (!c.gameObject || !c.gameObject->CompareTag(GlobalValue::WallTag) || !rb) return;
+  if (isPlayer() && GameManager::isGaming) AudioManager::PlaySound("Crash");
+  if (c.contacts.empty()) return;
+  const Vec3 pos = posistion();
+  Vec3 d = v3::Normalized(c.contacts[0].point - pos);
+  waitTojumpDownAccel = false;
+  // Only a hit from the front counts; the side, the roof and the floor only make the sound.
+  if (v3::Angle(d, vec3::up) < 70 || v3::Angle(d, vec3::down) < 70 || v3::Angle(d, transform()->forward()) > 90)
+    return;
+  rb->SetVelocity(Vec3(0));
+  rb->SetAngularVelocity(Vec3(0));
+  Vec3 push = -d;
+  push.y = 0;
+  push = v3::Normalized(push) * 10.0f;
+  rb->AddForceAtPosition({push.x, 1, push.z}, pos, ForceMode::VelocityChange);
+  afterCrashToWall = 0.1f;
+  ++telemetry.wallHits;
+}
+
+void Vehicles::OnTriggerEnter(Collider* other) {
+  if (!other) return;
+  GameObject* go = other->gameObject();
+  if (!go || go->destroyed()) return;  // already taken this step
+  if (go->CompareTag(GlobalValue::CoinTag)) {
+    if (!isPlayer() || !GameManager::isGameCompUpdate()) return;
+    // CoinComp::hasPick is the guard once coins have their component; the deferred destroy below
+    // already makes a second trigger of this step see the coin as taken.
+    AudioManager::PlaySound("PickCoin");
+    // CurrencyManager::OnGetCoinWhenGaming(pickCoinBase, true) once the currency lands.
+    // EffectManager: "Gold_Effect" at the coin.
+    go->transform()->SetPosition(Vec3(-9999));
+    // CoinComp::OnGetThis() once coins have their component.
+    ++telemetry.coinsPicked;
+    scene()->Destroy(go);
+  } else if (go->CompareTag(GlobalValue::GoalTag)) {
+    OnGoalTrigger();
+  } else if (go->CompareTag(GlobalValue::AccelBorderTag)) {
+    OnAccelTo(maxSpeed());
+  } else if (go->CompareTag(GlobalValue::LuckyBoxTag)) {
+    if (!isPlayer() || !GameManager::isGameCompUpdate()) return;
+    // LuckyBoxManager::OnPickLuckyBox() once the lucky boxes land.
+    AudioManager::PlaySound("PickCoin");
+    // EffectManager: "Gold_Effect" at the box, "LuckyBoxEffect" at the box plus rankingToCar.
+    GameLogManager::LogWithXAL("GetBox");
+    scene()->Destroy(go);
+  }
+  // "Diamon": nothing.
+}
+
+void Vehicles::OnGoalTrigger() {
+  if (isPlayer() && GameManager::isGameCompUpdate()) {
+    telemetry.endReason = "goal";
+    EndRace(true);
+  }
+  isClearGoal = true;
+}
+
+}  // namespace tr

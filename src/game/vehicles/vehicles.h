@@ -1,0 +1,160 @@
+// Vehicles: the controller that makes one physics vehicle race. The player's car and every
+// opponent use it, driven through the same few commands (hold to drive, release to coast, drag
+// to steer, hold to spin in the air); it never reads input itself. It sits on the root of a
+// vehicle template with a Rigidbody, wheel colliders and a probe box.
+#pragma once
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/text_mesh.h"
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "game/vehicles/jump_telemetry.h"
+
+#include <vector>
+
+namespace tr {
+
+class TireIndentation;
+
+class Vehicles : public Component {
+ public:
+  float _speed = 0;
+  // Handling, copied from the catalogue by the spawner (the template holds playable defaults).
+  float motorTorque = 0;
+  float normalMaxSpeed = 0;
+  float stuntJumpRate = 0;
+  float stuntJumpAccelMax = 0;
+  float jumpingRoateSpeelDownRate = 0;
+  bool isFloating = false;
+  int mass = 0;
+  // Front wheels first (the driven half), then the rear ones.
+  std::vector<WheelCollider*> wheelColliders;
+  std::vector<Transform*> wheelTransform;
+  std::vector<GameObject*> wheelEffect;
+  std::vector<TireIndentation*> indentationComp = std::vector<TireIndentation*>(2, nullptr);
+  GameObject* accelEffect = nullptr;
+  TextMesh3D* ranking = nullptr;
+  GameObject* crown = nullptr;
+  GameObject* shadows = nullptr;
+  Rigidbody* rb = nullptr;
+  Transform* massCenter = nullptr;
+  Transform* rotateCenter = nullptr;
+  BoxCollider* colliderForFloatingTest = nullptr;
+  BoxCollider* colliderForTurnOverTest = nullptr;
+  GameObject* colliderCenter = nullptr;
+  float jumpAngleTotal = 0;
+  float sideAddForce = 0;
+  float toRotateAngle = 0;
+  float rotatingSpeed = 0;
+  float afterCrashToWall = 0;
+  int afterStuntJump = 0;
+  bool isClearGoal = false;
+  float accelEffectShowTimer = 0;
+  bool cannotControl = false;
+  float jumpDownAccelTime = 0;
+  bool waitTojumpDownAccel = false;
+  Vec3 rankingToCar{0};
+  Vec3 shadowToCar{0};
+  Quat shadowsRotate{1, 0, 0, 0};
+  float trunOverTimer = 0;
+  float lastDirection = 0;
+
+  // Per jump: air time, flips, landing, boost verdicts.
+  JumpTelemetry telemetry;
+
+  Vehicles() { telemetry.owner = this; }
+  Vehicles(const Vehicles&) = delete;
+  Vehicles& operator=(const Vehicles&) = delete;
+
+  // --- derived ------------------------------------------------------------------------------
+  float speed() const;
+  float maxSpeed() const;
+  bool isPlayer() const;
+  bool isGroundWheel() const;
+  float wheelAngle() const;
+  Vec3 posistion() const;
+  Vec3 eulerAngles() const;
+
+  // --- commands (once per physics step from the driver) ---------------------------------------
+  void OnCarRunning();
+  void OnCarSlowDown();
+  void OnDragToSide(float direction);
+  void OnStuntJumping();
+  virtual void SetGameRanking(int rank);
+  // Sets the speed straight ahead (never lowers it); answers the speed after.
+  float OnAccelTo(float toSpeed);
+
+  // --- the frame's work -----------------------------------------------------------------------
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnTriggerEnter(Collider* other) override;
+  void OnCollisionEnter(const Collision& c) override;
+  void OnCollisionStay(const Collision& c) override;
+
+  // --- ground ---------------------------------------------------------------------------------
+  bool CanGiveSpeedToCar() const;
+  bool CheckIsOnJumpBorder() const;
+  void OnCarRotate(float direction);
+  virtual void RotateCar();
+  virtual void ModelFollowCollider();
+  virtual void ShowEffect(bool on);
+  void CheckToAddForceAtWheel();
+  virtual bool IsShowIndentation();
+  virtual void ShowIndentationComp();
+  virtual void CreateIndentationComp();
+
+  // --- air ------------------------------------------------------------------------------------
+  bool CheckIsFloating();
+  virtual void RuningToJumping();
+  void JumpingToRunning();
+  virtual void StuntJump();
+  virtual void AdjustZAngle();
+  void OnCarSideMove(float direction);
+  void SideMoveWhenJumping();
+  bool CheckToJumpDownAccel();
+  void OnJumpDownToAccel();
+  void ShowAccelEffect();
+  void HideAccelEffect();
+
+  // --- crashes --------------------------------------------------------------------------------
+  virtual bool IsTurnOver(bool isFloat);
+  bool CheckIsColliderWithFloor();
+  void OnTurnOver();
+  void OnExplore();
+  void OnGoalTrigger();
+
+  static void Reflect(Fields<Vehicles>& f) {
+    f("motorTorque", &Vehicles::motorTorque)("normalMaxSpeed", &Vehicles::normalMaxSpeed)(
+        "stuntJumpRate", &Vehicles::stuntJumpRate)("stuntJumpAccelMax", &Vehicles::stuntJumpAccelMax)(
+        "jumpingRoateSpeelDownRate", &Vehicles::jumpingRoateSpeelDownRate)("mass", &Vehicles::mass)(
+        "wheelColliders", &Vehicles::wheelColliders)("wheelTransform", &Vehicles::wheelTransform)(
+        "wheelEffect", &Vehicles::wheelEffect)("accelEffect", &Vehicles::accelEffect)("ranking", &Vehicles::ranking)(
+        "crown", &Vehicles::crown)("shadows", &Vehicles::shadows)("rb", &Vehicles::rb)(
+        "massCenter", &Vehicles::massCenter)("rotateCenter", &Vehicles::rotateCenter)(
+        "colliderForFloatingTest", &Vehicles::colliderForFloatingTest)(
+        "colliderForTurnOverTest", &Vehicles::colliderForTurnOverTest);
+  }
+
+ protected:
+  // The probe box in the world: centre, half extents, rotation.
+  struct Probe {
+    Vec3 center{0}, halfExtents{0};
+    Quat rotation{1, 0, 0, 0};
+  };
+  Probe ProbeBox(bool atColliderCenter) const;
+  // Yaw in (-180, 180].
+  float Yaw() const;
+  // Counts a flip when the revolution passes 180 degrees (shared by the car and motorbike spins).
+  void CountRevolution(float step);
+  // Ends the player's race through GameManager (cleared at the goal, else crashed).
+  void EndRace(bool clear);
+  void WallContact(const Collision& c);
+  void DecideEndReason();
+};
+
+}  // namespace tr
