@@ -108,7 +108,6 @@ void WorldImpl::StepWheels(float dt) {
     }
     bool pushes = b->active && b->inWorld && !b->kinematic;
     float mass = b->comp->mass;
-    float share = mass / float(std::max(grounded, 1));
     for (WheelCollider* w : b->wheels) {
       if (!w->isActiveAndEnabled()) continue;
       w->sprungMass_ = mass / float(std::max(count, 1));
@@ -147,16 +146,24 @@ void WorldImpl::StepWheels(float dt) {
       float vLong = glm::dot(vPoint, fwd);
       float vLat = glm::dot(vPoint, side);
 
+      // How much of the body one wheel moves at its contact, shared among the grounded
+      // wheels: all of them push in the same step, so each takes its part of the slip only.
+      auto reach = [&](const Vec3& dir) {
+        btVector3 arm = ToBt(w->hit_.point - com), d = ToBt(dir);
+        btVector3 turn = body->getInvInertiaTensorWorld() * (arm.cross(d) * body->getAngularFactor());
+        float k = body->getInvMass() + turn.cross(arm).dot(d);
+        return k > 0 ? 1.0f / k / float(std::max(grounded, 1)) : 0.0f;
+      };
       float fxMax = std::max(w->forwardFriction.grip, 0.0f) * load;
       float fyMax = std::max(w->sidewaysFriction.grip, 0.0f) * load;
       float drive = w->motorTorque / r;
       float brakeMax = std::max(w->brakeTorque, 0.0f) / r;
       // The brake never pushes past standstill: at most what stops this wheel's share now.
       float brake = -mathf::Sign(vLong) *
-                    std::min(brakeMax, share * std::fabs(vLong) / dt * mathf::Clamp01(w->forwardFriction.stiffness));
+                    std::min(brakeMax, reach(fwd) * std::fabs(vLong) / dt * mathf::Clamp01(w->forwardFriction.stiffness));
       float demand = drive + brake;
       float fx = mathf::Clamp(demand, -fxMax, fxMax);
-      float fy = mathf::Clamp(-vLat * share / dt * mathf::Clamp01(w->sidewaysFriction.stiffness), -fyMax, fyMax);
+      float fy = mathf::Clamp(-vLat * reach(side) / dt * mathf::Clamp01(w->sidewaysFriction.stiffness), -fyMax, fyMax);
       float ex = fxMax > 0 ? fx / fxMax : 0, ey = fyMax > 0 ? fy / fyMax : 0;
       float e = std::sqrt(ex * ex + ey * ey);
       if (e > 1) {
