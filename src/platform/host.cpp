@@ -73,7 +73,7 @@ void ReadSettings(detail::HostState& s) {
   } else if (Prefs::HasKey(kHostAdFillModeKey)) {
     std::string text = Prefs::GetString(kHostAdFillModeKey);
     if (auto m = ParseAdFillMode(text))
-      SimulatedAds::SetFillMode(*m);
+      SimulatedAds::SetFillModeFromSetting(*m);
     else
       log::Warn("host: setting {} holds '{}'; expected fill, nofill or fail", kHostAdFillModeKey, text);
   }

@@ -49,7 +49,7 @@ class HostTest : public ::testing::Test {
     paths::SetPersistentData(dir.path());
     Prefs::Use(nullptr);
     RemoteConfig::Reset();
-    SimulatedAds::SetFillMode(AdFillMode::Fill);
+    SimulatedAds::ResetFillMode();
   }
   void TearDown() override {
     Host::Stop();

@@ -65,6 +65,13 @@ TEST_F(HostServices, SettingsChooseRegionPackagesAndFillMode) {
   EXPECT_GT(own->firstInstallTime, 0);
 }
 
+TEST_F(HostServices, ProgramsFillModeChoiceBeatsTheSetting) {
+  Prefs::SetString(kHostAdFillModeKey, "fail");
+  SimulatedAds::SetFillMode(AdFillMode::NoFill);  // the command line, before the host starts
+  StartHost();
+  EXPECT_EQ(SimulatedAds::fillMode(), AdFillMode::NoFill);
+}
+
 TEST_F(HostServices, AnalyticsCallsAreAppendedWithTypedBundleValues) {
   android::os::Bundle b;
   b.putInt("position_x_l", 1);

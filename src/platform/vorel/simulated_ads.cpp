@@ -10,6 +10,7 @@ namespace tr::platform {
 namespace {
 std::mutex g_m;
 AdFillMode g_mode = AdFillMode::Fill;
+bool g_modeChosen = false;
 AdTiming g_timing;
 bool g_autoClose = false;
 }  // namespace
@@ -33,6 +34,18 @@ const char* AdFillModeName(AdFillMode mode) {
 void SimulatedAds::SetFillMode(AdFillMode mode) {
   std::lock_guard lock(g_m);
   g_mode = mode;
+  g_modeChosen = true;
+}
+
+void SimulatedAds::SetFillModeFromSetting(AdFillMode mode) {
+  std::lock_guard lock(g_m);
+  if (!g_modeChosen) g_mode = mode;
+}
+
+void SimulatedAds::ResetFillMode() {
+  std::lock_guard lock(g_m);
+  g_mode = AdFillMode::Fill;
+  g_modeChosen = false;
 }
 
 AdFillMode SimulatedAds::fillMode() {

@@ -34,8 +34,12 @@ struct FullScreenAd {
 
 class SimulatedAds {
  public:
-  // The program's choice (command line); it wins over the host setting.
+  // The program's choice (command line); it wins over the host setting from then on.
   static void SetFillMode(AdFillMode mode);
+  // What the host setting says, used unless the program has chosen.
+  static void SetFillModeFromSetting(AdFillMode mode);
+  // Forgets the program's choice: back to always fill until a setting or a choice says otherwise.
+  static void ResetFillMode();
   static AdFillMode fillMode();
   static void SetTiming(const AdTiming& timing);
   static AdTiming timing();

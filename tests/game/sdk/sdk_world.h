@@ -33,7 +33,7 @@ class SdkWorld : public ::testing::Test {
     paths::SetPersistentData(dir.path());
     Prefs::Use(nullptr);
     platform::RemoteConfig::Reset();
-    platform::SimulatedAds::SetFillMode(platform::AdFillMode::Fill);
+    platform::SimulatedAds::ResetFillMode();
     BeforeHost();
     platform::HostOptions o;
     o.headless = true;
