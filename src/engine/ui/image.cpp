@@ -14,22 +14,22 @@ void Image::Reflect(Fields<Image>& f) {
       "pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 
-void Image::SetSprite(const std::string& name) {
-  spriteName_ = name;
-  resolved_ = false;
-}
+void Image::SetSprite(const std::string& name) { spriteName_ = name; }
 
 void Image::SetSprite(std::shared_ptr<const Sprite> s) {
   spriteName_ = s ? s->name : std::string();
   sprite_ = std::move(s);
-  resolved_ = true;
 }
 
 void Image::Resolve() {
-  if (resolved_ && (!sprite_ || sprite_->name == spriteName_)) return;
-  resolved_ = true;
-  sprite_ = spriteName_.empty() ? nullptr : Sprites::Get(spriteName_);
-  if (!sprite_ && !spriteName_.empty() && lastMissing_ != spriteName_) {
+  if (spriteName_.empty()) {
+    sprite_ = nullptr;
+    return;
+  }
+  if (sprite_ && sprite_->name == spriteName_) return;
+  // Looked up again while missing: the game may add the picture later.
+  sprite_ = Sprites::Get(spriteName_);
+  if (!sprite_ && lastMissing_ != spriteName_) {
     lastMissing_ = spriteName_;
     log::Warn("UI image '{}': no sprite named '{}'; drawn as plain colour", gameObject()->name, spriteName_);
   }

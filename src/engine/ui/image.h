@@ -46,7 +46,6 @@ class Image : public Graphic {
   std::string spriteName_;
   std::shared_ptr<const Sprite> sprite_;
   std::shared_ptr<const Sprite> override_;
-  bool resolved_ = false;
   std::string lastMissing_;
 };
 

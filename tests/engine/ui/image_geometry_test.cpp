@@ -202,6 +202,16 @@ TEST_F(Sliced, MissingSpriteDrawsPlainColour) {
   ASSERT_EQ(list.batches().size(), 1u);
   EXPECT_EQ(list.batches()[0].image, nullptr);
   EXPECT_EQ(list.batches()[0].vertices.size(), 6u);
+  // A picture the game adds later under that name is picked up.
+  auto pic = std::make_shared<tr::Image>();
+  pic->width = pic->height = 2;
+  pic->pixels.assign(16, 255);
+  img->SetSprite("late_picture");
+  Draw();
+  Sprites::Add("late_picture", pic);
+  UiDrawList later;
+  ui->BuildDrawList(later);
+  EXPECT_EQ(later.batches()[0].image, pic);
 }
 
 TEST_F(Sliced, RawImageSamplesItsUvRect) {

@@ -170,7 +170,7 @@ TEST_F(LayoutFiles, TheToolkitSampleLoadsAndDraws) {
   auto px = [&](int x, int y) { return &shot.pixels[(size_t(y) * 540 + x) * 4]; };
   EXPECT_GT(px(2, 2)[2], 200);
   EXPECT_LT(px(270, 700)[0], 80);
-  if (const char* dir = std::getenv("TR_UI_DUMP")) WritePng(shot, std::string(dir) + "/toolkit_sample.png");
+  if (const char* dir = std::getenv("TR_UI_DUMP")) SavePng(shot, std::string(dir) + "/toolkit_sample.png");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ tr::Image Rasterize(const UiDrawList& list, int width, int height, Color backgro
   return out;
 }
 
-bool WritePng(const tr::Image& img, const std::string& file) {
+bool SavePng(const tr::Image& img, const std::string& file) {
   return stbi_write_png(file.c_str(), img.width, img.height, 4, img.pixels.data(), img.width * 4) != 0;
 }
 

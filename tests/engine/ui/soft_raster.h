@@ -9,6 +9,6 @@ namespace tr::ui::test {
 
 // RGBA8 picture of the list over an opaque background.
 tr::Image Rasterize(const UiDrawList& list, int width, int height, Color background = Color(0, 0, 0, 1));
-bool WritePng(const tr::Image& img, const std::string& file);
+bool SavePng(const tr::Image& img, const std::string& file);
 
 }  // namespace tr::ui::test

@@ -72,7 +72,7 @@ TEST(SpriteSet, EverySpriteIsInTheAtlasWithSoftEdgesAndNoOverlap) {
     Vec2 p[4] = {{0, 0}, {float(atlas->width), 0}, {float(atlas->width), float(atlas->height)}, {0, float(atlas->height)}};
     Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     list.AddQuad(atlas, p, uv, Color(1));
-    WritePng(Rasterize(list, atlas->width, atlas->height, Color(0.2f, 0.22f, 0.26f, 1)), std::string(dir) + "/sprite_atlas.png");
+    SavePng(Rasterize(list, atlas->width, atlas->height, Color(0.2f, 0.22f, 0.26f, 1)), std::string(dir) + "/sprite_atlas.png");
   }
 }
 
