@@ -23,6 +23,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
 #include "game/flow/global_util.h"
+#include "game/flow/loading_manager.h"
 #include "game/media/audio_register.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/sdk/register.h"
@@ -67,8 +68,9 @@ void Program::Setup() {
 }
 
 void Program::RegisterScenes() {
-  // Until the game's own scenes exist: a placeholder that shows the engine is alive.
-  SceneManager::Register(0, {"Placeholder", nullptr, [](Scene& s) {
+  RegisterLoadingScene();
+  // Until the game scene exists: a placeholder that shows the engine is alive.
+  SceneManager::Register(1, {"Placeholder", nullptr, [](Scene& s) {
                                GameObject* cam = s.CreateObject("Main Camera");
                                cam->tag = "MainCamera";
                                cam->transform()->SetPosition({0, 6, -12});
@@ -118,12 +120,18 @@ ui::UiInput UiInputOfThisFrame() {
   }
   return in;
 }
+// The UI lays its canvases out for the screen, then takes this frame's pointers.
+void FeedUi(int width, int height) {
+  if (Scene* s = SceneManager::current()) {
+    ui::UiSystem::Get(*s).SetScreenSize(width, height);
+    ui::EventSystem::Get(*s).Process(UiInputOfThisFrame());
+  }
+}
 }  // namespace
 
 int Program::RunHeadless() {
-  SceneManager::SetInputHook([] {
-    if (Scene* s = SceneManager::current()) ui::EventSystem::Get(*s).Process(UiInputOfThisFrame());
-  });
+  Input::SetScreenSize(o_.width, o_.height);
+  SceneManager::SetInputHook([this] { FeedUi(o_.width, o_.height); });
   int frames = o_.frames > 0 ? o_.frames : 600;
   for (int i = 0; i < frames; ++i) Frame(FrameClock::kHeadlessFrameTime);
   log::Info("headless run done: {} frames", frames);
@@ -142,9 +150,7 @@ int Program::RunWindow() {
   bool quit = false;
   int frame = 0;
   const int lastFrame = o_.frames > 0 ? o_.frames : -1;
-  SceneManager::SetInputHook([] {
-    if (Scene* s = SceneManager::current()) ui::EventSystem::Get(*s).Process(UiInputOfThisFrame());
-  });
+  SceneManager::SetInputHook([&window] { FeedUi(window.width(), window.height()); });
   SceneManager::SetRenderHook([&](Scene& s) {
     int w = window.width(), h = window.height();
     renderer.Render(s, w, h);

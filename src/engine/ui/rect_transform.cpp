@@ -16,6 +16,9 @@ void RectTransform::Awake() {
     Vec2 p = templateAnchored_;
     templateAnchored_ = Vec2(NAN);
     SetAnchoredPosition(p);
+  } else if (transform()->localPosition() == Vec3(0)) {
+    // No position given: the node sits at its anchors, not at its parent's pivot.
+    SetAnchoredPosition({0, 0});
   }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/register.h"
 
+#include "engine/ui/skeleton_animation.h"
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -12,6 +14,7 @@ namespace tr {
 void RegisterUiComponents() {
   ComponentRegistry::Register<ui::RectTransform>("RectTransform");
   ComponentRegistry::Register<ui::Canvas>("Canvas");
+  ComponentRegistry::Register<ui::SkeletonAnimation>("SkeletonAnimation");
   ComponentRegistry::Register<ui::CanvasGroup>("CanvasGroup");
   ComponentRegistry::Register<ui::Mask>("Mask");
   ComponentRegistry::Register<ui::Image>("Image");
