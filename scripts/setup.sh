@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev nettle-dev libstb-dev
   fonts-dejavu-core libcli11-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libavformat-dev libavcodec-dev libswscale-dev
   xvfb xdotool imagemagick xauth
 )
 missing=()

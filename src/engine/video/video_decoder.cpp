@@ -1,0 +1,171 @@
+#include "engine/video/video_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace tr {
+
+namespace {
+std::string AvError(int code) {
+  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, buf, sizeof buf);
+  return buf;
+}
+}  // namespace
+
+struct VideoDecoder::Impl {
+  std::string path, error;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwsContext* sws = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  int stream = -1;
+  int outW = 0, outH = 0;
+  double fps = 0, lastTime = 0, timeBase = 0;
+  bool draining = false;
+  bool held = false;  // `packet` was refused for now and must be sent again
+
+  bool Fail(const std::string& what) {
+    error = path + ": " + what;
+    return false;
+  }
+  void Free() {
+    sws_freeContext(sws);
+    sws = nullptr;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    stream = -1;
+    draining = false;
+    held = false;
+  }
+  // The next decoded frame into `frame`; false at the end.
+  bool Decode() {
+    for (;;) {
+      int rc = avcodec_receive_frame(codec, frame);
+      if (rc == 0) return true;
+      if (rc == AVERROR_EOF) return false;
+      if (rc != AVERROR(EAGAIN)) return Fail("cannot decode: " + AvError(rc));
+      if (draining) return false;
+      if (!held) {
+        rc = av_read_frame(format, packet);
+        if (rc < 0) {
+          draining = true;
+          avcodec_send_packet(codec, nullptr);  // flush the frames the decoder still holds
+          continue;
+        }
+      }
+      held = false;
+      if (packet->stream_index == stream) {
+        int s = avcodec_send_packet(codec, packet);
+        if (s == AVERROR(EAGAIN)) {
+          held = true;  // the decoder is full: take a frame out, then send this packet again
+          continue;
+        }
+        // A broken packet is skipped rather than ending the clip.
+        if (s < 0 && s != AVERROR_INVALIDDATA) {
+          av_packet_unref(packet);
+          return Fail("cannot decode: " + AvError(s));
+        }
+      }
+      av_packet_unref(packet);
+    }
+  }
+};
+
+VideoDecoder::VideoDecoder() : impl_(std::make_unique<Impl>()) {}
+VideoDecoder::~VideoDecoder() { impl_->Free(); }
+
+bool VideoDecoder::Open(const std::string& path, int outWidth, int outHeight) {
+  Impl& d = *impl_;
+  d.Free();
+  d.path = path;
+  d.error.clear();
+  int rc = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
+  if (rc < 0) return d.Fail("cannot open: " + AvError(rc));
+  if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) {
+    d.Free();
+    return d.Fail("no stream information: " + AvError(rc));
+  }
+  const AVCodec* dec = nullptr;
+  d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
+  if (d.stream < 0 || !dec) {
+    d.Free();
+    return d.Fail("no video stream it can decode");
+  }
+  AVStream* st = d.format->streams[d.stream];
+  d.codec = avcodec_alloc_context3(dec);
+  if (!d.codec || avcodec_parameters_to_context(d.codec, st->codecpar) < 0 ||
+      (rc = avcodec_open2(d.codec, dec, nullptr)) < 0) {
+    d.Free();
+    return d.Fail("cannot start the decoder");
+  }
+  if (d.codec->width <= 0 || d.codec->height <= 0 || d.codec->width > 8192 || d.codec->height > 8192) {
+    d.Free();
+    return d.Fail("unusable picture size");
+  }
+  d.outW = outWidth > 0 ? outWidth : d.codec->width;
+  d.outH = outHeight > 0 ? outHeight : d.codec->height;
+  d.frame = av_frame_alloc();
+  d.packet = av_packet_alloc();
+  AVRational r = av_guess_frame_rate(d.format, st, nullptr);
+  d.fps = r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
+  d.timeBase = av_q2d(st->time_base);
+  d.lastTime = 0;
+  return true;
+}
+
+void VideoDecoder::Close() { impl_->Free(); }
+bool VideoDecoder::isOpen() const { return impl_->codec != nullptr; }
+
+bool VideoDecoder::ReadFrame(Image& out) {
+  Impl& d = *impl_;
+  if (!d.codec) return false;
+  if (!d.Decode()) return false;
+  d.sws = sws_getCachedContext(d.sws, d.frame->width, d.frame->height, AVPixelFormat(d.frame->format), d.outW, d.outH,
+                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!d.sws) {
+    av_frame_unref(d.frame);
+    return d.Fail("cannot convert the picture format");
+  }
+  out.width = d.outW;
+  out.height = d.outH;
+  out.pixels.resize(size_t(d.outW) * size_t(d.outH) * 4);
+  uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+  int stride[4] = {d.outW * 4, 0, 0, 0};
+  sws_scale(d.sws, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, stride);
+  int64_t pts = d.frame->best_effort_timestamp;
+  if (pts != AV_NOPTS_VALUE) d.lastTime = double(pts) * d.timeBase;
+  ++out.version;
+  av_frame_unref(d.frame);
+  return true;
+}
+
+bool VideoDecoder::Rewind() {
+  Impl& d = *impl_;
+  if (!d.codec) return false;
+  int rc = av_seek_frame(d.format, d.stream, 0, AVSEEK_FLAG_BACKWARD);
+  if (rc < 0) return d.Fail("cannot seek: " + AvError(rc));
+  avcodec_flush_buffers(d.codec);
+  if (d.held) av_packet_unref(d.packet);
+  d.held = false;
+  d.draining = false;
+  d.lastTime = 0;
+  return true;
+}
+
+int VideoDecoder::width() const { return impl_->codec ? impl_->codec->width : 0; }
+int VideoDecoder::height() const { return impl_->codec ? impl_->codec->height : 0; }
+double VideoDecoder::frameRate() const { return impl_->fps; }
+double VideoDecoder::frameTime() const { return impl_->lastTime; }
+const std::string& VideoDecoder::error() const { return impl_->error; }
+
+}  // namespace tr
