@@ -178,6 +178,7 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
     if (c->owner == b) {
       Detach(c.get());
       c->owner = nullptr;
+      c->handle.body = nullptr;
       c->live = false;
     }
   std::erase(writeOrder_, b);
@@ -628,11 +629,15 @@ void WorldImpl::Sync(float dt) {
   graveyard_.clear();
 }
 
-void WorldImpl::EnsureQueryReady() {
+void WorldImpl::EnsureBodies() {
   SyncStructureIfDirty();
   for (auto& b : bodies_)
     if (b->active && (b->shapeDirty || !b->body)) RebuildBody(b.get());
   graveyard_.clear();
+}
+
+void WorldImpl::EnsureQueryReady() {
+  EnsureBodies();
   if (aabbsStale_) {
     world_.updateAabbs();
     aabbsStale_ = false;
@@ -723,7 +728,7 @@ Collider* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) const {
 
 btRigidBody* WorldImpl::LiveBody(const Rigidbody* rb) {
   if (!rb->rec_) return nullptr;
-  EnsureQueryReady();
+  EnsureBodies();
   BodyRec* b = rb->rec_;
   return b && b->inWorld ? b->body.get() : nullptr;
 }

@@ -117,7 +117,9 @@ class WorldImpl : public btOverlapFilterCallback {
   void Sync(float dt);
   // Membership only, cheap when nothing changed (queries use this).
   void SyncStructureIfDirty();
-  // Membership and bodies built, bounding boxes current.
+  // Membership current and every active body built.
+  void EnsureBodies();
+  // That, and bounding boxes current.
   void EnsureQueryReady();
   void SyncTransforms() {
     Sync(lastDt_);

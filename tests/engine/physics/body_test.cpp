@@ -2,6 +2,8 @@
 // of mass, compound bodies and keeping the transform and the body in step.
 #include "tests/engine/physics/sandbox.h"
 
+#include "engine/scene/scene_manager.h"
+
 namespace tr::test {
 namespace {
 
@@ -241,6 +243,22 @@ TEST_F(Bodies, DestroyedColliderIsDroppedFromTheCompound) {
   scene().Destroy(stilt);
   SimulateSeconds(2);
   EXPECT_NEAR(go->transform()->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(Bodies, BodyCarriedIntoTheNextSceneJoinsItsWorld) {
+  GameObject* crate = MakeBox("Crate", {0, 5, 0}, {1, 1, 1}, 4, 1);
+  scene().DontDestroyOnLoad(crate);
+  SceneManager::Register(9101, SceneRecipe{"physics-next", nullptr, [](Scene& s) {
+                                             auto* floor = s.CreateObject("Floor");
+                                             floor->transform()->SetPosition({0, -0.5f, 0});
+                                             floor->AddComponent<BoxCollider>()->size = {10, 1, 10};
+                                           }});
+  SceneManager::LoadScene(9101);
+  ASSERT_EQ(scene().Find("Crate"), crate);
+  EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), crate->GetComponent<Rigidbody>());
+  SimulateSeconds(2);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f);
+  EXPECT_TRUE(world().CheckBox(crate->transform()->position(), Vec3(0.1f), Quat(1, 0, 0, 0), 1 << 4));
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ void PhysicsSandbox::TearDown() {
   Physics::queriesHitTriggers = false;
 }
 
+void PhysicsSandbox::NewScene() {
+  SceneManager::Unload();
+  SceneManager::LoadScene(kSandboxScene);
+}
+
 Scene& PhysicsSandbox::scene() { return *SceneManager::current(); }
 
 PhysicsWorld& PhysicsSandbox::world() { return *PhysicsWorld::Of(scene()); }

@@ -22,6 +22,8 @@ class PhysicsSandbox : public ::testing::Test {
   void TearDown() override;
 
   Scene& scene();
+  // Drops the whole scene and starts an empty one.
+  void NewScene();
   PhysicsWorld& world();
   // A sandbox template by name ("flat", "ramp", "wall", "platform", "jump", "car").
   GameObject* Load(const std::string& name, const Vec3& pos = Vec3(0), const Quat& rot = Quat(1, 0, 0, 0));

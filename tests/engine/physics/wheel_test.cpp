@@ -142,6 +142,23 @@ TEST_F(Car, ClimbsTheRampLeavesItsTopAndLandsOnThePlatform) {
   EXPECT_LT(pos().z, 80);
 }
 
+TEST_F(Car, TheSameRunEndsInTheSameStateBitForBit) {
+  auto run = [&] {
+    Spawn("jump");
+    Drive(1500);
+    Steer(3);
+    SimulateSeconds(6);
+    Vec3 p = pos();
+    Quat q = car->transform()->rotation();
+    Vec3 v = rb->velocity();
+    wheels.clear();
+    NewScene();
+    return std::vector<float>{p.x, p.y, p.z, q.w, q.x, q.y, q.z, v.x, v.y, v.z};
+  };
+  std::vector<float> first = run();
+  EXPECT_EQ(run(), first);
+}
+
 TEST_F(Car, WheelPoseFollowsTheSuspensionTheSteerAndTheSpin) {
   Spawn("flat");
   SimulateSeconds(1);
