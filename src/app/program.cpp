@@ -24,9 +24,8 @@
 #include "engine/ui/register.h"
 #include "game/flow/global_util.h"
 #include "game/flow/loading_manager.h"
-#include "game/media/audio_register.h"
 #include "game/sdk/kestrove_sdk.h"
-#include "game/sdk/register.h"
+#include "game/register.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"
@@ -61,8 +60,7 @@ void Program::Setup() {
   RegisterPhysicsComponents();
   RegisterUiComponents();
   RegisterAudioComponents();
-  RegisterGameAudio();
-  RegisterSdkComponents();
+  RegisterGameComponents();
   InstallPhysics();
   SceneManager::AddSystemInstaller([](Scene& s) { ui::UiSystem::Install(s); });
 }

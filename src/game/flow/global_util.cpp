@@ -1,5 +1,7 @@
 #include "game/flow/global_util.h"
 
+#include "engine/render/camera.h"
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 
@@ -166,7 +168,10 @@ std::string GlobalUtil::intToRankText(int ranking) {
   return std::to_string(ranking) + suffix;
 }
 
-Vec3 GlobalUtil::GetScreenPointOf(const Vec3& point) { return screenPointHook ? screenPointHook(point) : Vec3(0); }
+Vec3 GlobalUtil::GetScreenPointOf(const Vec3& point) {
+  Camera* cam = Camera::main();
+  return cam ? cam->WorldToScreenPoint(point) : Vec3(0);
+}
 
 std::map<std::string, std::shared_ptr<const TemplateFile>> GlobalUtil::GetAllObjInResourceDic(const std::string& dic) {
   std::map<std::string, std::shared_ptr<const TemplateFile>> out;

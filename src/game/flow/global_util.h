@@ -53,10 +53,8 @@ class GlobalUtil {
   static std::string intToRankText(int ranking);
 
   // Screen position (pixels, origin top-left, z the distance in front) of a world point seen by
-  // the main camera. The renderer's camera provides it through `screenPointHook`; with no
-  // camera the answer is (0, 0, 0).
+  // the main camera; with no camera the answer is (0, 0, 0).
   static Vec3 GetScreenPointOf(const Vec3& point);
-  static inline std::function<Vec3(const Vec3&)> screenPointHook;
 
   // Every template directly under the resource folder `dic` ("Prefabs/Vehicles"), keyed by the
   // name of its root object (the file name when the root has none). Two with one name are a

@@ -1,0 +1,18 @@
+#include "game/register.h"
+
+#include "engine/scene/prefab.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/setting_manager.h"
+#include "game/media/audio_register.h"
+#include "game/sdk/register.h"
+
+namespace tr {
+
+void RegisterGameComponents() {
+  ComponentRegistry::Register<GameManager>("GameManager");
+  ComponentRegistry::Register<SettingManager>("SettingManager");
+  RegisterGameAudio();
+  RegisterSdkComponents();
+}
+
+}  // namespace tr
