@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "app/ad_overlay.h"
+
 #include "engine/audio/audio_output.h"
 #include "engine/audio/register.h"
 #include "engine/core/frame_clock.h"
@@ -25,7 +27,9 @@
 #include "game/flow/global_util.h"
 #include "game/flow/loading_manager.h"
 #include "game/sdk/kestrove_sdk.h"
+#include "game/promo/statics.h"
 #include "game/register.h"
+#include "game/sdk/register.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"
@@ -63,6 +67,7 @@ void Program::Setup() {
   RegisterGameComponents();
   InstallPhysics();
   SceneManager::AddSystemInstaller([](Scene& s) { ui::UiSystem::Install(s); });
+  SceneManager::AddStaticsReset([] { ResetPromoStatics(); });
 }
 
 void Program::RegisterScenes() {
@@ -99,9 +104,7 @@ void Program::OpenInputFiles() {
   }
 }
 
-void Program::Frame(float seconds) {
-  platform::Host::Pump(seconds);
-  if (platform::Host::GameFramesPaused()) return;
+void Program::GameFrame(float seconds) {
   Input::BeginFrame(seconds);
   SceneManager::RunFrame(Input::frameSeconds());
   Input::EndFrame();
@@ -131,7 +134,10 @@ int Program::RunHeadless() {
   Input::SetScreenSize(o_.width, o_.height);
   SceneManager::SetInputHook([this] { FeedUi(o_.width, o_.height); });
   int frames = o_.frames > 0 ? o_.frames : 600;
-  for (int i = 0; i < frames; ++i) Frame(FrameClock::kHeadlessFrameTime);
+  for (int i = 0; i < frames; ++i) {
+    platform::Host::Pump(FrameClock::kHeadlessFrameTime);
+    if (!platform::Host::GameFramesPaused()) GameFrame(FrameClock::kHeadlessFrameTime);
+  }
   log::Info("headless run done: {} frames", frames);
   return 0;
 }
@@ -144,7 +150,15 @@ int Program::RunWindow() {
   Renderer renderer;
   AudioOutput::Open(false);
   Input::SetScreenSize(window.width(), window.height());
+  // "Back to home" comes from the host's UI thread: hand it to the loop, which minimises.
+  static const Uint32 kMinimizeEvent = SDL_RegisterEvents(1);
+  platform::Host::SetMinimizeHook([] {
+    SDL_Event e{};
+    e.type = kMinimizeEvent;
+    SDL_PushEvent(&e);
+  });
   UiDrawList ui;
+  AdOverlay adOverlay;
   bool quit = false;
   int frame = 0;
   const int lastFrame = o_.frames > 0 ? o_.frames : -1;
@@ -167,6 +181,7 @@ int Program::RunWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
+      if (e.type == kMinimizeEvent) SDL_MinimizeWindow(window.sdlWindow());
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize(window.width(), window.height());
       Input::HandleSdlEvent(e);
@@ -175,10 +190,24 @@ int Program::RunWindow() {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     // A screenshot run steps like a headless one, so its picture does not depend on the machine.
-    Frame(lastFrame > 0 ? FrameClock::kHeadlessFrameTime : dt);
+    float step = lastFrame > 0 ? FrameClock::kHeadlessFrameTime : dt;
+    platform::Host::Pump(step);
+    if (platform::Host::GameFramesPaused()) {
+      // A full-screen ad covers the game, as an ad activity would on the phone.
+      Input::BeginFrame(step);
+      adOverlay.Frame(window.width(), window.height());
+      ui.Clear();
+      adOverlay.Draw(ui);
+      renderer.DrawUi(ui, window.width(), window.height());
+      window.Swap();
+      Input::EndFrame();
+    } else {
+      GameFrame(step);
+    }
     ++frame;
   }
   SceneManager::SetRenderHook(nullptr);
+  platform::Host::SetMinimizeHook(nullptr);
   AudioOutput::Close();
   return 0;
 }
@@ -200,6 +229,7 @@ int Program::Run() {
   SceneManager::Unload();
   if (recorder_) recorder_->Close();
   platform::Host::Stop();
+  ResetSdkStatics();
   return code;
 }
 

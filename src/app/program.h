@@ -23,8 +23,8 @@ class Program {
   void Setup();
   void RegisterScenes();
   void OpenInputFiles();
-  // One turn of the loop: host work, then the game frame unless a full-screen ad covers it.
-  void Frame(float seconds);
+  // One game frame: input, then the scene's frame.
+  void GameFrame(float seconds);
   int RunHeadless();
   int RunWindow();
   Options o_;
