@@ -5,6 +5,7 @@
 namespace tr {
 
 void ParticlesMove::Start() {
+  Target();
   ps_ = gameObject()->GetComponent<ParticleSystem>();
   if (!ps_) return;
   buffer_.resize(size_t(std::max(0, ps_->maxParticles)));
@@ -30,12 +31,11 @@ Transform* ParticlesMove::Target() {
 }
 
 void ParticlesMove::LateUpdate() {
+  Transform* target = Target();  // every frame, so a target set from code is watched from the start
   if (!armed_ || !ps_) return;
   const float dt = Time::deltaTime();
   timer_ += dt;
-  if (timer_ < _timerValue) return;
-  Transform* target = Target();
-  if (!target) return;
+  if (timer_ < _timerValue || !target) return;
   const Vec3 to = target->position();
   liveCount_ = ps_->GetParticles(buffer_);
   int arrived = 0;
