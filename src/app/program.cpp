@@ -29,6 +29,7 @@
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
 #include "game/register.h"
+#include "game/sdk/game_ad_manager.h"
 #include "game/sdk/register.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "platform/host.h"
@@ -162,7 +163,13 @@ int Program::RunWindow() {
   bool quit = false;
   int frame = 0;
   const int lastFrame = o_.frames > 0 ? o_.frames : -1;
-  SceneManager::SetInputHook([&window] { FeedUi(window.width(), window.height()); });
+  SceneManager::SetInputHook([this, &window] {
+    FeedUi(window.width(), window.height());
+    // Development runs: R shows a test rewarded video, to try the ad path by hand.
+    if (o_.dev && Input::GetKeyDown(KeyCode::R))
+      GameADManager::ShowRewardAdWithListener("DevTest", nullptr, nullptr, nullptr,
+                                              [] { log::Info("test video watched to the end: reward paid"); });
+  });
   SceneManager::SetRenderHook([&](Scene& s) {
     int w = window.width(), h = window.height();
     renderer.Render(s, w, h);

@@ -1,5 +1,8 @@
 #include "game/flow/setting_manager.h"
 
+#include "game/media/audio_manager.h"
+#include "game/sdk/game_log_manager.h"
+
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
@@ -11,6 +14,11 @@
 #include <vector>
 
 namespace tr {
+
+bool SettingManager::isMusic() { return AudioManager::isActive(); }
+void SettingManager::SetIsMusic(bool on) { AudioManager::SetIsActive(on); }
+bool SettingManager::isAd() { return GameLogManager::IsPersonalizedAdAgree(); }
+void SettingManager::SetIsAd(bool on) { GameLogManager::OnSetPersonalizedAdAgree(on); }
 
 namespace {
 struct WipeListener {

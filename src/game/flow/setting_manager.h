@@ -1,7 +1,7 @@
 // The player's settings and the wipe of every saved thing.
 //
-// Vibration is stored here under "ShakeActive". Sound (AudioManager) and consent to personalised
-// ads (GameLogManager) are kept by their own managers, which the settings panel talks to.
+// Vibration is stored here under "ShakeActive". Sound is kept by AudioManager and consent to
+// personalised ads by GameLogManager; isMusic and isAd read and write through them.
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/singleton.h"
@@ -18,6 +18,13 @@ class SettingManager : public Component, public Singleton<SettingManager> {
   // Vibration on; a first read stores the default, on.
   static bool isShake();
   static void SetIsShake(bool on);
+
+  // Sound and music on (AudioManager's switch).
+  static bool isMusic();
+  static void SetIsMusic(bool on);
+  // Consent to personalised ads (GameLogManager's switch).
+  static bool isAd();
+  static void SetIsAd(bool on);
 
   // Vibrates the phone once when vibration is on.
   static void ShakePhone();
