@@ -9,7 +9,13 @@
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_sdk.h"
+#include "game/track/field_manager.h"
+#include "game/track/render_hide_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
+#include "game/vehicles/camera_move.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/vehicles_data.h"
+#include "game/vehicles/vehicles_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,7 +38,19 @@ std::string PositionText(const Vec3& p) {
 
 bool PlayerPosition(Vec3& out) {
   out = Vec3(0);
+  if (Player* p = Player::GetPlayer(); p && p->car) {
+    out = p->position();
+    return true;
+  }
   return GameManager::playerPosition && GameManager::playerPosition(out);
+}
+
+// The revive line of the built track; the stand-in value where no track manager is in the scene.
+float RebornLineZ() { return FieldManager::Instance ? FieldManager::Instance->zReborn : GameManager::rebornLineZ; }
+
+bool IsKnownVehicle(int id) {
+  if (VehiclesData::VehiclesDictionary) return VehiclesData::VehiclesDictionary->Contains(id);
+  return !GameManager::isKnownVehicle || GameManager::isKnownVehicle(id);
 }
 }  // namespace
 
@@ -53,7 +71,7 @@ void GameManager::SetLevelPlayCount(int v) { Prefs::SetInt(kLevelPlayCountKey, v
 int GameManager::playerVehicles() {
   if (!Prefs::HasKey(kPlayerVehiclesKey)) Prefs::SetInt(kPlayerVehiclesKey, 0);
   int id = Prefs::GetInt(kPlayerVehiclesKey);
-  if (isKnownVehicle && !isKnownVehicle(id)) {
+  if (!IsKnownVehicle(id)) {
     Prefs::SetInt(kPlayerVehiclesKey, 0);
     id = 0;
   }
@@ -86,10 +104,17 @@ void GameManager::Start() {
 
 // Each phase tells the managers in one fixed order; a manager not in this scene is skipped.
 void GameManager::OnGamePrepare() {
+  if (cameraComp) cameraComp->OnGamePrepare();
   isGaming = false;
   isPause = false;
   isOutOfGame = true;
+  if (auto* hide = RenderHideManager::Instance) hide->OnGamePrepare();
+  if (auto* field = FieldManager::Instance) field->OnGamePrepare();
+  // DevelopManager, AIManager and RankingManager OnGamePrepare here once they land.
+  if (auto* vehicles = VehiclesManager::Instance) vehicles->CreateVehlesBeforeGameStart();
+  // UIManager::OnGamePrepare here once the panels land.
   GameADManager::LoadRewardAd();
+  // GamingPanel isShowReborn = false once the race HUD lands.
 }
 
 void GameManager::OnGameStart() {
@@ -103,6 +128,11 @@ void GameManager::OnGameStart() {
     GameLogManager::LogQuestBegin(lv);
     GameLogManager::LogWithXAL("StartGame", {"position_x_l", "position_y_l"}, std::vector<int>{lv, playGameTimes()});
   }
+  if (auto* hide = RenderHideManager::Instance) hide->OnGameStart();
+  if (auto* field = FieldManager::Instance) field->OnGameStart();
+  // AIManager, UIManager, RankingManager and LuckyBoxManager OnGameStart here once they land.
+  if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameStart();
+  // MissionManager and CurrencyManager OnGameStart here once they land.
   hasReborn = false;
   counter = 0;
   totalTime = 0;
@@ -129,7 +159,7 @@ bool GameManager::CheckCanReborn(bool clear) {
   if (GlobalUtil::IsDebugOrEditor()) return true;
   Vec3 p;
   if (!PlayerPosition(p)) return false;
-  if (!(p.z > rebornLineZ)) return false;
+  if (!(p.z > RebornLineZ())) return false;
   return GameADManager::IsRewardAdReady();
 }
 
@@ -139,6 +169,8 @@ void GameManager::_OnGameEnd(bool clear) {
     return;
   }
   isClear = clear;
+  if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameEnd();
+  if (cameraComp) cameraComp->OnGameEnd();
   // A tutorial race sends no result events and moves no counters; none runs while its switch is off.
   const bool guiding = !RookieGuideManager::isClear();
   if (!guiding) {
@@ -149,7 +181,10 @@ void GameManager::_OnGameEnd(bool clear) {
       int place = 1;
       GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
       if (place <= 1) {
-        Prefs::SetInt(kTrackKey, Prefs::GetInt(kTrackKey, 0) + 1);
+        if (FieldManager::Instance)
+          FieldManager::SetRacingTrackId(FieldManager::racingTrackId() + 1);
+        else
+          Prefs::SetInt(kTrackKey, Prefs::GetInt(kTrackKey, 0) + 1);
         SetLevel(level() + 1);
         SetLevelPlayCount(0);
       }
@@ -181,7 +216,13 @@ void GameManager::OnGameContinue() {
 }
 
 void GameManager::OnGameOver() {
+  if (auto* field = FieldManager::Instance) field->OnGameOver();
+  if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameOver();
+  // RankingManager::OnGameOver here once the ranking lands.
   if (auto* ads = GameADManager::Instance) ads->ShowInterstitialADAfterSettlement();
+  // SkidlarkGuideManager::OnGameOver here once the tutorial lands.
+  if (auto* hide = RenderHideManager::Instance) hide->OnGameOver();
+  // DevelopManager::OnGameOver here once the upgrades land.
   isGaming = false;
   isPause = false;
   isClear = false;

@@ -1,0 +1,155 @@
+#include "game/flow/game_scene.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/physics/register.h"
+#include "engine/render/register.h"
+#include "engine/scene/scene_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/register.h"
+#include "game/track/field_manager.h"
+#include "game/track/register.h"
+#include "game/vehicles/autopilot.h"
+#include "game/vehicles/camera_move.h"
+#include "game/vehicles/coin_comp.h"
+#include "game/vehicles/lucky_car_comp.h"
+#include "game/vehicles/magnet_comp.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/register.h"
+#include "game/vehicles/tire_indentation.h"
+#include "game/vehicles/vehicles.h"
+#include "game/vehicles/vehicles_manager.h"
+
+namespace tr {
+
+namespace {
+constexpr const char* kSceneTemplate = "Scenes/Game";
+}  // namespace
+
+void RegisterRaceComponents() {
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterGameComponents();
+  RegisterVehicleComponents();
+  RegisterTrackComponents();
+  ComponentRegistry::Register<VehiclesManager>("VehiclesManager");
+  ComponentRegistry::Register<CameraMove>("CameraMove");
+  ComponentRegistry::Register<TireIndentation>("TireIndentation");
+  ComponentRegistry::Register<CoinComp>("CoinComp");
+  ComponentRegistry::Register<MagnetComp>("MagnetComp");
+  ComponentRegistry::Register<LuckyCarComp>("LuckyCarComp");
+  ComponentRegistry::Register<RaceLoop>("RaceLoop");
+  static bool resetInstalled = false;
+  if (!resetInstalled) {
+    SceneManager::AddStaticsReset([] {
+      MagnetComp::Instance = nullptr;
+      GameManager::ResetStatics();
+    });
+    resetInstalled = true;
+  }
+}
+
+GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+  GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
+  if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
+  if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {
+    loop->autopilot = options.autopilot;
+    if (!options.raceLoop) loop->SetEnabled(false);
+  }
+  return root;
+}
+
+void RegisterGameScene(const GameSceneOptions& options) {
+  RegisterRaceComponents();
+  SceneManager::Register(1, {"Game", [] { Templates::Get(kSceneTemplate); },
+                             [options](Scene& s) { BuildGameScene(s, options); }});
+}
+
+// --- RaceLoop ----------------------------------------------------------------------------------
+
+void RaceLoop::Awake() {
+  // The built-in driver takes every player's vehicle, the revived one too.
+  if (VehiclesManager* vm = VehiclesManager::Instance)
+    vm->onPlayerCreated = [this](Vehicles* v) {
+      if (autopilot && !v->gameObject()->GetComponent<Autopilot>()) {
+        auto* a = v->gameObject()->AddComponent<Autopilot>();
+        if (auto* p = v->gameObject()->GetComponent<Player>()) p->SetFingerSource(a);
+      }
+    };
+}
+
+void RaceLoop::Begin() {
+  GameManager* gm = GameManager::Instance;
+  current_ = {};
+  current_.trackId = FieldManager::racingTrackId();
+  current_.level = GameManager::level();
+  if (VehiclesManager* vm = VehiclesManager::Instance) current_.racers = 1 + int(vm->Opponents().size());
+  // The autopilot may only have been added after the first prepare created the car.
+  if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
+    p->SetFingerSource(p->gameObject()->AddComponent<Autopilot>());
+  gm->OnGameStart();
+  startedAt_ = Time::time();
+  ++racesStarted;
+  phase_ = Phase::Racing;
+}
+
+void RaceLoop::NoteEnd() {
+  current_.raceTime = Time::time() - startedAt_;
+  Player* p = Player::GetPlayer();
+  if (p && p->car) {
+    const JumpTelemetry& t = p->car->telemetry;
+    current_.flips = t.totalFlips();
+    current_.boosts = t.boostsGiven();
+    current_.coins = t.coinsPicked;
+    current_.endReason = t.endReason;
+    int ahead = 0;
+    if (VehiclesManager* vm = VehiclesManager::Instance)
+      for (Vehicles* v : vm->Opponents())
+        if (v->posistion().z > p->position().z) ++ahead;
+    current_.place = 1 + ahead;
+  }
+  if (current_.result.empty()) current_.result = current_.endReason == "goal" ? "finished" : "crashed";
+  phase_ = Phase::Ending;
+}
+
+void RaceLoop::Update() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const float dt = Time::unscaledDeltaTime();
+  switch (phase_) {
+    case Phase::Waiting: {
+      VehiclesManager* vm = VehiclesManager::Instance;
+      if (!GameManager::isOutOfGame || (vm && vm->creatingStartCars)) return;
+      waited_ += dt;
+      if (waited_ >= startDelay) Begin();
+      return;
+    }
+    case Phase::Racing:
+      if (!GameManager::isGaming) {
+        NoteEnd();
+      } else if (Time::time() - startedAt_ > maxRaceSeconds) {
+        current_.result = "timeout";
+        gm->OnGameEnd(false);
+        NoteEnd();
+      }
+      return;
+    case Phase::Ending:
+      if (gm->waitToEnd) return;
+      // Revive offers are declined: the race ends as the crash it was.
+      current_.reviveOffered = gm->hasReborn;
+      Time::SetTimeScale(1);
+      if (onRaceOver) onRaceOver(current_);
+      waited_ = 0;
+      phase_ = Phase::Over;
+      return;
+    case Phase::Over:
+      waited_ += dt;
+      if (waited_ < overDelay) return;
+      waited_ = 0;
+      phase_ = Phase::Waiting;
+      gm->OnGameOver();
+      return;
+  }
+}
+
+}  // namespace tr

@@ -1,0 +1,75 @@
+// The game scene (scene 1): every race manager, the follow camera, light and sky, built from the
+// template "Scenes/Game". Until the race panels exist, RaceLoop starts each race after a short
+// wait on the start grid and ends it (over, then the next prepare) once its end has run, as the
+// debug panel's two buttons would.
+#pragma once
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+
+#include <functional>
+#include <string>
+
+namespace tr {
+
+class Vehicles;
+
+struct GameSceneOptions {
+  // The built-in driver holds the player's finger.
+  bool autopilot = false;
+  // RaceLoop drives the races; off, something else calls OnGameStart and OnGameOver.
+  bool raceLoop = true;
+};
+
+// Registers the components of the race (track, vehicles' helpers) and scene 1.
+void RegisterGameScene(const GameSceneOptions& options = {});
+// The components only (tests build the scene template themselves).
+void RegisterRaceComponents();
+// Fills `scene` with the game scene's template and ties the managers together.
+GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options = {});
+
+// What RaceLoop saw of one race.
+struct RaceOutcome {
+  std::string result;  // "finished", "crashed" or "timeout"
+  int trackId = 0;
+  int level = 0;
+  int place = 0;
+  int racers = 0;
+  double raceTime = 0;  // seconds of game time from start to end
+  int flips = 0;
+  int boosts = 0;
+  int coins = 0;
+  bool reviveOffered = false;
+  std::string endReason;
+};
+
+class RaceLoop : public Component {
+ public:
+  float startDelay = 1.5f;  // seconds on the grid before the start
+  float overDelay = 2.5f;   // seconds after the end has run before the next race is built
+  // A race still running after this many seconds is ended as a crash.
+  float maxRaceSeconds = 240;
+  bool autopilot = false;
+  std::function<void(const RaceOutcome&)> onRaceOver;
+  int racesStarted = 0;
+
+  void Awake() override;
+  void Update() override;
+
+  static void Reflect(Fields<RaceLoop>& f) {
+    f("startDelay", &RaceLoop::startDelay)("overDelay", &RaceLoop::overDelay)(
+        "maxRaceSeconds", &RaceLoop::maxRaceSeconds)("autopilot", &RaceLoop::autopilot);
+  }
+
+ private:
+  enum class Phase { Waiting, Racing, Ending, Over };
+  void Begin();
+  void NoteEnd();
+  Phase phase_ = Phase::Waiting;
+  float waited_ = 0;
+  double startedAt_ = 0;
+  bool sawEndPending_ = false;
+  RaceOutcome current_;
+};
+
+}  // namespace tr

@@ -1,0 +1,161 @@
+#include "game/flow/race_runner.h"
+
+#include "engine/core/data_error.h"
+#include "engine/core/frame_clock.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/key_value_store.h"
+#include "engine/storage/prefs.h"
+#include "game/flow/game_scene.h"
+#include "game/track/field_manager.h"
+#include "platform/host.h"
+#include "platform/vorel/simulated_ads.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace tr {
+
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+double Round2(double v) { return std::round(v * 100) / 100; }
+
+void DefaultFrame(float seconds) {
+  if (platform::Host::running()) {
+    platform::Host::Pump(seconds);
+    if (platform::Host::GameFramesPaused()) return;
+  }
+  SceneManager::RunFrame(seconds);
+}
+
+// Puts the program's settings store back when the run is over.
+class StoreSwap {
+ public:
+  explicit StoreSwap(bool fresh) : previous_(fresh ? &Prefs::store() : nullptr) {
+    if (fresh) Prefs::Use(nullptr);
+  }
+  ~StoreSwap() {
+    if (previous_) Prefs::Use(previous_);
+  }
+
+ private:
+  KeyValueStore* previous_;
+};
+
+}  // namespace
+
+std::string RaceReportLine(int index, const RaceOutcome& r) {
+  ordered_json j;
+  j["race"] = index;
+  j["trackId"] = r.trackId;
+  j["level"] = r.level;
+  j["result"] = r.result;
+  j["place"] = r.place;
+  j["racers"] = r.racers;
+  j["raceTime"] = Round2(r.raceTime);
+  j["flips"] = r.flips;
+  j["boosts"] = r.boosts;
+  j["coins"] = r.coins;
+  j["reviveOffered"] = r.reviveOffered;
+  j["endReason"] = r.endReason;
+  return j.dump();
+}
+
+int RunHeadlessRaces(const RaceRunOptions& o) {
+  std::ostream* out = nullptr;
+  std::ofstream file;
+  if (o.report == "-") {
+    out = &std::cout;
+  } else if (!o.report.empty()) {
+    file.open(o.report, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::cerr << "cannot write the race report to " << o.report << "\n";
+      return 1;
+    }
+    out = &file;
+  }
+  StoreSwap store(o.freshProgress);
+  if (o.freshProgress && o.startTrack >= 0) Prefs::SetInt(FieldManager::kTrackKey, o.startTrack);
+  if (o.seedSet) Random::Seed(o.seed);
+  if (!o.adMode.empty()) {
+    auto mode = platform::ParseAdFillMode(o.adMode);
+    if (!mode) {
+      std::cerr << "unknown ad mode '" << o.adMode << "' (fill, nofill or fail)\n";
+      return 1;
+    }
+    platform::SimulatedAds::SetFillMode(*mode);
+  }
+
+  std::vector<RaceOutcome> races;
+  GameSceneOptions scene;
+  scene.autopilot = o.autopilot;
+  RegisterGameScene(scene);
+  auto frame = o.frame ? o.frame : DefaultFrame;
+  try {
+    SceneManager::LoadScene(1);
+    Scene* s = SceneManager::current();
+    RaceLoop* loop = s ? s->FindObjectOfType<RaceLoop>(true) : nullptr;
+    if (!loop) throw std::runtime_error("the game scene has no RaceLoop");
+    // Headless there is no one to look at the grid or the result.
+    loop->startDelay = 0.1f;
+    loop->overDelay = 0.1f;
+    loop->maxRaceSeconds = o.maxRaceSeconds;
+    loop->onRaceOver = [&](const RaceOutcome& r) {
+      races.push_back(r);
+      if (out) *out << RaceReportLine(int(races.size()), r) << "\n" << std::flush;
+      if (o.onRace) o.onRace(r);
+    };
+    const float dt = FrameClock::kHeadlessFrameTime;
+    const long long cap = (long long)(double(o.races) * (o.maxRaceSeconds + 30) / dt) + 600;
+    for (long long f = 0; f < cap && int(races.size()) < o.races; ++f) frame(dt);
+    if (int(races.size()) < o.races) throw std::runtime_error("the races did not come to an end");
+  } catch (const std::exception& e) {
+    log::Error("headless races stopped: {}", e.what());
+    std::cerr << "headless races stopped: " << e.what() << "\n";
+    SceneManager::Unload();
+    return 1;
+  }
+  SceneManager::Unload();
+
+  int finished = 0, crashed = 0, timeouts = 0, flips = 0, boosts = 0, coins = 0, withFlips = 0, withBoosts = 0;
+  double time = 0;
+  for (const RaceOutcome& r : races) {
+    finished += r.result == "finished";
+    crashed += r.result == "crashed";
+    timeouts += r.result == "timeout";
+    flips += r.flips;
+    boosts += r.boosts;
+    coins += r.coins;
+    withFlips += r.flips > 0;
+    withBoosts += r.boosts > 0;
+    time += r.raceTime;
+  }
+  ordered_json sum;
+  sum["summary"] = true;
+  sum["races"] = int(races.size());
+  sum["finished"] = finished;
+  sum["crashed"] = crashed;
+  sum["timeouts"] = timeouts;
+  sum["finishRate"] = races.empty() ? 0.0 : Round2(double(finished) / double(races.size()));
+  sum["racesWithFlips"] = withFlips;
+  sum["racesWithBoosts"] = withBoosts;
+  sum["flips"] = flips;
+  sum["boosts"] = boosts;
+  sum["coins"] = coins;
+  sum["meanRaceTime"] = races.empty() ? 0.0 : Round2(time / double(races.size()));
+  sum["seed"] = o.seed;
+  if (out) *out << sum.dump() << "\n" << std::flush;
+  return 0;
+}
+
+}  // namespace tr

@@ -1,0 +1,55 @@
+#include "game/vehicles/camera_move.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "game/vehicles/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tr {
+
+void CameraMove::OnGamePrepare() {
+  change_.Stop();
+  change_.Reset();
+  z = follow_pos_base.z;
+}
+
+void CameraMove::FarOrNearCamera(bool isFar) {
+  change_.Stop();
+  change_ = StartCoroutine(Change(isFar ? far : follow_pos_base.z));
+}
+
+Routine CameraMove::Change(float to) {
+  const float from = z;
+  const float whole = std::fabs(far - follow_pos_base.z);
+  float timer = whole > 0 ? 1 - std::fabs(to - from) / whole : 1;
+  while (timer < 1) {
+    timer += Time::deltaTime();
+    z = mathf::Lerp(from, to, std::min(timer, 1.0f));
+    co_await NextFrame();
+  }
+  z = to;
+}
+
+GameObject* CameraMove::Target() const {
+  if (GameObject* t = follow.get()) return t;
+  Player* p = Player::GetPlayer();
+  return p ? p->gameObject() : nullptr;
+}
+
+void CameraMove::LateUpdate() {
+  GameObject* target = Target();
+  if (!target) return;
+  const Vec3 at = target->transform()->position();
+  if (!is_follow) {
+    log::Debug("camera offset {:.2f} {:.2f} {:.2f}", transform()->position().x - at.x,
+               transform()->position().y - at.y, transform()->position().z - at.z);
+    return;
+  }
+  const float t = heightMax > 0 ? std::clamp(at.y / heightMax, 0.0f, 1.0f) : 1.0f;
+  const float height = mathf::Lerp(follow_pos_base.y, up, t);
+  transform()->SetPosition(at + Vec3(follow_pos_base.x, height, z));
+}
+
+}  // namespace tr

@@ -1,0 +1,321 @@
+#include "game/vehicles/vehicles_data.h"
+
+#include "engine/core/data_error.h"
+#include "engine/core/log.h"
+#include "engine/scene/prefab.h"
+#include "game/flow/android_file_helper.h"
+#include "game/flow/global_value.h"
+#include "game/flow/json_table.h"
+
+#include <set>
+#include <stdexcept>
+
+namespace tr {
+
+namespace {
+
+// A file that exists but could not be read must never be written over by an empty save.
+bool g_saveBlocked = false;
+
+struct Reader {
+  const JsonTable& table;
+  std::string base;  // "/3"
+
+  [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
+    ThrowDataError(table.file(), table.text(), base + path, message);
+  }
+  const Json* Find(const Json& obj, const std::string& key) const {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+  }
+  const Json& Need(const Json& obj, const std::string& path, const std::string& key) const {
+    const Json* v = Find(obj, key);
+    if (!v) Fail(path, "required key '" + key + "' is missing");
+    return *v;
+  }
+  int Int(const Json& v, const std::string& path) const {
+    if (!v.is_number_integer()) Fail(path, "expected an integer, found " + v.dump());
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
+                               : (v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN))
+      Fail(path, "integer out of range: " + v.dump());
+    return v.get<int>();
+  }
+  bool Bool(const Json& v, const std::string& path) const {
+    if (!v.is_boolean()) Fail(path, "expected true or false, found " + v.dump());
+    return v.get<bool>();
+  }
+  std::string Text(const Json& v, const std::string& path) const {
+    if (!v.is_string()) Fail(path, "expected a string, found " + v.dump());
+    return v.get<std::string>();
+  }
+  const Json& Object(const Json& v, const std::string& path) const {
+    if (!v.is_object()) Fail(path, "expected an object, found " + v.dump());
+    return v;
+  }
+  // Handling values are numbers written as text ("32.5").
+  double DecimalText(const Json& v, const std::string& path) const {
+    if (!v.is_string()) Fail(path, "expected a number written as text (as \"2.5\"), found " + v.dump());
+    auto d = ParseDecimalText(v.get<std::string>());
+    if (!d) Fail(path, "'" + v.get<std::string>() + "' is not a number");
+    return *d;
+  }
+  int IntText(const Json& v, const std::string& path) const {
+    if (!v.is_string()) Fail(path, "expected an integer written as text (as \"3\"), found " + v.dump());
+    auto i = ParseIntText(v.get<std::string>());
+    if (!i) Fail(path, "'" + v.get<std::string>() + "' is not an integer");
+    return *i;
+  }
+};
+
+std::vector<std::string> SplitCommas(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (char c : line) {
+    if (c == ',')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- the ordered map ---------------------------------------------------------------------------
+
+VehiclesData::Ptr VehiclesData::Map::Get(int id) const {
+  auto it = index_.find(id);
+  return it == index_.end() ? nullptr : order_[it->second];
+}
+
+void VehiclesData::Map::Put(Ptr r) {
+  auto it = index_.find(r->id);
+  if (it != index_.end()) {
+    order_[it->second] = std::move(r);
+    return;
+  }
+  index_[r->id] = order_.size();
+  order_.push_back(std::move(r));
+}
+
+// --- the catalogue -----------------------------------------------------------------------------
+
+void VehiclesData::LoadVehiclesData() {
+  if (VehiclesDictionary) return;
+  JsonTable table = JsonTable::Load(GlobalValue::VehiclesDataFileName);
+  Map dict;
+  std::map<int, int> watch;
+  std::vector<int> robots, tryable;
+  std::set<int> seen;
+  std::map<int, Ptr> all;
+  bool hasStarter = false;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const Json& o = table.root()[i];
+    Reader rd{table, "/" + std::to_string(i)};
+    auto r = std::make_shared<VehiclesData>();
+    r->id = rd.Int(rd.Need(o, "", "id"), "/id");
+    if (!seen.insert(r->id).second) rd.Fail("/id", "vehicle id " + std::to_string(r->id) + " is used twice");
+    r->name = rd.Text(rd.Need(o, "", "name"), "/name");
+    const bool visible = rd.Bool(rd.Need(o, "", "visiable"), "/visiable");
+    const bool robot = rd.Bool(rd.Need(o, "", "robotAble"), "/robotAble");
+    const bool tryAble = rd.Bool(rd.Need(o, "", "tryAble"), "/tryAble");
+    if (const Json* v = rd.Find(o, "justAD")) r->justAD = rd.Bool(*v, "/justAD");
+    if (const Json* v = rd.Find(o, "watchCount")) watch[r->id] = rd.Int(*v, "/watchCount");
+
+    const Json& param = rd.Object(rd.Need(o, "", "param"), "/param");
+    auto decimal = [&](const char* key, float& out) {
+      if (const Json* v = rd.Find(param, key)) out = float(rd.DecimalText(*v, std::string("/param/") + key));
+    };
+    auto integer = [&](const char* key, auto& out) {
+      if (const Json* v = rd.Find(param, key)) out = decltype(out + 0)(rd.IntText(*v, std::string("/param/") + key));
+    };
+    decimal("motorTorque", r->motorTorque);
+    decimal("normalMaxSpeed", r->normalMaxSpeed);
+    decimal("stuntJumpRate", r->stuntJumpRate);
+    decimal("jumpingRoateSpeelDownRate", r->jumpingRoateSpeelDownRate);
+    integer("stuntJumpAccelMax", r->stuntJumpAccelMax);
+    integer("mass", r->mass);
+
+    const Json& cur = rd.Object(rd.Need(o, "", "currency"), "/currency");
+    if (const Json* v = rd.Find(cur, "diamonCount")) r->diamonCount = rd.Int(*v, "/currency/diamonCount");
+    if (const Json* v = rd.Find(cur, "coinCount")) r->coinCount = rd.Int(*v, "/currency/coinCount");
+
+    if (const Json* s = rd.Find(o, "skill")) {
+      const Json& skill = rd.Object(*s, "/skill");
+      if (const Json* v = rd.Find(skill, "isMagnetism")) r->isMagnetism = rd.Bool(*v, "/skill/isMagnetism");
+      if (const Json* v = rd.Find(skill, "isBounce")) r->isBounce = rd.Bool(*v, "/skill/isBounce");
+      if (const Json* v = rd.Find(skill, "isLucky")) {
+        r->isLucky = rd.Bool(*v, "/skill/isLucky");
+        r->luckBoxProbability = rd.Int(rd.Need(skill, "/skill", "luckBoxProbability"), "/skill/luckBoxProbability");
+      }
+      r->description = rd.Text(rd.Need(skill, "/skill", "description"), "/skill/description");
+    }
+
+    if (visible || robot || tryAble) {
+      const std::string path = GlobalValue::VehiclesPrefabFolder + std::to_string(r->id);
+      if (!Templates::Exists(path)) rd.Fail("/id", "vehicle " + std::to_string(r->id) + " has no template '" + path + "'");
+    }
+    all[r->id] = r;
+    if (robot) robots.push_back(r->id);
+    if (tryAble) tryable.push_back(r->id);
+    if (visible) {
+      hasStarter = hasStarter || r->id == 0;
+      dict.Put(std::move(r));
+    }
+  }
+  if (!hasStarter) ThrowDataError(table.file(), table.text(), "", "no visible vehicle with id 0 (the starter vehicle)");
+  VehiclesDictionary = std::move(dict);
+  VehiclesWatchCount = std::move(watch);
+  robatVehicles = std::move(robots);
+  tryableVehicles = std::move(tryable);
+  tableRecords = std::move(all);
+}
+
+// --- the ownership file ------------------------------------------------------------------------
+
+void VehiclesData::LoadVehiclesStatus() {
+  if (VehiclesStatus) return;
+  if (!VehiclesDictionary) {
+    log::Error("Vehicles hasn't init");
+    return;
+  }
+  const std::string file = GlobalValue::VehiclesCurrencyFileName;
+  std::vector<std::string> lines;
+  try {
+    lines = AndroidFileHelper::ReadFileLinesOrCreat(file);
+    g_saveBlocked = false;
+  } catch (const std::exception& e) {
+    // Keep the file as it is: saving over it now would lose the player's vehicles.
+    log::Error("{} could not be read ({}); vehicle progress will not be saved this run", file, e.what());
+    g_saveBlocked = true;
+  }
+  Map status;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.empty() || line == "\r") continue;
+    std::vector<std::string> f = SplitCommas(line);
+    auto warn = [&](const std::string& why) { log::Warn("{} line {} skipped: {} ({})", file, n + 1, why, line); };
+    if (f.size() < 4) {
+      warn("fewer than four fields");
+      continue;
+    }
+    auto id = ParseIntText(f[0]);
+    auto diamonds = ParseIntText(f[2]);
+    auto coins = ParseIntText(f[3]);
+    std::optional<int> watched = f.size() >= 5 ? ParseIntText(f[4]) : std::optional<int>(0);
+    if (!id || !diamonds || !coins || !watched) {
+      warn("a number field is not an integer");
+      continue;
+    }
+    if (status.Contains(*id)) {
+      warn("vehicle " + std::to_string(*id) + " already has a record");
+      continue;
+    }
+    Ptr r = VehiclesDictionary->Get(*id);
+    if (!r) continue;  // no longer in the catalogue: dropped at the next save
+    r->diamonCount = *diamonds;
+    r->coinCount = *coins;
+    r->watchCount = *watched;
+    status.Put(r);
+  }
+  VehiclesStatus = std::move(status);
+}
+
+void VehiclesData::ReLoadVehiclesStatus() {
+  VehiclesDictionary.reset();
+  VehiclesStatus.reset();
+  VehiclesWatchCount.clear();
+  robatVehicles.clear();
+  tryableVehicles.clear();
+  tableRecords.clear();
+}
+
+std::string VehiclesData::SaveLine(const VehiclesData& r) {
+  // The name is never read back; commas or line breaks in it would shift the fields after it.
+  std::string name = r.name;
+  for (char& c : name)
+    if (c == ',' || c == '\n' || c == '\r') c = ' ';
+  return std::to_string(r.id) + "," + name + "," + std::to_string(r.diamonCount) + "," +
+         std::to_string(r.coinCount) + "," + std::to_string(r.watchCount);
+}
+
+bool VehiclesData::SaveCurrencyData() {
+  if (!VehiclesStatus) return false;
+  if (g_saveBlocked) {
+    log::Error("{} was not saved: it could not be read at start", GlobalValue::VehiclesCurrencyFileName);
+    return false;
+  }
+  std::string text;
+  for (const Ptr& r : VehiclesStatus->InOrder()) text += SaveLine(*r) + "\n\n";
+  return AndroidFileHelper::WriteFile(GlobalValue::VehiclesCurrencyFileName, text);
+}
+
+// --- lookups -----------------------------------------------------------------------------------
+
+VehiclesData::Ptr VehiclesData::GetDataById(int id) {
+  if (!VehiclesDictionary) {
+    log::Error("Vehicles hasn't init");
+    return nullptr;
+  }
+  return VehiclesDictionary->Get(id);
+}
+
+VehiclesData::Ptr VehiclesData::GetStatusById(int id) {
+  if (!VehiclesStatus) {
+    log::Error("Vehicles hasn't init");
+    return nullptr;
+  }
+  return VehiclesStatus->Get(id);
+}
+
+VehiclesData::Ptr VehiclesData::GetVehiclesBuyData(int id) {
+  if (!VehiclesDictionary || !VehiclesStatus) {
+    log::Error("Vehicles hasn't init");
+    return nullptr;
+  }
+  if (Ptr s = VehiclesStatus->Get(id)) return s;
+  Ptr d = VehiclesDictionary->Get(id);
+  if (!d) {
+    log::Debug("error id :{}", id);
+    return nullptr;
+  }
+  auto r = std::make_shared<VehiclesData>(*d);
+  r->watchCount = 0;
+  VehiclesStatus->Put(r);
+  return r;
+}
+
+VehiclesData::Ptr VehiclesData::SetStatus(const VehiclesData& record) {
+  if (!VehiclesStatus) VehiclesStatus.emplace();
+  Ptr s = VehiclesStatus->Get(record.id);
+  if (!s) {
+    s = std::make_shared<VehiclesData>(record);
+    VehiclesStatus->Put(s);
+  }
+  s->id = record.id;
+  s->diamonCount = record.diamonCount;
+  s->coinCount = record.coinCount;
+  s->watchCount = record.watchCount;
+  s->name = record.name;
+  return s;
+}
+
+bool VehiclesData::IsOwned(int id) {
+  if (id == 0) return true;
+  Ptr s = VehiclesStatus ? VehiclesStatus->Get(id) : nullptr;
+  if (!s) return false;
+  return s->diamonCount + s->coinCount <= 0 || NeedWatchCount(id) == 0;
+}
+
+void VehiclesData::RemoveBuyCarFromTryList() {
+  for (size_t i = tryableVehicles.size(); i-- > 0;)
+    if (IsOwned(tryableVehicles[i])) tryableVehicles.erase(tryableVehicles.begin() + long(i));
+}
+
+int VehiclesData::NeedWatchCount(int id) {
+  auto it = VehiclesWatchCount.find(id);
+  if (it == VehiclesWatchCount.end()) return -100;
+  Ptr s = VehiclesStatus ? VehiclesStatus->Get(id) : nullptr;
+  return it->second - (s ? s->watchCount : 0);
+}
+
+}  // namespace tr
