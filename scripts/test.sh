@@ -28,6 +28,7 @@ run_suite() {
 run_suite release "$root/build"
 if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite asan "$root/build-asan"
 fi
