@@ -1,0 +1,14 @@
+// Pictures read from files for the promotion views (downloaded splash and button images).
+#pragma once
+#include "engine/render/ui_draw.h"
+
+#include <memory>
+#include <string>
+
+namespace tr {
+
+// Reads a PNG or JPEG at `path` (a "file://" prefix is allowed) as RGBA. Null with `error` set
+// (naming the file and the cause) when it cannot be read.
+std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* error = nullptr);
+
+}  // namespace tr

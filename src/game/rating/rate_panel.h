@@ -1,0 +1,128 @@
+// The rating panel: a page asking whether the player likes the game (like opens the store
+// page, dislike turns it into the suggestion form), the form with its e-mail field and five
+// stars, posted to the feedback service; and the rule that decides when the panel is offered.
+#pragma once
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/singleton.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/rating/feedback_upload.h"
+#include "game/rating/star_score.h"
+#include "game/rating/text_field.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tr {
+
+enum class RatePanelType { RatePanel = 0, Suggestion = 1 };
+
+class StarsController : public Component, public Singleton<StarsController> {
+ public:
+  static constexpr const char* kGraySprite = "Texture/star_gray";
+  static constexpr const char* kYellowSprite = "Texture/star_yellow";
+
+  std::vector<ui::Image*> stars;  // five, in order; each with a Button
+
+  void Awake() override;
+  // Star `index` (0 to 4) tapped: it and the stars before it turn yellow.
+  void Click(int index);
+  int Score() const { return score_.Score(); }
+
+  static void Reflect(Fields<StarsController>& f) { f("stars", &StarsController::stars); }
+
+ private:
+  void Refresh();
+  StarScore score_;
+};
+
+// Puts the panel's own pictures on its images, each only when the game has that sprite; the
+// "Clicked" ones become the buttons' pressed pictures.
+class ImageLoad : public Component {
+ public:
+  ui::Image *closeButton = nullptr, *likeButton = nullptr, *disLikeButton = nullptr, *likeFace = nullptr,
+            *disLikeFace = nullptr, *externalBackground = nullptr, *internalBackground = nullptr,
+            *suggestionInput = nullptr, *emailInput = nullptr, *titleBackground = nullptr;
+  void Start() override;
+  static void Reflect(Fields<ImageLoad>& f);
+};
+
+class RatePanelController : public Component {
+ public:
+  static constexpr const char* kResource = "UI/RateCanvas";
+  static constexpr const char* kNoProductId = "请填写ProductID";
+
+  using Callback = std::function<void()>;
+  using SendCallback = std::function<void(const std::string& content)>;
+  using CloseCallback = std::function<void(RatePanelType)>;
+
+  // Instantiates the panel in the current scene unless one is showing. False when ignored.
+  static bool ShowPanel(Callback onLike, Callback onDislike, SendCallback onSend, CloseCallback onClose);
+  static bool isShowing() { return showing_; }
+  static void ResetStatics();
+
+  int productID = 0;
+  std::string font;  // "Normal" or "Bold": applied to every text of the panel; empty keeps them
+  float height = 0;  // the background's resting vertical position
+  GameObject* RatePanel = nullptr;
+  GameObject* Suggestion = nullptr;
+  TextField* SuggestionText = nullptr;
+  TextField* EmailText = nullptr;
+  ui::Button *CloseButton = nullptr, *LikeButton = nullptr, *DisLikeButton = nullptr, *SendButton = nullptr;
+  ui::RectTransform* BackgroundPanel = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+  void OnLike();
+  void OnDislike();
+  void OnSend();
+  void Close();
+
+  RatePanelType type() const { return type_; }
+  bool sliding() const { return slide_ != Slide::None; }
+  bool failed() const { return failed_; }
+  FeedbackUpload& upload() { return upload_; }
+
+  static void Reflect(Fields<RatePanelController>& f);
+
+ private:
+  enum class Slide { None, In, Out };
+  void SlideIn(std::function<void()> then = nullptr);
+  void SlideOut(std::function<void()> then);
+  void SetY(float y);
+  float Y();
+  void EndEdit();
+
+  static inline bool showing_ = false;
+  static inline Callback onLike_, onDislike_;
+  static inline SendCallback onSend_;
+  static inline CloseCallback onClose_;
+
+  RatePanelType type_ = RatePanelType::RatePanel;
+  float backgroundHeight_ = 0, speed_ = 0;
+  Slide slide_ = Slide::None;
+  std::function<void()> then_;
+  bool failed_ = false, closing_ = false;
+  bool raisedForSuggestion_ = false, raisedForEmail_ = false;
+  float raiseWait_ = -1, raiseTarget_ = 0;
+  FeedbackUpload upload_;
+};
+
+// When the panel is offered: once, after the third race won (counted across sessions), never
+// again after it was shown. The race flow calls RaceWon when a race ends with a win.
+class RateOffer {
+ public:
+  static constexpr const char* kWinsKey = "rate_panel_wins";
+  static constexpr const char* kShownKey = "rate_panel_shown";
+  static constexpr int kWinsBeforeOffer = 3;
+  // Counts the win; answers true (and shows the panel) when it is offered now.
+  static bool RaceWon();
+};
+
+}  // namespace tr
