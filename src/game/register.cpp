@@ -4,6 +4,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/setting_manager.h"
 #include "game/media/audio_register.h"
+#include "game/promo/register.h"
 #include "game/sdk/register.h"
 
 namespace tr {
@@ -13,6 +14,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<SettingManager>("SettingManager");
   RegisterGameAudio();
   RegisterSdkComponents();
+  RegisterPromoComponents();
 }
 
 }  // namespace tr
