@@ -2,6 +2,7 @@
 
 #include "engine/scene/prefab.h"
 #include "game/promo/splash_manager.h"
+#include "game/promo/video_cards.h"
 #include "game/rating/rate_panel.h"
 #include "game/rating/text_field.h"
 
@@ -9,6 +10,11 @@ namespace tr {
 
 void RegisterPromoComponents() {
   RegisterSplashScene();
+  ComponentRegistry::Register<VideoPlayer>("VideoPlayer");
+  ComponentRegistry::Register<VideoFrameConfig>("VideoFrameConfig");
+  ComponentRegistry::Register<VideoCardPlayerController>("VideoCardPlayerController");
+  ComponentRegistry::Register<PlayerController>("PlayerController");
+  ComponentRegistry::Register<VideoCanvasController>("VideoCanvasController");
   ComponentRegistry::Register<TextField>("TextField");
   ComponentRegistry::Register<StarsController>("StarsController");
   ComponentRegistry::Register<ImageLoad>("ImageLoad");
