@@ -4,8 +4,10 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/setting_manager.h"
 #include "game/media/audio_register.h"
+#include "game/progression/register.h"
 #include "game/promo/register.h"
 #include "game/sdk/register.h"
+#include "game/ui/register.h"
 
 namespace tr {
 
@@ -14,7 +16,9 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<SettingManager>("SettingManager");
   RegisterGameAudio();
   RegisterSdkComponents();
+  RegisterProgressionComponents();
   RegisterPromoComponents();
+  RegisterUiPanelComponents();
 }
 
 }  // namespace tr

@@ -12,6 +12,7 @@
 #include "game/track/field_manager.h"
 #include "game/track/render_hide_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles_data.h"
@@ -112,7 +113,7 @@ void GameManager::OnGamePrepare() {
   if (auto* field = FieldManager::Instance) field->OnGamePrepare();
   // DevelopManager, AIManager and RankingManager OnGamePrepare here once they land.
   if (auto* vehicles = VehiclesManager::Instance) vehicles->CreateVehlesBeforeGameStart();
-  // UIManager::OnGamePrepare here once the panels land.
+  if (auto* ui = UIManager::Instance) ui->OnGamePrepare();
   GameADManager::LoadRewardAd();
   // GamingPanel isShowReborn = false once the race HUD lands.
 }
@@ -130,7 +131,9 @@ void GameManager::OnGameStart() {
   }
   if (auto* hide = RenderHideManager::Instance) hide->OnGameStart();
   if (auto* field = FieldManager::Instance) field->OnGameStart();
-  // AIManager, UIManager, RankingManager and LuckyBoxManager OnGameStart here once they land.
+  // AIManager OnGameStart here once it lands.
+  if (auto* ui = UIManager::Instance) ui->OnGameStart();
+  // RankingManager and LuckyBoxManager OnGameStart here once they land.
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameStart();
   // MissionManager and CurrencyManager OnGameStart here once they land.
   hasReborn = false;
@@ -205,6 +208,7 @@ void GameManager::_OnGameEnd(bool clear) {
   }
   GameADManager::LoadRewardAd();
   AudioManager::StopBGMImmediately("CarDriving");
+  if (auto* ui = UIManager::Instance) ui->OnGameEnd(clear);
   waitToEnd.Reset();
 }
 

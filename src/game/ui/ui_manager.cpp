@@ -1,0 +1,114 @@
+#include "game/ui/ui_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "game/sdk/game_log_manager.h"
+
+namespace tr {
+
+namespace {
+UIManager* Manager() {
+  if (!UIManager::Instance) log::Warn("UIManager Hasn't Init");
+  return UIManager::Instance;
+}
+}  // namespace
+
+void UIManager::Awake() {
+  for (UIPanelBase* p : panels)
+    if (p) ui_panels.try_emplace(p->gameObject()->name, p);
+}
+
+void UIManager::Update() {
+  if (Input::GetKeyDown(KeyCode::Escape) && OnBackPress) {
+    auto handler = OnBackPress;  // the handler may replace itself
+    handler();
+  }
+}
+
+UIPanelBase* UIManager::GetPanel(const std::string& name) {
+  UIManager* m = Manager();
+  if (!m) return nullptr;
+  auto it = m->ui_panels.find(name);
+  return it == m->ui_panels.end() ? nullptr : it->second;
+}
+
+UIPanelBase* UIManager::Lookup(const std::string& name) {
+  UIPanelBase* p = GetPanel(name);
+  if (!p && Instance) log::Error("UIManager: no panel named '{}' in this scene", name);
+  return p;
+}
+
+void UIManager::PointBackAtTop() {
+  if (stack.empty()) {
+    OnBackPress = nullptr;
+    return;
+  }
+  UIPanelBase* top = stack.back();
+  OnBackPress = [top] { top->OnBackPress(); };
+}
+
+UIPanelBase* UIManager::OpenPanel(const std::string& name) {
+  UIManager* m = Manager();
+  if (!m) return nullptr;
+  UIPanelBase* p = Lookup(name);
+  if (!p) return nullptr;
+  if (p->is_active) return p;
+  p->OpenPanel();
+  if (!m->stack.empty() && m->stack.back() == p) return nullptr;
+  if (p->hasBackPressEvent) {
+    m->stack.push_back(p);
+    m->PointBackAtTop();
+  }
+  return p;
+}
+
+void UIManager::ClosePanel(const std::string& name) {
+  UIManager* m = Manager();
+  if (!m) return;
+  UIPanelBase* p = Lookup(name);
+  if (!p || !p->is_active) return;
+  p->ClosePanel();
+  // Pops the top whichever panel it is: panels close in the order they opened.
+  if (!m->stack.empty()) m->stack.pop_back();
+  m->PointBackAtTop();
+}
+
+void UIManager::SetBackPress(OnBackPressDelegate function) {
+  UIManager* m = Manager();
+  if (!m) return;
+  m->OnBackPress = std::move(function);
+}
+
+void UIManager::OpenIfPresent(const std::string& name) {
+  if (ui_panels.count(name)) OpenPanel(name);
+}
+void UIManager::CloseIfPresent(const std::string& name) {
+  if (ui_panels.count(name)) ClosePanel(name);
+}
+
+void UIManager::OnGamePrepare() {
+  if (GameLogManager::NeedToShowGDPR()) {
+    OpenIfPresent("GDPRPanel");
+    return;
+  }
+  OpenIfPresent("MainPanel");
+  OpenIfPresent("CurrencyPanel");
+  OpenIfPresent("GamingPanel");
+  // The garage's 3D models are shown here once the garage panel exists.
+}
+
+void UIManager::OnGameStart() {
+  CloseIfPresent("CurrencyPanel");
+  CloseIfPresent("MainPanel");
+  OpenIfPresent("GamingPanel");
+  // The garage's 3D models are hidden here once the garage panel exists.
+}
+
+void UIManager::OnGameEnd(bool isClear) {
+  (void)isClear;
+  OpenIfPresent("CurrencyPanel");
+  // The mission panel's end-of-race opening, the garage's models and the result panel's end tip
+  // join here as those panels land.
+}
+
+}  // namespace tr
