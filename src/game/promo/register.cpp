@@ -1,6 +1,7 @@
 #include "game/promo/register.h"
 
 #include "engine/scene/prefab.h"
+#include "game/promo/native_video.h"
 #include "game/promo/splash_manager.h"
 #include "game/promo/video_cards.h"
 #include "game/rating/rate_panel.h"
@@ -15,6 +16,7 @@ void RegisterPromoComponents() {
   ComponentRegistry::Register<VideoCardPlayerController>("VideoCardPlayerController");
   ComponentRegistry::Register<PlayerController>("PlayerController");
   ComponentRegistry::Register<VideoCanvasController>("VideoCanvasController");
+  ComponentRegistry::Register<NativeVideoController>("NativeVideoController");
   ComponentRegistry::Register<TextField>("TextField");
   ComponentRegistry::Register<StarsController>("StarsController");
   ComponentRegistry::Register<ImageLoad>("ImageLoad");

@@ -1,6 +1,11 @@
 #include "game/promo/statics.h"
 
+#include "game/promo/native_video.h"
 #include "game/promo/splash.h"
+#include "game/promo/splash_manager.h"
+#include "game/promo/video_cards.h"
+#include "game/rating/rate_panel.h"
+#include "game/rating/text_field.h"
 #include "game/promo/sqcard_loom.h"
 #include "game/promo/video_manager.h"
 
@@ -11,6 +16,11 @@ void ResetPromoStatics() {
   VideoCardRotation::ResetShared();
   SplashLogic::ResetStatics();
   SqcardLoom::Clear();
+  VideoCloudAttributeMessage::Reset();
+  PlayerController::leftIntervalTimes = 1;
+  SplashManager::Label.clear();
+  RatePanelController::ResetStatics();
+  TextField::keyboardHeight = 0;
 }
 
 }  // namespace tr
