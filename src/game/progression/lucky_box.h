@@ -1,0 +1,112 @@
+// Lucky boxes: whether a race gets a box, where on the last pieces it lies, and paying its coins or
+// diamonds (raised by a rewarded video). The very first box collected has fixed content.
+#pragma once
+#include "engine/scene/object.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/singleton.h"
+#include "game/flow/json_table.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tr {
+
+class LuckyBoxData {
+ public:
+  int id = 0, type = 0, count = 0, weight = 0;
+  std::vector<int> range;  // [from, to)
+  int appearPart = 0;
+
+  bool inRange(int level) const { return range.size() >= 2 && range[0] <= level && level < range[1]; }
+
+  static std::vector<LuckyBoxData> luckyBoxDatasList;
+  static LuckyBoxData firstLuckyBox;
+  static inline bool loaded = false;
+  static void Load();  // once per process
+  static void Load(const JsonTable& table);
+};
+
+// Where a box may lie inside a race piece; its object is switched off at once and stays usable.
+class LuckyBoxPoint : public Component {
+ public:
+  void Awake() override;
+  Vec3 position() const;
+};
+
+// Marks the box template's collider object.
+class LuckyBoxComp : public Component {};
+
+// The opening animation of the box on the award panel, as a bool "Play" and a normalized time.
+class LuckyBoxAni : public Component {
+ public:
+  bool play = false;
+  std::string state = "idle";
+  float normalizedTime = 0;
+  float openSeconds = 1.0f;
+  void PlayAni() { play = true; }
+  void ResetAni() {
+    play = false;
+    state = "idle";
+    normalizedTime = 0;
+  }
+  bool isFinish() const { return state == "open" && normalizedTime > 1; }
+  void Update() override;
+  static void Reflect(Fields<LuckyBoxAni>& f) { f("openSeconds", &LuckyBoxAni::openSeconds); }
+};
+
+class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
+ public:
+  static constexpr const char* kProbabilityKey = "luckyBoxCreateProbability";
+  static constexpr const char* kHasPickKey = "hasPickLuckyBox";
+
+  PrefabRef luckyBoxPrefab{"Prefabs/LuckyBox/LuckyBox"};
+  int ADCoinMultiple = 3;
+  int ADDiamonCount = 10;
+  int baseProbability = 10;
+  int probabilityAdd = 5;
+
+  Weak<GameObject> box;
+  LuckyBoxData gameBoxData;
+  bool hasPick = false;
+  static inline bool hasCreate = false;  // lives for the process
+
+  // The race pieces (FieldManager's PartList) and the player's lucky bonus, as the race reports them.
+  static inline std::function<std::vector<GameObject*>()> raceParts;
+  static inline std::function<int()> luckyBonus;
+
+  int probability() const;
+  void SetProbability(int v);
+  static bool hasPickLuckyBox();
+  static void SetHasPickLuckyBox(bool v);
+
+  void Awake() override;
+  void Update() override;
+
+  void OnGameStart();
+  void CreateLuckyBox();
+  void OnPickLuckyBox();
+  bool GetRewardStatus(int& type, int& count) const;
+  int GetADRewardStatus() const;
+  void GetReward();
+  void GetRewardWithAD(std::function<void()> begin, std::function<void()> afterAD);
+  void OnGameEnd() {}
+  void OnGameOver() {}
+
+  static void Reflect(Fields<LuckyBoxManager>& f) {
+    f("luckyBoxPrefab", &LuckyBoxManager::luckyBoxPrefab)("ADCoinMultiple", &LuckyBoxManager::ADCoinMultiple)(
+        "ADDiamonCount", &LuckyBoxManager::ADDiamonCount)("baseProbability", &LuckyBoxManager::baseProbability)(
+        "probabilityAdd", &LuckyBoxManager::probabilityAdd);
+  }
+  static void ResetStatics() {
+    hasCreate = false;
+    raceParts = nullptr;
+    luckyBonus = nullptr;
+  }
+
+ private:
+  std::vector<GameObject*> Parts() const;
+  int LuckyBonus() const;
+};
+
+}  // namespace tr

@@ -1,0 +1,130 @@
+#include "tests/game/progression/economy_world.h"
+
+namespace tr::test {
+namespace {
+
+using Currency = EconomyWorld;
+
+TEST_F(Currency, FirstLaunchCreatesZeroBalancesAndOpensTheOffers) {
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("coinCount"));
+  EXPECT_EQ(CurrencyManager::coinCount(), 0);
+  EXPECT_EQ(CurrencyManager::diamondCount(), 0);
+  EXPECT_TRUE(Prefs::HasKey("coinCount"));
+  EXPECT_TRUE(Prefs::HasKey("diamondCount"));
+  EXPECT_TRUE(currency->CanGetLittleFreeDiamon());
+  std::string wait = "x";
+  EXPECT_FALSE(currency->CanGetFreeDiamon(&wait)) << "the large offer needs a video";
+  EXPECT_EQ(wait, "");
+  LoadedRewardedVideo();
+  EXPECT_TRUE(currency->CanGetFreeDiamon());
+  EXPECT_TRUE(currency->HasNewFreeDiamon());
+}
+
+TEST_F(Currency, RaceWithoutGainsPaysTenPlusTheRankingReward) {
+  CurrencyManager::rankingReward = [] { return 25; };
+  currency->gamingTempCoin = 99;
+  currency->OnGameStart();
+  currency->CollectGamingTempCoin();
+  EXPECT_EQ(CurrencyManager::coinCount(), 35);
+  EXPECT_EQ(currency->GetGamingCoin(), 10);
+}
+
+TEST_F(Currency, SpendingExactlyTheBalanceLeavesZeroAndOneMoreFails) {
+  CurrencyManager::SetCoinCount(300);
+  EXPECT_TRUE(currency->CanCostCoin(300));
+  EXPECT_TRUE(currency->CostCoin(300));
+  EXPECT_EQ(CurrencyManager::coinCount(), 0);
+  CurrencyManager::SetDiamondCount(4);
+  EXPECT_FALSE(currency->CostDiamon(5));
+  EXPECT_EQ(CurrencyManager::diamondCount(), 4);
+  EXPECT_TRUE(currency->CostDiamon(4));
+  EXPECT_EQ(CurrencyManager::diamondCount(), 0);
+}
+
+TEST_F(Currency, JointAddCases) {
+  struct Case { int coin, diamon, coinsAfter, diamondsAfter; };
+  for (Case c : {Case{0, 0, 10, 10}, Case{0, 5, 10, 15}, Case{7, 0, 17, 10}, Case{7, 3, 17, 13}}) {
+    CurrencyManager::SetCoinCount(10);
+    CurrencyManager::SetDiamondCount(10);
+    currency->OnAddDiamonAndCoint(c.coin, c.diamon);
+    EXPECT_EQ(CurrencyManager::coinCount(), c.coinsAfter) << c.coin << "," << c.diamon;
+    EXPECT_EQ(CurrencyManager::diamondCount(), c.diamondsAfter) << c.coin << "," << c.diamon;
+  }
+  CurrencyManager::SetCoinCount(0);
+  currency->OnAddCurrency(static_cast<CurrencyType>(5), 100);
+  EXPECT_EQ(CurrencyManager::coinCount(), 0) << "an unknown currency adds nothing";
+}
+
+TEST_F(Currency, GainsRoundHalvesAwayFromZeroAndFeedTheCounters) {
+  DevelopManager::LoadTables(Table("DevelopData.json", R"([
+    {"id": 1, "value": [1.5, 1.5, 1.5, 1.5], "currency": [1, 1, 1]},
+    {"id": 2, "value": [1.0, 1.0, 1.0, 1.0], "currency": [1, 1, 1]}])"));
+  MissionCounter::ClearAll();
+  currency->OnGameStart();
+  currency->OnGetCoinWhenGaming(1, true);  // 1.5 -> 2
+  EXPECT_EQ(currency->GetGamingCoin(), 12);
+  DevelopManager::SetCoinValueLevel(1);
+  DevelopManager::SetFilpBoostLevel(1);
+  currency->OnGetCoinWhenGaming(2, false);  // 2 * 1.2 = 2.4 -> 2
+  EXPECT_EQ(currency->GetGamingCoin(), 14);
+  DevelopManager::SetCoinValueLevel(2);
+  DevelopManager::SetFilpBoostLevel(3);
+  currency->OnGetCoinWhenGaming(2, false);  // 2 * 1.5 = 3
+  EXPECT_EQ(currency->GetGamingCoin(), 17);
+  EXPECT_EQ(currency->showingCointTotal, 7);
+  EXPECT_EQ(MissionCounter::pickUpCoin(), 2);
+  EXPECT_EQ(MissionCounter::getCoinJumping(), 5);
+  EXPECT_EQ(MissionCounter::getCoinGaming(), 7);
+}
+
+TEST_F(Currency, SmallOfferWaitsItsCooldownAndShowsTheWait) {
+  currency->freeLittleDiamonMin = 240;
+  currency->freeLittleDiamonCount = 5;
+  currency->GetFreeLittleDia();
+  EXPECT_EQ(CurrencyManager::diamondCount(), 5);
+  struct Case { const char* now; bool open; const char* wait; };
+  for (Case c : {Case{"2026-03-10 13:59:30", false, "00:00:30"}, Case{"2026-03-10 14:00:00", false, "00:00:00"},
+                 Case{"2026-03-10 14:00:01", true, ""}}) {
+    clock = At(c.now);
+    std::string wait = "x";
+    EXPECT_EQ(currency->CanGetLittleFreeDiamon(&wait), c.open) << c.now;
+    EXPECT_EQ(wait, c.wait) << c.now;
+  }
+  clock = At("2026-03-10 12:00:00");
+  currency->GetFreeLittleDia();
+  EXPECT_EQ(CurrencyManager::diamondCount(), 5) << "a claim during the cooldown pays nothing";
+}
+
+TEST_F(Currency, UnreadableTimerCountsAsAvailable) {
+  Prefs::SetString("LittleFreeDiamonDate", "10/03/2026 2:00:00 PM");
+  std::string wait = "x";
+  EXPECT_TRUE(currency->CanGetLittleFreeDiamon(&wait));
+  EXPECT_EQ(wait, "");
+}
+
+TEST_F(Currency, VideoPayoutMultipliesThePurseOnly) {
+  CurrencyManager::rankingReward = [] { return 500; };
+  currency->adCoinMultiple = 3;
+  currency->gamingTempCoin = 40;
+  LoadedRewardedVideo();
+  bool after = false;
+  currency->CollectCoinWithAD([&] { after = true; }, nullptr);
+  Seconds(RewardedVideoSeconds());
+  EXPECT_TRUE(after);
+  EXPECT_EQ(CurrencyManager::coinCount(), 120);
+  EXPECT_EQ(currency->GetGamingCoin(), 10);
+}
+
+TEST_F(Currency, LargeOfferPaysOnTheVideoRewardAndStartsItsTimer) {
+  currency->freeDiamonCount = 20;
+  currency->freeDiamonMin = 60;
+  LoadedRewardedVideo();
+  currency->GetFreeDiamon();
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(CurrencyManager::diamondCount(), 20);
+  EXPECT_EQ(GlobalUtil::ParseDateTime(Prefs::GetString("FreeDiamonDate")), clock + std::chrono::minutes(60));
+}
+
+}  // namespace
+}  // namespace tr::test
