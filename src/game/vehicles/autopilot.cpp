@@ -73,7 +73,9 @@ bool Autopilot::AirHold(Vehicles& car) {
   float most = spinAngle_ + 360 * t;
   if (most <= now) return false;
   float target = 360 * std::floor((most + landingTolerance) / 360);
-  return now < target - landingTolerance;
+  if (target >= now - landingTolerance) return now < target - landingTolerance;
+  // No upright landing is in reach: come down as near to it as holding or letting go allows.
+  return std::fabs(FromUpright(most)) < std::fabs(FromUpright(now));
 }
 
 float Autopilot::GroundSteer(Vehicles& car) {

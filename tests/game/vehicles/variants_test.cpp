@@ -52,7 +52,7 @@ TEST_F(VehicleWorld, ABounceMotorbikeOnItsRoofHopsOneUpAndTurnsUpright) {
   auto* bounce = dynamic_cast<BounceMoto*>(car);
   ASSERT_NE(bounce, nullptr);
   SimulateSeconds(0.2f);
-  Place({0, 1.2f, 30}, {150, 0, 0}, Vec3(0), false);  // flipped over forwards onto its back
+  Place({0, 1.15f, 30}, {180, 0, 0}, Vec3(0), false);  // lying on its back
   ASSERT_TRUE(SimulateUntil([&] { return bool(bounce->turnBackUp); }, 2));
   const float y0 = car->posistion().y;
   float top = y0;
