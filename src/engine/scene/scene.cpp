@@ -19,6 +19,13 @@ Scene::Scene(int index, std::string name) : index_(index), name_(std::move(name)
 
 Scene::~Scene() { Clear(); }
 
+size_t Scene::ObjectCount() const {
+  size_t n = 0;
+  for (auto* list : {&objects_, &added_})
+    for (auto& o : *list) n += o ? 1 : 0;
+  return n;
+}
+
 GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
   auto go = std::make_unique<GameObject>(this, name);
   GameObject* raw = go.get();
@@ -79,13 +86,16 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
     r->transform()->parent_ = nullptr;
   }
   auto drop = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-    // Children first, so no object outlives the parent pointer it holds.
     std::vector<std::unique_ptr<GameObject>> dying;
-    std::erase_if(list, [&](std::unique_ptr<GameObject>& o) {
-      if (!gone.count(o.get())) return false;
-      dying.push_back(std::move(o));
-      return true;
-    });
+    for (auto& o : list)
+      if (o && gone.count(o.get())) dying.push_back(std::move(o));  // leaves an empty slot
+    if (walking()) {
+      // A walk is indexing this list: keep the slots and the memory until the frame ends.
+      for (auto& d : dying) graveyard_.push_back(std::move(d));
+      return;
+    }
+    std::erase_if(list, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    // Children first, so no object outlives the parent pointer it holds.
     std::reverse(dying.begin(), dying.end());
     dying.clear();
   };
@@ -99,7 +109,7 @@ void Scene::Clear() {
   std::vector<GameObject*> roots;
   for (auto* list : {&objects_, &added_})
     for (auto& o : *list)
-      if (!o->transform()->parent()) roots.push_back(o.get());
+      if (o && !o->transform()->parent()) roots.push_back(o.get());
   for (GameObject* g : roots) {
     std::vector<GameObject*> sub;
     CollectSubtree(g, sub);
@@ -116,7 +126,7 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
   size_t slash = nameOrPath.find('/');
   for (auto* list : {&objects_, &added_}) {
     for (auto& o : *list) {
-      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
       if (slash == std::string_view::npos) {
         if (o->name == nameOrPath) return o.get();
       } else if (!o->transform()->parent() && o->name == nameOrPath.substr(0, slash)) {
@@ -131,7 +141,7 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
 GameObject* Scene::FindWithTag(std::string_view tag) const {
   for (auto* list : {&objects_, &added_})
     for (auto& o : *list)
-      if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) return o.get();
+      if (o && !o->destroyed() && o->tag == tag && o->activeInHierarchy()) return o.get();
   return nullptr;
 }
 
@@ -139,7 +149,7 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
   std::vector<GameObject*> out;
   for (auto* list : {&objects_, &added_})
     for (auto& o : *list)
-      if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+      if (o && !o->destroyed() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
   return out;
 }
 
@@ -147,7 +157,7 @@ std::vector<GameObject*> Scene::Roots() const {
   std::vector<GameObject*> out;
   for (auto* list : {&objects_, &added_})
     for (auto& o : *list)
-      if (!o->transform()->parent() && !o->destroyed()) out.push_back(o.get());
+      if (o && !o->transform()->parent() && !o->destroyed()) out.push_back(o.get());
   return out;
 }
 
@@ -156,7 +166,7 @@ template <class F> void Scene::WalkComponents(F&& f) {
   size_t n = objects_.size();
   for (size_t i = 0; i < n; ++i) {
     GameObject* o = objects_[i].get();
-    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
     size_t m = o->components_.size();
     for (size_t j = 0; j < m && j < o->components_.size(); ++j) {
       Component* c = o->components_[j].get();
@@ -234,8 +244,12 @@ void Scene::EndFrame() {
     }
     if (!top.empty()) DeleteNow(top);
   }
-  for (auto& o : added_) objects_.push_back(std::move(o));
+  for (auto& o : added_)
+    if (o) objects_.push_back(std::move(o));
   added_.clear();
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  std::reverse(graveyard_.begin(), graveyard_.end());
+  graveyard_.clear();
 }
 
 void Scene::NotifyComponentAdded(Component* c) {

@@ -71,7 +71,7 @@ class Scene {
   template <class T> T* FindObjectOfType(bool includeInactive = false) const {
     for (auto* list : {&objects_, &added_})
       for (auto& o : *list)
-        if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+        if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy()))
           if (T* t = o->template GetComponent<T>()) return t;
     return nullptr;
   }
@@ -79,12 +79,12 @@ class Scene {
     std::vector<T*> out;
     for (auto* list : {&objects_, &added_})
       for (auto& o : *list)
-        if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+        if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy()))
           for (T* t : o->template GetComponents<T>()) out.push_back(t);
     return out;
   }
   std::vector<GameObject*> Roots() const;
-  size_t ObjectCount() const { return objects_.size() + added_.size(); }
+  size_t ObjectCount() const;
 
   // --- one frame, in this order (the frame loop calls these) --------------------------------
   void RunStarts();
@@ -129,6 +129,7 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> added_;  // created during a walk, merged at EndFrame
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // deleted during a walk, freed at EndFrame
   std::vector<GameObject*> doomed_;
   std::vector<Component*> doomedComponents_;
   std::vector<GameObject*> survivors_;

@@ -102,6 +102,34 @@ TEST_F(Lifecycle, ChangesDuringAWalkApplyAtTheFixedPoint) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"s0.Start", "s0.Update"}));
 }
 
+struct Demolisher : Component {
+  std::vector<GameObject*> targets;
+  void Update() override {
+    for (GameObject* t : targets) scene()->DestroyImmediate(t);
+    targets.clear();
+  }
+};
+
+TEST_F(Lifecycle, ImmediateDestroyDuringAWalkKeepsTheWalkSound) {
+  // Objects before and after the demolisher in the walk order, itself among the doomed.
+  GameObject* before = scene.CreateObject("before");
+  GameObject* d = scene.CreateObject("demolisher");
+  for (int i = 0; i < 20; ++i) AddProbe(scene.CreateObject("after" + std::to_string(i)), "after" + std::to_string(i));
+  auto* demolisher = d->AddComponent<Demolisher>();
+  demolisher->targets = {before, scene.Find("after3"), scene.Find("after10"), d};
+  scene.RunStarts();
+  g_log.clear();
+  scene.Update();
+  // The doomed were told at once; the survivors after them were still walked.
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "after3.OnDestroy"), g_log.end());
+  EXPECT_NE(std::find(g_log.begin(), g_log.end(), "after19.Update"), g_log.end());
+  EXPECT_EQ(std::find(g_log.begin(), g_log.end(), "after10.Update"), g_log.end());
+  EXPECT_EQ(scene.ObjectCount(), 18u);
+  scene.EndFrame();
+  EXPECT_EQ(scene.ObjectCount(), 18u);
+  EXPECT_EQ(scene.Find("after3"), nullptr);
+}
+
 TEST_F(Lifecycle, ComponentsInChildrenHonourInactive) {
   GameObject* root = scene.CreateObject("root");
   GameObject* a = scene.CreateObject("a", root->transform());
