@@ -22,6 +22,8 @@ struct Options {
   std::string report;
   std::string adMode = "fill";
   bool tutorial = false;
+  std::string sandbox;  // a small course to try the car on, instead of the game
+  int vehicle = 0;      // the sandbox's vehicle
 };
 
 // Parses argv; returns an exit code >= 0 when the program should stop (help, bad options).

@@ -25,10 +25,13 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
 #include "game/flow/global_util.h"
+#include "game/flow/game_scene.h"
 #include "game/flow/loading_manager.h"
+#include "game/flow/race_runner.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
 #include "game/register.h"
+#include "game/vehicles/playground.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/register.h"
 #include "game/tutorial/rookie_guide_manager.h"
@@ -41,6 +44,10 @@
 #include <stdexcept>
 
 namespace tr::app {
+
+namespace {
+constexpr int kSandboxScene = 10;
+}
 
 Program::Program(Options o) : o_(std::move(o)) {}
 Program::~Program() = default;
@@ -73,25 +80,17 @@ void Program::Setup() {
 
 void Program::RegisterScenes() {
   RegisterLoadingScene();
-  // Until the game scene exists: a placeholder that shows the engine is alive.
-  SceneManager::Register(1, {"Placeholder", nullptr, [](Scene& s) {
-                               GameObject* cam = s.CreateObject("Main Camera");
-                               cam->tag = "MainCamera";
-                               cam->transform()->SetPosition({0, 6, -12});
-                               cam->transform()->LookAt({0, 0, 8});
-                               cam->AddComponent<Camera>();
-                               GameObject* sun = s.CreateObject("Sun");
-                               sun->transform()->SetEulerAngles({50, -30, 0});
-                               sun->AddComponent<Light>();
-                               GameObject* ground = s.CreateObject("Ground");
-                               ground->transform()->SetLocalScale({20, 1, 60});
-                               ground->transform()->SetPosition({0, -0.5f, 20});
-                               ground->AddComponent<MeshRenderer>()->color = Color(0.35f, 0.55f, 0.3f, 1);
-                               GameObject* box = s.CreateObject("Box");
-                               box->transform()->SetPosition({0, 1, 5});
-                               box->transform()->SetEulerAngles({0, 30, 0});
-                               box->AddComponent<MeshRenderer>()->color = Color(0.9f, 0.3f, 0.2f, 1);
-                             }});
+  GameSceneOptions game;
+  game.autopilot = o_.autopilot;
+  RegisterGameScene(game);
+  if (!o_.sandbox.empty()) {
+    PlaygroundOptions po;
+    po.vehicleId = o_.vehicle;
+    po.autopilot = o_.autopilot;
+    std::string name = o_.sandbox;
+    SceneManager::Register(kSandboxScene, {"Sandbox " + name, nullptr,
+                                           [name, po](Scene& s) { BuildPlayground(s, name, po); }});
+  }
 }
 
 void Program::OpenInputFiles() {
@@ -134,6 +133,20 @@ void FeedUi(int width, int height) {
 int Program::RunHeadless() {
   Input::SetScreenSize(o_.width, o_.height);
   SceneManager::SetInputHook([this] { FeedUi(o_.width, o_.height); });
+  if (o_.races > 0) {
+    RaceRunOptions r;
+    r.races = o_.races;
+    r.seed = o_.seed;
+    r.seedSet = o_.seedSet;
+    r.report = o_.report.empty() ? "-" : o_.report;
+    r.adMode = o_.adMode;
+    r.autopilot = o_.autopilot;
+    r.frame = [this](float seconds) {
+      platform::Host::Pump(seconds);
+      if (!platform::Host::GameFramesPaused()) GameFrame(seconds);
+    };
+    return RunHeadlessRaces(r);
+  }
   int frames = o_.frames > 0 ? o_.frames : 600;
   for (int i = 0; i < frames; ++i) {
     platform::Host::Pump(FrameClock::kHeadlessFrameTime);
@@ -224,7 +237,7 @@ int Program::Run() {
   RegisterScenes();
   OpenInputFiles();
   if (o_.headless) AudioOutput::Open(true);
-  SceneManager::LoadScene(0);
+  SceneManager::LoadScene(o_.sandbox.empty() ? 0 : kSandboxScene);
   int code = 0;
   try {
     code = o_.headless ? RunHeadless() : RunWindow();

@@ -4,6 +4,7 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/setting_manager.h"
 #include "game/media/audio_register.h"
+#include "game/media/effect_register.h"
 #include "game/progression/register.h"
 #include "game/promo/register.h"
 #include "game/sdk/register.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<GameManager>("GameManager");
   ComponentRegistry::Register<SettingManager>("SettingManager");
   RegisterGameAudio();
+  RegisterEffectComponents();
   RegisterSdkComponents();
   RegisterProgressionComponents();
   RegisterPromoComponents();
