@@ -2,10 +2,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/scene/scene_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/media/effect_register.h"
 #include "game/register.h"
 #include "game/track/field_manager.h"
 #include "game/track/register.h"
@@ -30,6 +32,7 @@ void RegisterRaceComponents() {
   RegisterPhysicsComponents();
   RegisterRenderComponents();
   RegisterGameComponents();
+  RegisterEffectComponents();
   RegisterVehicleComponents();
   RegisterTrackComponents();
   ComponentRegistry::Register<VehiclesManager>("VehiclesManager");
@@ -50,6 +53,7 @@ void RegisterRaceComponents() {
 }
 
 GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+  if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
   GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
   if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {

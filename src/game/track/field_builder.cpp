@@ -15,6 +15,16 @@ namespace {
 std::string LastSegment(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 }  // namespace
 
+void DestroyAtOnce(Scene& scene, GameObject* go) {
+  if (!go || go->destroyed()) return;
+  if (!scene.walking()) {
+    scene.DestroyImmediate(go);
+    return;
+  }
+  go->SetActive(false);
+  scene.Destroy(go);
+}
+
 FieldBuilder::FieldBuilder(FieldManager* mgr) : fieldMgr(mgr) {
   for (const std::string& p : Templates::ListFolder(kRacePartFolder)) {
     Templates::Get(p);

@@ -13,6 +13,11 @@ namespace tr {
 
 class FieldManager;
 
+// Removes a tree at once: deleted now when no component walk is under way, else (a phase called
+// from a component's Update) switched off now, so physics and lookups no longer see it, and
+// deleted at the end of the frame.
+void DestroyAtOnce(Scene& scene, GameObject* go);
+
 class FieldBuilder {
  public:
   static constexpr const char* kRacePartFolder = "Prefabs/Field/RacePart";

@@ -78,7 +78,7 @@ void FieldManager::OnGamePrepare() {
 }
 
 void FieldManager::OnGameOver() {
-  if (GameObject* root = parentOfField.get()) scene()->DestroyImmediate(root);
+  if (GameObject* root = parentOfField.get()) DestroyAtOnce(*scene(), root);
   parentOfField = Weak<GameObject>();
   backgroundList.clear();
   zStart = -std::numeric_limits<float>::infinity();

@@ -155,7 +155,7 @@ Vehicles* VehiclesManager::_CreateVehicles(int id, const Vec3& position, bool is
                                           quat::Identity(), CarParent());
   Vehicles* v = go->GetComponent<Vehicles>();
   if (!v) {
-    scene()->DestroyImmediate(go);
+    DestroyAtOnce(*scene(), go);
     throw DataError(GlobalValue::VehiclesPrefabFolder + std::to_string(id), "", 0, 0,
                     "vehicle template has no Vehicles component");
   }
@@ -226,7 +226,7 @@ void VehiclesManager::OnGameOver() {
   creatingStartCars.Reset();
   creatingFinishCar.Stop();
   creatingFinishCar.Reset();
-  if (GameObject* p = carParent.get()) scene()->DestroyImmediate(p);
+  if (GameObject* p = carParent.get()) DestroyAtOnce(*scene(), p);
   carParent = Weak<GameObject>();
 }
 
@@ -304,7 +304,7 @@ void VehiclesManager::RebornPlayer() {
   // RankingManager::RemoveCarFromList(car) once the ranking lands.
   if (old) {
     Player::SetPlayer(nullptr);
-    scene()->DestroyImmediate(old->gameObject());
+    DestroyAtOnce(*scene(), old->gameObject());
   }
   const float zStart = field ? field->zStart : z, zGoal = field ? field->zGoal : z + 10;
   log::Debug("{}/{}/{}", zStart, zGoal - 1, z);
@@ -343,7 +343,7 @@ void VehiclesManager::OnSelectCar(int carId) {
 void VehiclesManager::ReplacePlayerAtStart() {
   if (Player* p = Player::GetPlayer()) {
     Player::SetPlayer(nullptr);
-    scene()->DestroyImmediate(p->gameObject());
+    DestroyAtOnce(*scene(), p->gameObject());
   }
   CreateVehiclesAsPlayer(GetStartPoint().player);
 }

@@ -1,0 +1,72 @@
+// A headless host and the real game scene (scene 1) built from the packaged content, with a
+// private settings store and persistent folder; frames run as the program runs them.
+#pragma once
+#include "engine/core/paths.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/prefs.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_scene.h"
+#include "game/sdk/game_ad_manager.h"
+#include "game/track/field_date.h"
+#include "game/track/field_manager.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/vehicles.h"
+#include "game/vehicles/vehicles_data.h"
+#include "game/vehicles/vehicles_manager.h"
+#include "platform/host.h"
+#include "platform/vorel/simulated_ads.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace tr::test {
+
+class RaceWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paths::SetAssets("");
+    paths::SetPersistentData(dir.path());
+    Prefs::Use(nullptr);
+    platform::SimulatedAds::ResetFillMode();
+    platform::HostOptions o;
+    o.headless = true;
+    platform::Host::Start(o);
+    Random::Seed(7);
+    Time::SetTimeScale(1);
+    VehiclesData::ReLoadVehiclesStatus();
+    GameManager::ResetStatics();
+  }
+  void TearDown() override {
+    SceneManager::Unload();
+    SceneManager::ClearRegistry();
+    platform::Host::Stop();
+    GameADManager::ResetStatics();
+    Time::SetTimeScale(1);
+  }
+  // The game scene without its race loop: the test calls the phases.
+  void LoadGame(bool autopilot = true) {
+    GameSceneOptions o;
+    o.autopilot = autopilot;
+    o.raceLoop = false;
+    RegisterGameScene(o);
+    SceneManager::LoadScene(1);
+    Frame();  // Start: the first prepare
+  }
+  void Frame() {
+    platform::Host::Pump(1.0f / 60.0f);
+    if (!platform::Host::GameFramesPaused()) SceneManager::RunFrame(1.0f / 60.0f);
+  }
+  void Seconds(double s) {
+    for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) Frame();
+  }
+  GameManager& gm() { return *GameManager::Instance; }
+  FieldManager& field() { return *FieldManager::Instance; }
+  VehiclesManager& vehicles() { return *VehiclesManager::Instance; }
+  Vehicles* car() { return Player::GetPlayer() ? Player::GetPlayer()->car : nullptr; }
+
+  TempDir dir;
+};
+
+}  // namespace tr::test
