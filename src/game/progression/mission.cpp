@@ -129,24 +129,28 @@ void MissionLibrary::Load(const JsonTable& table) {
     lib.beginLevel = r.Int("beginLevel");
     const Json& lists = r.Get("missionLibrary");
     if (!lists.is_array() || lists.size() < 3) r.Fail("missionLibrary", "must be an array of three mission lists");
+    // Paths below a key go whole into the error (TableRecord::Fail takes one key).
+    auto fail = [&](const std::string& path, const std::string& msg) {
+      ThrowDataError(table.file(), table.text(), r.pointer() + "/" + path, msg);
+    };
     for (size_t i = 0; i < lists.size(); ++i) {
       const std::string at = "missionLibrary/" + std::to_string(i);
       const Json& l = lists[i];
       if (!l.is_object() || !l.contains("missionID") || !l.contains("missionWeight"))
-        r.Fail(at, "a mission list needs \"missionID\" and \"missionWeight\"");
+        fail(at, "a mission list needs \"missionID\" and \"missionWeight\"");
       const Json &ids = l["missionID"], &ws = l["missionWeight"];
       if (!ids.is_array() || !ws.is_array() || ids.size() != ws.size())
-        r.Fail(at, "\"missionID\" and \"missionWeight\" must be arrays of one length");
+        fail(at, "\"missionID\" and \"missionWeight\" must be arrays of one length");
       MissionList list;
       for (size_t k = 0; k < ids.size(); ++k) {
         int id = JsonInt(ids[k]);
         if (MissionData::loaded && !MissionData::missionDictionary.count(id))
-          r.Fail(at + "/missionID/" + std::to_string(k), "mission " + std::to_string(id) + " is not in MissionData.json");
+          fail(at + "/missionID/" + std::to_string(k), "mission " + std::to_string(id) + " is not in MissionData.json");
         list.totalWeight += std::max(0, JsonInt(ws[k]));
         list.missionId.push_back(id);
         list.missionWeight.push_back(list.totalWeight);
       }
-      if (list.totalWeight <= 0) r.Fail(at + "/missionWeight", "the weights add up to nothing");
+      if (list.totalWeight <= 0) fail(at + "/missionWeight", "the weights add up to nothing");
       lib.mission.push_back(std::move(list));
     }
     if (lib.beginLevel < 0) first = lib;

@@ -27,6 +27,7 @@ class EconomyWorld : public SdkWorld {
     CurrencyManager::ResetStatics();
     LuckyBoxManager::ResetStatics();
     GameManager::ResetStatics();
+    MissionData::loaded = MissionLibrary::loaded = LuckyBoxData::loaded = false;
     SdkWorld::SetUp();
     GameObject* g = SceneManager::current()->CreateObject("Economy");
     currency = g->AddComponent<CurrencyManager>();
