@@ -27,7 +27,11 @@ void SplashManager::Awake() {
       d.stay = false;
     }
   }
-  if (!d.stay || !splashImage) return GoMain();
+  // Switched on the first frame: the scene is still being built here.
+  if (!d.stay || !splashImage) {
+    goMain_ = true;
+    return;
+  }
   if (buttonImage) {
     std::shared_ptr<Image> pic;
     if (d.showButton) pic = LoadPictureFile(d.buttonUrl);
@@ -51,6 +55,7 @@ void SplashManager::Awake() {
 }
 
 void SplashManager::Start() {
+  if (goMain_) return GoMain();
   if (!stay_) return;
   std::string line = logic_.OnStayStarted(productName);
   if (sponsoredText) sponsoredText->SetText(line);

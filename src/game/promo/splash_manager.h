@@ -56,6 +56,7 @@ class SplashManager : public Component, public Singleton<SplashManager> {
   SplashLogic logic_;
   bool stay_ = false;
   bool left_ = false;
+  bool goMain_ = false;
   std::shared_ptr<AsyncSceneLoad> pending_;
 };
 
