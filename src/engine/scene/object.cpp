@@ -1,6 +1,7 @@
 #include "engine/scene/object.h"
 
 #include "engine/scene/scene.h"
+#include "engine/scene/singleton.h"
 
 #include <algorithm>
 
@@ -198,6 +199,7 @@ void GameObject::SetConstructing(bool c) {
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
+  singleton_detail::RunPending();  // the component is whole now: managers may register
   Component* raw = c.get();
   raw->go_ = this;
   components_.push_back(std::move(c));
