@@ -30,7 +30,14 @@ void UICurrencyCollect::Awake() {
   if (icon) icon->gameObject()->SetActive(false);
 }
 
-void UICurrencyCollect::OnDisable() { StopAni(); }
+// Hiding the bar ends the burst; the icons go at the end of the frame, since the hierarchy may
+// be mid-walk (or mid-teardown) here.
+void UICurrencyCollect::OnDisable() {
+  ani.Stop();
+  ani.Reset();
+  if (parentOfCurrency && !parentOfCurrency->destroyed()) scene()->Destroy(parentOfCurrency);
+  parentOfCurrency = nullptr;
+}
 
 int UICurrencyCollect::IconCount(int amount) const {
   int per = std::max(1, maxCurrency);
@@ -84,7 +91,7 @@ Routine UICurrencyCollect::Boomb(int n, Vec3 to) {
 }
 
 void UICurrencyCollect::DropContainer() {
-  if (parentOfCurrency) scene()->DestroyImmediate(parentOfCurrency);
+  if (parentOfCurrency && !parentOfCurrency->destroyed()) scene()->DestroyImmediate(parentOfCurrency);
   parentOfCurrency = nullptr;
 }
 
@@ -198,8 +205,9 @@ void CurrencyPanel::StopAdding(bool setCoinValue, bool setDiamonValue) {
   if (setCoinValue) SetCoinCount(CurrencyManager::coinCount());
   if (setDiamonValue) SetDiamonCount(CurrencyManager::diamondCount());
   if (effect) effect->StopAni();
-  if (coinScaling.IsRunning() && coinGM) coinGM->transform()->SetLocalScale(coinBaseScale_);
-  if (diamonScaling.IsRunning() && diamonGM) diamonGM->transform()->SetLocalScale(diamonBaseScale_);
+  // A pulse may already have been cut by hiding the bar, so any started one is put back.
+  if (coinScaling && coinGM) coinGM->transform()->SetLocalScale(coinBaseScale_);
+  if (diamonScaling && diamonGM) diamonGM->transform()->SetLocalScale(diamonBaseScale_);
   for (RoutineHandle* h :
        {&coinFading, &diamonFading, &coinSetting, &diamonSetting, &bothSetting, &diamonScaling, &coinScaling}) {
     h->Stop();
