@@ -6,6 +6,10 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
+#include "game/progression/currency_manager.h"
+#include "game/progression/develop_manager.h"
+#include "game/progression/lucky_box.h"
+#include "game/progression/mission.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_sdk.h"
@@ -111,7 +115,8 @@ void GameManager::OnGamePrepare() {
   isOutOfGame = true;
   if (auto* hide = RenderHideManager::Instance) hide->OnGamePrepare();
   if (auto* field = FieldManager::Instance) field->OnGamePrepare();
-  // DevelopManager, AIManager and RankingManager OnGamePrepare here once they land.
+  if (auto* develop = DevelopManager::Instance) develop->OnGamePrepare();
+  // AIManager and RankingManager OnGamePrepare here once they land.
   if (auto* vehicles = VehiclesManager::Instance) vehicles->CreateVehlesBeforeGameStart();
   if (auto* ui = UIManager::Instance) ui->OnGamePrepare();
   GameADManager::LoadRewardAd();
@@ -133,9 +138,11 @@ void GameManager::OnGameStart() {
   if (auto* field = FieldManager::Instance) field->OnGameStart();
   // AIManager OnGameStart here once it lands.
   if (auto* ui = UIManager::Instance) ui->OnGameStart();
-  // RankingManager and LuckyBoxManager OnGameStart here once they land.
+  // RankingManager OnGameStart here once it lands.
+  if (auto* lucky = LuckyBoxManager::Instance) lucky->OnGameStart();
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameStart();
-  // MissionManager and CurrencyManager OnGameStart here once they land.
+  if (auto* missions = MissionManager::Instance) missions->OnGameStart();
+  if (auto* currency = CurrencyManager::Instance) currency->OnGameStart();
   hasReborn = false;
   counter = 0;
   totalTime = 0;
@@ -144,6 +151,7 @@ void GameManager::OnGameStart() {
 
 void GameManager::OnGameEnd(bool clear) {
   if (waitToEnd) return;  // the first end wins
+  if (clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
   GameADManager::LoadInterstitialAd();
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
   isGaming = false;
@@ -184,6 +192,7 @@ void GameManager::_OnGameEnd(bool clear) {
       int place = 1;
       GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
       if (place <= 1) {
+        MissionCounter::SetWinGame(MissionCounter::winGame() + 1);
         if (FieldManager::Instance)
           FieldManager::SetRacingTrackId(FieldManager::racingTrackId() + 1);
         else
@@ -209,6 +218,7 @@ void GameManager::_OnGameEnd(bool clear) {
   GameADManager::LoadRewardAd();
   AudioManager::StopBGMImmediately("CarDriving");
   if (auto* ui = UIManager::Instance) ui->OnGameEnd(clear);
+  if (auto* missions = MissionManager::Instance) missions->OnGameEnd();
   waitToEnd.Reset();
 }
 
@@ -226,7 +236,7 @@ void GameManager::OnGameOver() {
   if (auto* ads = GameADManager::Instance) ads->ShowInterstitialADAfterSettlement();
   // SkidlarkGuideManager::OnGameOver here once the tutorial lands.
   if (auto* hide = RenderHideManager::Instance) hide->OnGameOver();
-  // DevelopManager::OnGameOver here once the upgrades land.
+  if (auto* develop = DevelopManager::Instance) develop->OnGameOver();
   isGaming = false;
   isPause = false;
   isClear = false;

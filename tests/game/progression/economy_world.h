@@ -2,6 +2,7 @@
 // clock, and helpers to read the economy's tables from text.
 #pragma once
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "game/flow/game_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
@@ -28,6 +29,9 @@ class EconomyWorld : public SdkWorld {
     LuckyBoxManager::ResetStatics();
     GameManager::ResetStatics();
     MissionData::loaded = MissionLibrary::loaded = LuckyBoxData::loaded = false;
+    // Earlier suites may leave the SDK or the time scale as they had them.
+    ResetSdkStatics();
+    Time::SetTimeScale(1);
     SdkWorld::SetUp();
     GameObject* g = SceneManager::current()->CreateObject("Economy");
     currency = g->AddComponent<CurrencyManager>();
