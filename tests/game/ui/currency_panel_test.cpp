@@ -210,6 +210,25 @@ TEST_F(CurrencyBar, BarNeverTakesTheBackKey) {
   EXPECT_TRUE(bar->is_active);
 }
 
+// The cheat buttons of development runs, and their absence otherwise.
+TEST_F(PanelWorld, CheatButtonsOnlyInDevelopmentRuns) {
+  RegisterUiPanelComponents();
+  scene().CreateObject("Currency")->AddComponent<CurrencyManager>();
+  for (bool dev : {false, true}) {
+    GlobalUtil::SetDevRun(dev);
+    CurrencyManager::SetCoinCount(5);
+    CurrencyManager::SetDiamondCount(1);
+    GameObject* go = Templates::Instantiate(scene(), "UI/CurrencyPanel", canvas->transform());
+    auto* bar = go->GetComponent<CurrencyPanel>();
+    bar->coinGM->Click();
+    bar->diamonGM->Click();
+    EXPECT_EQ(CurrencyManager::coinCount(), dev ? 10005 : 5) << dev;
+    EXPECT_EQ(CurrencyManager::diamondCount(), dev ? 501 : 1) << dev;
+    scene().DestroyImmediate(go);
+  }
+  GlobalUtil::SetDevRun(false);
+}
+
 // --- pop-in ------------------------------------------------------------------------------------
 
 TEST_F(PanelWorld, PopInFollowsItsCurveAndEndsOnTheTargetSize) {
