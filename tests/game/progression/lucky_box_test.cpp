@@ -1,3 +1,7 @@
+#include "engine/physics/register.h"
+#include "engine/render/register.h"
+#include "game/media/effect_register.h"
+#include "game/progression/register.h"
 #include "tests/game/progression/economy_world.h"
 
 namespace tr::test {
@@ -103,6 +107,28 @@ TEST_F(LuckyBoxes, BoxLiesInTheLastPiecesOfTheTrack) {
     }
     EXPECT_GT(seen.size(), 1u) << "the marker is drawn, not fixed";
   }
+}
+
+TEST_F(LuckyBoxes, PackagedTemplateLandsAboveTheMarkerWithATaggedTrigger) {
+  RegisterPhysicsComponents();
+  RegisterRenderComponents();
+  RegisterEffectComponents();
+  RegisterProgressionComponents();
+  lucky->luckyBoxPrefab = {"Prefabs/LuckyBox/LuckyBox"};
+  UseTable(R"([{"id": 0, "type": 1, "count": 10, "weight": 1, "range": [0, 50], "appearPart": 0}])");
+  MakeParts(3);
+  parts[2]->GetComponentInChildren<LuckyBoxPoint>(true)->transform()->SetPosition(Vec3(2, 7, 83));
+  lucky->CreateLuckyBox();
+  GameObject* b = lucky->box.get();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->transform()->parent(), parts[2]->transform()) << "goes with the piece at teardown";
+  Vec3 p = b->transform()->position();
+  EXPECT_FLOAT_EQ(p.x, 2);
+  EXPECT_FLOAT_EQ(p.y, 1);
+  EXPECT_FLOAT_EQ(p.z, 83);
+  LuckyBoxComp* marker = b->GetComponentInChildren<LuckyBoxComp>();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->gameObject()->tag, "LuckyBox");
 }
 
 TEST_F(LuckyBoxes, NoMarkerMeansNoBoxAndATryNextRace) {
