@@ -3,6 +3,7 @@
 #include "engine/scene/prefab.h"
 #include "game/flow/global_util.h"
 #include "game/progression/currency_manager.h"
+#include "game/sdk/game_log_manager.h"
 #include "game/ui/currency_panel.h"
 #include "game/ui/register.h"
 #include "tests/game/ui/panel_world.h"
@@ -208,6 +209,20 @@ TEST_F(CurrencyBar, BarNeverTakesTheBackKey) {
   Back();
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(bar->is_active);
+}
+
+TEST_F(CurrencyBar, RacePhasesShowTheBarAtHomeAndAtTheEndOnly) {
+  GameLogManager::SetIsAgreeGDPR(true);
+  UIManager::ClosePanel("CurrencyPanel");
+  UIManager::Instance->OnGamePrepare();
+  EXPECT_TRUE(bar->is_active);
+  UIManager::Instance->OnGameStart();
+  EXPECT_FALSE(bar->is_active);
+  EXPECT_FALSE(bar->gameObject()->activeSelf());
+  CurrencyManager::SetCoinCount(250);
+  UIManager::Instance->OnGameEnd(true);
+  EXPECT_TRUE(bar->is_active);
+  EXPECT_EQ(CoinText(), "250");
 }
 
 // The cheat buttons of development runs, and their absence otherwise.
