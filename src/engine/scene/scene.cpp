@@ -80,6 +80,11 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
       for (SceneSystem* s : systemOrder_) s->ComponentRemoved(c.get());
     }
   }
+  // Gone for everyone from here on, even while a walk still holds the memory.
+  for (GameObject* g : all) {
+    g->life_.reset();
+    for (auto& c : g->components_) c->life_.reset();
+  }
   std::unordered_set<GameObject*> gone(all.begin(), all.end());
   for (GameObject* r : roots) {
     if (Transform* p = r->transform()->parent_) std::erase(p->children_, r->transform());
