@@ -236,7 +236,14 @@ std::vector<const MissionData*> MissionManager::missions() const {
   for (int slot = 1; slot <= 3; ++slot) {
     std::string key = SlotKey(kSlotKey, slot);
     if (!Prefs::HasKey(key)) break;
-    out.push_back(&MissionData::Get(Prefs::GetInt(key), "the stored mission of slot " + std::to_string(slot)));
+    auto it = MissionData::missionDictionary.find(Prefs::GetInt(key));
+    if (it == MissionData::missionDictionary.end()) {
+      // A damaged or outdated save: the missions are drawn again rather than stopping the game.
+      log::Warn("stored mission {} of slot {} is not in MissionData.json; the missions will be drawn again",
+                Prefs::GetInt(key), slot);
+      break;
+    }
+    out.push_back(&it->second);
   }
   return out;
 }

@@ -99,6 +99,14 @@ TEST_F(Missions, DamagedRefreshDayCountsAsNeverRefreshed) {
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(Missions, StoredMissionMissingFromTheTableIsDrawnAgain) {
+  Prefs::SetInt("missionData_2", 777);
+  EXPECT_EQ(Ids(), (std::vector<int>{1}));
+  EXPECT_TRUE(missions->NeedRefresh());
+  missions->ReFreshMission();
+  EXPECT_EQ(missions->missions().size(), 3u);
+}
+
 TEST_F(Missions, CountingDuringARaceFlagsAndTheEndOfTheRaceCompletes) {
   missions->OnGameStart();
   GameManager::isGaming = true;
