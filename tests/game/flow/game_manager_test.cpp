@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
+#include "game/tutorial/rookie_guide_manager.h"
 #include "tests/game/sdk/sdk_world.h"
 
 namespace tr::test {
@@ -172,6 +173,23 @@ TEST_F(RaceLifeCycle, CrashEventsCarryTheSideValueAndThePosition) {
   Seconds(1.2);
   EXPECT_EQ(Events("GameOver").back()["bundle"]["position_y_l"], 2);
   EXPECT_EQ(GameManager::level(), 1);  // a crash keeps the level
+}
+
+TEST_F(RaceLifeCycle, ATutorialRaceMovesNoCountersAndSendsNoRaceEvents) {
+  RookieGuideManager::isAcitve = true;  // switched on and not yet cleared
+  EXPECT_EQ(GameManager::level(), 0);
+  EXPECT_FALSE(Prefs::HasKey("GamingLevel"));  // the read does not touch the key
+  gm->OnGameStart();
+  gm->OnGameEnd(true);
+  Seconds(1.2);
+  gm->OnGameOver();
+  gm->OnGameStart();
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  RookieGuideManager::isAcitve = false;
+  EXPECT_EQ(GameManager::playGameTimes(), 0);
+  EXPECT_EQ(GameManager::levelPlayCount(), 0);
+  for (const char* e : {"StartGame", "GameWin", "GameOver"}) EXPECT_TRUE(Events(e).empty()) << e;
 }
 
 TEST_F(RaceLifeCycle, LevelIsDerivedFromTheTrackKeyWhenMissing) {
