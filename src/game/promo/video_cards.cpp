@@ -81,6 +81,9 @@ void VideoCardPlayerController::Awake() {
     button->onClick.AddListener([this] { OnClick(); });
   }
   frame_ = UiFrames.empty() ? nullptr : UiFrames.front();
+  // One frame shows at a time, whatever the layout left switched on.
+  for (GameObject* f : UiFrames)
+    if (f) f->SetActive(f == frame_);
   if (player) player->prepared = [this](VideoPlayer&) { OnPrepared(); };
   if (VideoContent) VideoContent->SetActive(false);
 }
@@ -187,6 +190,7 @@ void PlayerController::OnClick() {
 // --- Page ---
 
 void VideoCanvasController::Awake() {
+  if (!Instance) Instance = this;
   if (Panel) Panel->SetAnchoredPosition({0, 5000});
   VideoPlayers.clear();
 }
@@ -220,7 +224,8 @@ std::vector<VideoFrameConfig::Config> VideoCanvasController::ParseLayout(const s
 
 void VideoCanvasController::Start() {
   for (auto* cfg : scene()->FindObjectsOfType<VideoFrameConfig>(true))
-    if (auto* card = cfg->gameObject()->GetComponent<VideoCardPlayerController>())
+    // The card itself or the card template placed inside it.
+    if (auto* card = cfg->gameObject()->GetComponentInChildren<VideoCardPlayerController>(true))
       VideoPlayers[cfg->showPage].push_back(card);
 
   std::string value = CloudHelper::GetString(kLayoutKey, "");

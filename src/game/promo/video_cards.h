@@ -109,8 +109,13 @@ class PlayerController : public VideoCardPlayerController, public Singleton<Play
   void OnClick();
 };
 
-class VideoCanvasController : public Component, public Singleton<VideoCanvasController> {
+class VideoCanvasController : public Component {
  public:
+  // The page controller awake in the scene.
+  static inline VideoCanvasController* Instance = nullptr;
+  ~VideoCanvasController() override {
+    if (Instance == this) Instance = nullptr;
+  }
   static constexpr const char* kLayoutKey = "JHrhRSq";
   static constexpr float kFrameUnits = 450;  // a card's size at scale 1
 
