@@ -216,7 +216,7 @@ def pieces():
 
     p = Piece("Straight_Start", 40, "a plain straight with a centre line of coins; every track starts with it")
     p.road(0, 40); p.catch_floor(); p.coin_line(8, 36)
-    p.waypoints([10, 30]); p.starts += [(-5, 30), (5, 30)]
+    p.waypoints([10, 30]); p.luck += [(0, 20)]; p.starts += [(-5, 30), (5, 30)]
     out.append(p)
 
     p = Piece("Straight_Coins", 50, "straight with two coin lines that swap sides")

@@ -111,6 +111,10 @@ void RaceLoop::NoteEnd() {
       for (Vehicles* v : vm->Opponents())
         if (v->posistion().z > p->position().z) ++ahead;
     current_.place = 1 + ahead;
+    current_.endZ = p->position().z;
+    if (FieldManager* f = FieldManager::Instance)
+      for (const Weak<GameObject>& piece : f->PartList)
+        if (GameObject* g = piece.get(); g && g->transform()->position().z <= current_.endZ) current_.endPiece = g->name;
   }
   if (current_.result.empty()) current_.result = current_.endReason == "goal" ? "finished" : "crashed";
   phase_ = Phase::Ending;

@@ -41,6 +41,8 @@ struct RaceOutcome {
   int coins = 0;
   bool reviveOffered = false;
   std::string endReason;
+  std::string endPiece;  // the race piece the player's vehicle was over at the end
+  float endZ = 0;
 };
 
 class RaceLoop : public Component {

@@ -68,6 +68,8 @@ std::string RaceReportLine(int index, const RaceOutcome& r) {
   j["coins"] = r.coins;
   j["reviveOffered"] = r.reviveOffered;
   j["endReason"] = r.endReason;
+  j["endPiece"] = r.endPiece;
+  j["endZ"] = Round2(r.endZ);
   return j.dump();
 }
 

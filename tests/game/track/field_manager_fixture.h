@@ -44,6 +44,17 @@ class RaceWorld : public ::testing::Test {
     platform::Host::Stop();
     GameADManager::ResetStatics();
     Time::SetTimeScale(1);
+    FieldDate::Unload();
+  }
+  // A track table of our own in place of the packaged one (before LoadGame).
+  static void UseTracks(const std::string& json) { FieldDate::LoadFromText("FieldData.json", json); }
+  // One track of `length` pieces drawn from `names` with equal weights (empty: all weights 0).
+  static std::string Track(int length, const std::string& names, const std::string& weights,
+                           const std::string& order = "[]", int startAICont = 4) {
+    return R"({"length": )" + std::to_string(length) + R"(, "prefabNameArray": )" + names +
+           R"(, "prefabWeightArray": )" + weights + R"(, "partOrder": )" + order +
+           R"(, "rankReward": [100, 50], "ai": 1, "aiCount": 2, "background": 1, "startAICont": )" +
+           std::to_string(startAICont) + "}";
   }
   // The game scene without its race loop: the test calls the phases.
   void LoadGame(bool autopilot = true) {

@@ -23,7 +23,7 @@ class HeadlessRaces : public RaceWorld {
 
 TEST_F(HeadlessRaces, Smoke) {
   RaceRunOptions o;
-  o.races = 3;
+  o.races = 20;
   o.seed = 3;
   std::cout << Run(o);
 }
