@@ -30,6 +30,8 @@
 #include "game/flow/race_runner.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
+#include "game/promo/splash_manager.h"
+#include "game/rating/text_field.h"
 #include "game/register.h"
 #include "game/vehicles/playground.h"
 #include "game/sdk/game_ad_manager.h"
@@ -80,6 +82,7 @@ void Program::Setup() {
 
 void Program::RegisterScenes() {
   RegisterLoadingScene();
+  RegisterSplashScene();
   GameSceneOptions game;
   game.autopilot = o_.autopilot;
   RegisterGameScene(game);
@@ -202,10 +205,18 @@ int Program::RunWindow() {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
       if (e.type == kMinimizeEvent) SDL_MinimizeWindow(window.sdlWindow());
+      // A focused text field takes typed text and its editing keys.
+      if (TextField::Focused()) {
+        if (e.type == SDL_TEXTINPUT) TextField::ForwardTextInput(e.text.text);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) TextField::ForwardKey(TextField::Key::Backspace);
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_RETURN) TextField::ForwardKey(TextField::Key::Enter);
+      }
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Input::SetScreenSize(window.width(), window.height());
       Input::HandleSdlEvent(e);
     }
+    if (bool typing = TextField::Focused() != nullptr; typing != bool(SDL_IsTextInputActive()))
+      typing ? SDL_StartTextInput() : SDL_StopTextInput();
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/promo/splash_manager.h"
 #include "game/sdk/kestrove_sdk.h"
 
 namespace tr {
@@ -14,7 +15,8 @@ void LoadingManager::Start() {
 void LoadingManager::Update() {
   timer += Time::deltaTime();
   if (timer > 0.1f && !async) {
-    async = SceneManager::LoadSceneAsync(1);
+    // The splash, when the remote configuration asks for it, comes before the game scene.
+    async = SceneManager::LoadSceneAsync(SplashManager::NextSceneIndex());
     // Held back until the intro is over (already over when the intro is shorter than the wait).
     async->allowSceneActivation = animation && animation->animationName() == "idle2";
   }
