@@ -89,6 +89,8 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   StoreSwap store(o.freshProgress);
   if (o.freshProgress && o.startTrack >= 0) Prefs::SetInt(FieldManager::kTrackKey, o.startTrack);
   if (o.seedSet) Random::Seed(o.seed);
+  // Game time starts at zero, so timings repeat whatever ran before in this process.
+  SceneManager::clock() = FrameClock();
   if (!o.adMode.empty()) {
     auto mode = platform::ParseAdFillMode(o.adMode);
     if (!mode) {

@@ -17,32 +17,25 @@
 #include "game/vehicles/vehicles_manager.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"
-#include "tests/support/temp_dir.h"
+#include "tests/game/sdk/sdk_world.h"
 
 #include <gtest/gtest.h>
 
 namespace tr::test {
 
-class RaceWorld : public ::testing::Test {
+// On top of the SDK's world (headless host, ads, analytics), so the SDK's statics are reset too.
+class RaceWorld : public SdkWorld {
  protected:
   void SetUp() override {
     paths::SetAssets("");
-    paths::SetPersistentData(dir.path());
-    Prefs::Use(nullptr);
-    platform::SimulatedAds::ResetFillMode();
-    platform::HostOptions o;
-    o.headless = true;
-    platform::Host::Start(o);
+    SdkWorld::SetUp();
     Random::Seed(7);
     Time::SetTimeScale(1);
     VehiclesData::ReLoadVehiclesStatus();
     GameManager::ResetStatics();
   }
   void TearDown() override {
-    SceneManager::Unload();
-    SceneManager::ClearRegistry();
-    platform::Host::Stop();
-    GameADManager::ResetStatics();
+    SdkWorld::TearDown();
     Time::SetTimeScale(1);
     FieldDate::Unload();
   }
@@ -65,19 +58,10 @@ class RaceWorld : public ::testing::Test {
     SceneManager::LoadScene(1);
     Frame();  // Start: the first prepare
   }
-  void Frame() {
-    platform::Host::Pump(1.0f / 60.0f);
-    if (!platform::Host::GameFramesPaused()) SceneManager::RunFrame(1.0f / 60.0f);
-  }
-  void Seconds(double s) {
-    for (int i = 0, n = int(s * 60 + 0.5); i < n; ++i) Frame();
-  }
   GameManager& gm() { return *GameManager::Instance; }
   FieldManager& field() { return *FieldManager::Instance; }
   VehiclesManager& vehicles() { return *VehiclesManager::Instance; }
   Vehicles* car() { return Player::GetPlayer() ? Player::GetPlayer()->car : nullptr; }
-
-  TempDir dir;
 };
 
 }  // namespace tr::test

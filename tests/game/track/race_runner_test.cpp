@@ -10,9 +10,10 @@ namespace {
 
 class HeadlessRaces : public RaceWorld {
  protected:
-  std::string Run(RaceRunOptions o) {
+  std::string Run(RaceRunOptions o, std::vector<RaceOutcome>* races = nullptr) {
     o.report = dir.File("report.jsonl");
     o.frame = [this](float) { Frame(); };
+    if (races) o.onRace = [races](const RaceOutcome& r) { races->push_back(r); };
     EXPECT_EQ(RunHeadlessRaces(o), 0);
     std::ifstream in(o.report);
     std::stringstream ss;
@@ -21,11 +22,80 @@ class HeadlessRaces : public RaceWorld {
   }
 };
 
-TEST_F(HeadlessRaces, Smoke) {
+TEST_F(HeadlessRaces, TheSameSeedGivesTheSameReportByteForByte) {
   RaceRunOptions o;
-  o.races = 20;
+  o.races = 3;
+  o.seed = 5;
+  const std::string a = Run(o);
+  // A fresh world, as a second run of the program would have.
+  TearDown();
+  SetUp();
+  const std::string b = Run(o);
+  EXPECT_EQ(a, b);
+  // Three race lines and the summary.
+  EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 4);
+  for (const char* key : {"\"trackId\"", "\"level\"", "\"result\"", "\"place\"", "\"racers\"", "\"raceTime\"",
+                          "\"flips\"", "\"boosts\"", "\"coins\"", "\"reviveOffered\"", "\"summary\""})
+    EXPECT_NE(a.find(key), std::string::npos) << key;
+  o.seed = 6;
+  EXPECT_NE(Run(o), a);
+}
+
+TEST_F(HeadlessRaces, EachRaceRunsTheWholeLifeCycleAndAWinMovesTheTrackOn) {
+  RaceRunOptions o;
+  o.races = 4;
   o.seed = 3;
-  std::cout << Run(o);
+  std::vector<RaceOutcome> races;
+  Run(o, &races);
+  ASSERT_EQ(races.size(), 4u);
+  for (size_t i = 1; i < races.size(); ++i) {
+    const bool won = races[i - 1].result == "finished" && races[i - 1].place == 1;
+    EXPECT_EQ(races[i].trackId, races[i - 1].trackId + (won ? 1 : 0)) << i;
+    EXPECT_GT(races[i].raceTime, 0) << i;
+    EXPECT_GT(races[i].racers, 1) << i;
+  }
+}
+
+TEST_F(HeadlessRaces, ABadReportFileOrAdModeIsRefused) {
+  RaceRunOptions o;
+  o.report = dir.File("no/such/folder/report");
+  EXPECT_EQ(RunHeadlessRaces(o), 1);
+  o.report = "";
+  o.adMode = "sometimes";
+  EXPECT_EQ(RunHeadlessRaces(o), 1);
+}
+
+// The two targets of the race content. They wait for the built-in driver to hold the finger on a
+// fast take-off: a spin of up to 810 degrees a second slows to the steady 360 only while held,
+// and the driver holds only to add spin, so most jumps of 1 to 1.9 s come down on the roof.
+TEST_F(HeadlessRaces, DISABLED_TheDriverFinishesEveryTrack) {
+  for (size_t track = 0; track < FieldDate::FieldList.size() || track == 0; ++track) {
+    RaceRunOptions o;
+    o.races = 1;
+    o.seed = 100 + track;
+    o.startTrack = int(track);
+    std::vector<RaceOutcome> races;
+    Run(o, &races);
+    ASSERT_EQ(races.size(), 1u);
+    EXPECT_EQ(races[0].result, "finished") << "track " << track << " ended on " << races[0].endPiece;
+    SceneManager::Unload();
+    if (FieldDate::FieldList.empty()) break;
+  }
+}
+
+TEST_F(HeadlessRaces, DISABLED_FiftyRacesFinishNineInTenWithFlipsAndBoostsInEach) {
+  RaceRunOptions o;
+  o.races = 50;
+  o.seed = 2024;
+  std::vector<RaceOutcome> races;
+  Run(o, &races);
+  int finished = 0;
+  for (const RaceOutcome& r : races) {
+    finished += r.result == "finished";
+    EXPECT_GT(r.flips, 0);
+    EXPECT_GT(r.boosts, 0);
+  }
+  EXPECT_GE(finished, 45);
 }
 
 }  // namespace

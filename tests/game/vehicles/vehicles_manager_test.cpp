@@ -1,0 +1,190 @@
+// Spawning on the start grid, revive, selecting and trying vehicles, in the real game scene.
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/flow/global_value.h"
+#include "game/track/start_point.h"
+#include "tests/game/track/field_manager_fixture.h"
+
+#include <algorithm>
+
+namespace tr::test {
+namespace {
+
+class Spawner : public RaceWorld {
+ protected:
+  // Replaces the built start zone by `n` markers, one metre apart in z, the last the rearmost.
+  void Grid(int n, int startAICont) {
+    FieldDate& rec = const_cast<FieldDate&>(*FieldManager::currentRecord());
+    rec.startAICont = startAICont;
+    GameObject* old = zone_ ? zone_ : field().parentOfField->transform()->Find("StartZone")->gameObject();
+    old->name = "Old";
+    old->SetActive(false);
+    GameObject* zone = zone_ = SceneManager::current()->CreateObject("StartZone", field().transform());
+    for (int i = 0; i < n; ++i) {
+      GameObject* m = SceneManager::current()->CreateObject("Mark", zone->transform());
+      m->transform()->SetPosition({float(i % 3) * 3 - 3, 0, -10.0f - float(i)});
+      m->AddComponent<StartPoint>();
+    }
+    SceneManager::current()->Destroy(old);
+    Frame();
+  }
+  GameObject* zone_ = nullptr;
+};
+
+TEST_F(Spawner, StartGridPutsThePlayerAtTheBackAndOpponentsInFront) {
+  LoadGame();
+  struct Case {
+    int markers, cont;
+    size_t opponents;
+  };
+  for (const Case c : {Case{8, 4, 4}, Case{3, 4, 2}, Case{8, 0, 0}}) {
+    Grid(c.markers, c.cont);
+    VehiclesManager::StartPoints s = vehicles().GetStartPoint();
+    ASSERT_TRUE(s.found);
+    EXPECT_EQ(s.player, Vec3(0, 1, -10.0f - float(c.markers - 1))) << c.markers;  // rearmost, at x 0
+    ASSERT_EQ(s.opponents.size(), c.opponents) << c.markers << " " << c.cont;
+    for (size_t i = 0; i < s.opponents.size(); ++i) EXPECT_FLOAT_EQ(s.opponents[i].z, -10.0f - float(i));
+  }
+}
+
+TEST_F(Spawner, PrepareCreatesThePlayerAndOneOpponentPerFrame) {
+  LoadGame();
+  const size_t expected = size_t(std::min(FieldManager::startAICont(), 30));
+  ASSERT_NE(car(), nullptr);
+  EXPECT_LT(vehicles().Opponents().size(), expected);  // still coming
+  Seconds(0.2);
+  EXPECT_EQ(vehicles().Opponents().size(), expected);
+  for (Vehicles* v : vehicles().Opponents()) EXPECT_GT(v->posistion().z, car()->posistion().z);
+  // The catalogue's handling is in the player's controller.
+  EXPECT_EQ(car()->normalMaxSpeed, VehiclesData::GetDataById(0)->normalMaxSpeed);
+  gm().OnGameOver();
+  Seconds(0.2);
+  EXPECT_EQ(vehicles().Opponents().size(), expected);  // the next race's
+}
+
+TEST_F(Spawner, ReviveClampsBeforeTheGoalAndStartsAirborneWithAPendingBoost) {
+  LoadGame();
+  gm().OnGameStart();
+  Seconds(0.1);
+  const float zGoal = field().zGoal;
+  car()->transform()->SetPosition({4, 0.8f, zGoal - 3});
+  vehicles().RebornPlayer();
+  Vehicles* v = car();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->posistion(), Vec3(0, 1, zGoal - 10));
+  EXPECT_TRUE(v->isFloating);
+  EXPECT_TRUE(v->waitTojumpDownAccel);
+  EXPECT_EQ(v->afterStuntJump, 1);
+  EXPECT_EQ(Time::timeScale(), 0.0f);  // until the player taps to go on
+  gm().OnGameContinue();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Spawner, ReviveLiftsTheCarAboveGroundHigherThanOne) {
+  LoadGame();
+  Seconds(0.1);
+  const float z = 60;
+  GameObject* block = SceneManager::current()->CreateObject("Block");
+  block->layer = 9;
+  block->transform()->SetPosition({0, 1.5f, z});
+  block->transform()->SetLocalScale({6, 3, 8});  // top at 3
+  block->AddComponent<BoxCollider>();
+  Frame();
+  car()->transform()->SetPosition({0, 0.8f, z});
+  const float half = 0.5f * VehiclesManager::GetInterval(*car()) > 0 ? car()->colliderForFloatingTest->size.y / 2 : 0;
+  vehicles().RebornPlayer();
+  const float y = car()->posistion().y;
+  EXPECT_GT(y, 1.0f);
+  // Raised in steps of half the probe's height, and clear of the block.
+  EXPECT_NEAR(std::fmod(y - 1.0f, half), 0.0f, 1e-3f);
+  EXPECT_FALSE(Physics::CheckBox({0, y, z}, car()->colliderForFloatingTest->size * 0.5f, quat::Identity(),
+                                 GlobalValue::GroundLayer));
+}
+
+TEST_F(Spawner, SelectingChangesTheCarOnlyBetweenRaces) {
+  LoadGame();
+  Vehicles* before = car();
+  vehicles().OnSelectCar(1);  // waiting on the grid: the car is replaced
+  EXPECT_EQ(GameManager::playerVehicles(), 1);
+  ASSERT_NE(car(), before);
+  EXPECT_NE(car()->gameObject()->name.find("Moto"), std::string::npos);
+  gm().OnGameStart();
+  Vehicles* racing = car();
+  vehicles().OnSelectCar(2);  // during a race: only the stored choice changes
+  EXPECT_EQ(GameManager::playerVehicles(), 2);
+  EXPECT_EQ(car(), racing);
+}
+
+TEST_F(Spawner, SelectingTheTrialCarUsesItAndKeepsTheStoredChoice) {
+  LoadGame();
+  GameManager::SetPlayerVehicles(0);
+  vehicles().tryingId = 4;
+  vehicles().OnSelectCar(4);
+  EXPECT_TRUE(vehicles().isTryingCar);
+  EXPECT_EQ(vehicles().usingCar(), 4);
+  EXPECT_EQ(GameManager::playerVehicles(), 0);
+  vehicles().OnGameEnd();  // the trial lasts one race
+  EXPECT_EQ(vehicles().usingCar(), 0);
+}
+
+TEST_F(Spawner, ATrialNeedsAReadyVideoAndANotOwnedTryableCar) {
+  LoadGame();
+  GameADManager::LoadRewardAd();
+  Seconds(platform::SimulatedAds::timing().loadSeconds + 0.2);
+  const int id = VehiclesData::tryableVehicles.front();
+  ASSERT_TRUE(GameADManager::IsRewardAdReady());
+  EXPECT_TRUE(vehicles().CanTryCar(id)) << id;
+  EXPECT_FALSE(vehicles().CanTryCar(0));  // owned
+  EXPECT_FALSE(vehicles().CanTryCar(-1));
+  vehicles().tryingId = id;
+  EXPECT_FALSE(vehicles().CanTryCar(id));  // one trial a race
+  vehicles().tryingId = -1;
+  // Every tryable vehicle owned: nothing is offered.
+  for (int t : std::vector<int>(VehiclesData::tryableVehicles)) {
+    auto r = VehiclesData::GetVehiclesBuyData(t);
+    r->coinCount = r->diamonCount = 0;
+  }
+  vehicles().SetRadomCarToTry();
+  EXPECT_EQ(vehicles().canTryCarId, -2);
+  EXPECT_FALSE(vehicles().GetTryCarMsg());
+}
+
+TEST_F(Spawner, APurchaseThatCannotBePaidTakesNothingButIsSaved) {
+  LoadGame();
+  vehicles().OnBuyCar(1, true);
+  EXPECT_FALSE(vehicles().HasCarBuy(1));
+  EXPECT_EQ(GameManager::playerVehicles(), 0);
+  ASSERT_TRUE(VehiclesData::GetStatusById(1));
+  EXPECT_GT(VehiclesData::GetStatusById(1)->coinCount, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("VehiclesSave")));
+}
+
+TEST_F(Spawner, FinishedOpponentsLineUpBeyondTheGoal) {
+  LoadGame();
+  gm().OnGameStart();
+  vehicles().CreateAllCarInGoal(6);
+  vehicles().CreateAllCarInGoal(6);  // one routine at a time
+  Seconds(0.3);
+  int past = 0;
+  for (Vehicles* v : vehicles().Opponents()) {
+    if (!v->isClearGoal) continue;
+    ++past;
+    EXPECT_GE(v->posistion().z, field().zGoal + 10);
+    EXPECT_LE(std::fabs(v->posistion().x), 5.0f);
+  }
+  EXPECT_EQ(past, 6);
+}
+
+TEST_F(Spawner, EveryCatalogueVehicleHasAPicture) {
+  LoadGame();
+  for (const auto& r : VehiclesData::VehiclesDictionary->InOrder()) {
+    auto img = vehicles().tryCarImg[r->id];
+    ASSERT_TRUE(img) << r->id;
+    int opaque = 0;
+    for (size_t i = 3; i < img->pixels.size(); i += 4) opaque += img->pixels[i] > 0;
+    EXPECT_GT(opaque, img->width * img->height / 10) << r->id;
+  }
+}
+
+}  // namespace
+}  // namespace tr::test
