@@ -21,7 +21,6 @@ struct Options {
   bool autopilot = false;
   std::string report;
   std::string adMode = "fill";
-  bool tutorial = false;
   std::string sandbox;  // a small course to try the car on, instead of the game
   int vehicle = 0;      // the sandbox's vehicle
 };
