@@ -103,7 +103,7 @@ class Piece:
             h = (y - 1) - GROUND_Y
             self.add(visual("Causeway", (xc, GROUND_Y + h / 2, zc), (w - 0.6, h, L), BASE))
         if curbs:
-            n = max(1, int(round(L / 5)))
+            n = max(1, int(round(L / 10)))
             step = L / n
             for side in (x0 - 0.25, x1 + 0.25):
                 for i in range(n):
@@ -113,7 +113,7 @@ class Piece:
             z = z0 + 2.5
             while z + 3 <= z1:
                 self.add(visual("Dash", (xc, y + 0.01, z + 1.5), (0.3, 0.02, 3), "#f1f1f1", lit=False))
-                z += 10
+                z += 20
 
     def ramp(self, z0, length, height, y=0.0, x0=-10.0, x1=10.0, name="Ramp"):
         w = x1 - x0
@@ -562,7 +562,12 @@ def background(kind, L):
         5: ("autumn", "#b88c4a"), 6: ("seaside", "#e8d6a0"), 7: ("canyon", "#a8553a"),
     }
     name, ground = looks[kind]
-    kids.append(visual("Ground", (0, GROUND_Y, 0), (700, 1, L + 2), ground, "plane"))
+    # In patches: fog is worked out at the corners, and one huge face would be all fog.
+    nz = int(math.ceil(L / 60))
+    for ix in range(12):
+        for iz in range(nz):
+            kids.append(visual("Ground", (-330 + ix * 60, GROUND_Y - 0.1, -L / 2 + (iz + 0.5) * L / nz),
+                               (60.5, 0.2, L / nz + 0.5), ground))
     half = L / 2
 
     def sides(count, make, xmin=18, xmax=120):
@@ -609,7 +614,11 @@ def background(kind, L):
             kids.append(visual("HayBale", (x, GROUND_Y + 0.8, z), (1.6, 1.6, 2.4), "#e0c25a", "cylinder",
                                rot=(90, 0, 0)))
     elif kind == 6:
-        kids.append(visual("Sea", (60 + 200, GROUND_Y + 0.1, 0), (400, 1, L + 2), "#2f86c9", "plane", lit=False))
+        for ix in range(6):
+            for iz in range(int(math.ceil(L / 60))):
+                nz = int(math.ceil(L / 60))
+                kids.append(visual("Sea", (90 + ix * 60, GROUND_Y + 0.05, -L / 2 + (iz + 0.5) * L / nz),
+                                   (60.5, 0.2, L / nz + 0.5), "#2f86c9", lit=False))
         for z in range(int(-half), int(half), 9):
             kids.append(visual("Surf", (58, GROUND_Y + 0.12, z + rng.uniform(0, 5)), (3, 0.05, 6), "#e8f6ff", lit=False))
         for _ in range(16):
@@ -781,10 +790,10 @@ def game_scene():
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
             {"name": "VehiclesManager", "components": [{"type": "VehiclesManager"}]},
-            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 5.2, -48], "rotation": [17, 0, 0],
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 7.5, -51], "rotation": [21, 0, 0],
              "components": [
                  {"type": "Camera", "fieldOfView": 58, "farClipPlane": 700, "clearFlags": "Sky"},
-                 {"type": "CameraMove", "follow_pos_base": [0, 5.2, -10.5], "heightMax": 12, "far": -14, "up": 7.8},
+                 {"type": "CameraMove", "follow_pos_base": [0, 7.0, -12.0], "heightMax": 12, "far": -16, "up": 9.5},
              ]},
             {"name": "Sun", "rotation": [48, -35, 0], "components": [{"type": "Light", "intensity": 0.8}]},
             {"name": "CurvedWorld", "active": False, "components": [{"type": "CurvedWorld", "bendAmount": 0.0004}]},
