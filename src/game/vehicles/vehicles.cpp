@@ -1,5 +1,13 @@
 #include "game/vehicles/vehicles.h"
 
+#include "game/media/effect_manager.h"
+#include "game/progression/currency_manager.h"
+#include "game/progression/develop_manager.h"
+#include "game/progression/lucky_box.h"
+#include "game/progression/mission.h"
+#include "game/vehicles/camera_move.h"
+#include "game/vehicles/coin_comp.h"
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -228,10 +236,17 @@ void Vehicles::OnCarSlowDown() {
   }
 }
 
+namespace {
+// A named effect at a point; nothing when the scene has no effect manager (tests, sandboxes).
+void Effect(const char* name, const Vec3& at) {
+  if (auto* effects = EffectManager::Instance) effects->CreateEffectToPos(name, at);
+}
+}  // namespace
+
 float Vehicles::OnAccelTo(float toSpeed) {
   float before = speed();
   if (before > toSpeed || !rb) return before;
-  const float flipBoostMultiple = 1;  // DevelopManager::filpBoostMultiple once upgrades land
+  const float flipBoostMultiple = DevelopManager::filpBoostMultiple();
   float after = toSpeed + (flipBoostMultiple - 1) * 5;
   rb->SetVelocity(vec3::forward * after);
   log::Debug(" accel to Speed:{}", toSpeed);
@@ -388,7 +403,7 @@ void Vehicles::RuningToJumping() {
 
 void Vehicles::JumpingToRunning() {
   if (isPlayer()) AudioManager::PlaySound("Crash");
-  // EffectManager: "Effect_LuoDiYanChen_01 1" at the vehicle, once the effects manager lands.
+  Effect("Effect_LuoDiYanChen_01 1", posistion());
   telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up), v3::Angle(transform()->right(), vec3::right),
                  afterStuntJump);
 }
@@ -414,9 +429,9 @@ void Vehicles::CountRevolution(float step) {
     afterStuntJump = std::min(afterStuntJump + 1, kFlipCountMax);
     telemetry.Flip(afterStuntJump);
     if (isPlayer()) {
-      // CurrencyManager::OnGetCoinWhenGaming(coinByJumpBase, false) once the currency lands.
+      if (auto* currency = CurrencyManager::Instance) currency->OnGetCoinWhenGaming(currency->coinByJumpBase, false);
       AudioManager::PlaySound("Rotate");
-      // MissionCounter: jumpCount + 1; doubleJumpCount when above 1; tripleJumpCount when above 2.
+      MissionCounter::OnFlip(afterStuntJump);
     }
   }
   if (t >= 360) t = 0;
@@ -508,7 +523,7 @@ void Vehicles::ShowAccelEffect() {
   if (GameManager::Instance) GameManager::Instance->ShowAccelLine(true);
   if (isPlayer()) {
     AudioManager::PlayBGM("Accel");
-    // CameraMove::FarOrNearCamera(true) once the follow camera lands.
+    if (GameManager::Instance && GameManager::Instance->cameraComp) GameManager::Instance->cameraComp->FarOrNearCamera(true);
   }
 }
 
@@ -518,7 +533,7 @@ void Vehicles::HideAccelEffect() {
   if (GameManager::Instance) GameManager::Instance->ShowAccelLine(false);
   if (isPlayer()) {
     AudioManager::StopBGM("Accel");
-    // CameraMove::FarOrNearCamera(false) once the follow camera lands.
+    if (GameManager::Instance && GameManager::Instance->cameraComp) GameManager::Instance->cameraComp->FarOrNearCamera(false);
   }
 }
 
@@ -599,9 +614,7 @@ void Vehicles::EndRace(bool clear) {
   }
 }
 
-void Vehicles::OnExplore() {
-  // EffectManager: "Effect_ZhuangJi_A_01" at the vehicle, once the effects manager lands.
-}
+void Vehicles::OnExplore() { Effect("Effect_ZhuangJi_A_01", posistion()); }
 
 // --- walls, goal, pickups -----------------------------------------------------------------------
 
@@ -634,13 +647,13 @@ void Vehicles::OnTriggerEnter(Collider* other) {
   if (!go || go->destroyed()) return;  // already taken this step
   if (go->CompareTag(GlobalValue::CoinTag)) {
     if (!isPlayer() || !GameManager::isGameCompUpdate()) return;
-    // CoinComp::hasPick is the guard once coins have their component; the deferred destroy below
-    // already makes a second trigger of this step see the coin as taken.
+    CoinComp* coin = go->GetComponent<CoinComp>();
+    if (coin && coin->hasPick) return;
     AudioManager::PlaySound("PickCoin");
-    // CurrencyManager::OnGetCoinWhenGaming(pickCoinBase, true) once the currency lands.
-    // EffectManager: "Gold_Effect" at the coin.
+    if (auto* currency = CurrencyManager::Instance) currency->OnGetCoinWhenGaming(currency->pickCoinBase, true);
+    Effect("Gold_Effect", go->transform()->position());
     go->transform()->SetPosition(Vec3(-9999));
-    // CoinComp::OnGetThis() once coins have their component.
+    if (coin) coin->OnGetThis();
     ++telemetry.coinsPicked;
     scene()->Destroy(go);
   } else if (go->CompareTag(GlobalValue::GoalTag)) {
@@ -649,9 +662,10 @@ void Vehicles::OnTriggerEnter(Collider* other) {
     OnAccelTo(maxSpeed());
   } else if (go->CompareTag(GlobalValue::LuckyBoxTag)) {
     if (!isPlayer() || !GameManager::isGameCompUpdate()) return;
-    // LuckyBoxManager::OnPickLuckyBox() once the lucky boxes land.
+    if (auto* boxes = LuckyBoxManager::Instance) boxes->OnPickLuckyBox();
     AudioManager::PlaySound("PickCoin");
-    // EffectManager: "Gold_Effect" at the box, "LuckyBoxEffect" at the box plus rankingToCar.
+    Effect("Gold_Effect", go->transform()->position());
+    Effect("LuckyBoxEffect", go->transform()->position() + rankingToCar);
     GameLogManager::LogWithXAL("GetBox");
     scene()->Destroy(go);
   }

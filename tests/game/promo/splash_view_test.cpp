@@ -59,11 +59,19 @@ class SplashView : public PromoWorld {
     SceneManager::RunFrame(0.02f);
   }
   // Frames until the game scene is in, at most `seconds`.
+  // True when the game scene is in within `seconds` of game time. The background load runs on
+  // real time, so once the game-time budget is spent, frames of no game time go on (up to a
+  // generous wall-clock cap) until the load is ready; nothing here depends on machine speed.
   bool UntilGame(float seconds) {
     for (float t = 0; t < seconds; t += 0.05f) {
       if (SceneManager::current()->index() == 1) return true;
       SceneManager::RunFrame(0.05f);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (SceneManager::current()->index() != 1 && std::chrono::steady_clock::now() < deadline) {
+      SceneManager::RunFrame(0.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return SceneManager::current()->index() == 1;
   }
