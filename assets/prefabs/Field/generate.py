@@ -786,6 +786,8 @@ def game_scene():
                                                                    "GetCoin", "levelup", "ClickBtn"]}]},
             {"template": "Prefabs/Effects/EffectManager", "name": "EffectManager"},
             {"name": "GameADManager", "components": [{"type": "GameADManager"}, {"type": "GameLogManager"}]},
+            {"name": "Progression", "components": [{"type": "CurrencyManager"}, {"type": "DevelopManager"},
+                                                   {"type": "MissionManager"}, {"type": "LuckyBoxManager"}]},
             {"name": "RenderHideManager", "components": [
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
