@@ -129,36 +129,28 @@ void DevelopManager::filpBoostLevelUpWithCostCoin() {
   else log::Warn("NOT ENGOUH COIN");
 }
 
-void DevelopManager::CoinValueLevelUpWithAD() {
-  if (coinValueLevel() >= coinLevelMax()) return;
+void DevelopManager::LevelUpWithAD(int level, int max, void (DevelopManager::*levelUp)(), bool DevelopManager::*canAD) {
+  if (level >= max) return;
   Weak<DevelopManager> self(this);
   GameADManager::ShowRewardAdWithListener(
       kVideoTrigger, [] { GameLogManager::LogWithXAL("Revive_home_open"); }, nullptr,
       [] { GameADManager::LoadRewardAd(); },
-      [self] {
+      [self, levelUp, canAD] {
         DevelopManager* m = self.get();
         if (!m) return;
-        m->CoinValueLevelUp();
-        m->canADCoin = false;
+        (m->*levelUp)();
+        m->*canAD = false;
         GameADManager::LoadRewardAd();
         GameLogManager::LogWithXAL("Revive_home_finish");
       });
 }
 
+void DevelopManager::CoinValueLevelUpWithAD() {
+  LevelUpWithAD(coinValueLevel(), coinLevelMax(), &DevelopManager::CoinValueLevelUp, &DevelopManager::canADCoin);
+}
+
 void DevelopManager::FilpBoostLevelUpWithAD() {
-  if (filpBoostLevel() >= boostLevelMax()) return;
-  Weak<DevelopManager> self(this);
-  GameADManager::ShowRewardAdWithListener(
-      kVideoTrigger, [] { GameLogManager::LogWithXAL("Revive_home_open"); }, nullptr,
-      [] { GameADManager::LoadRewardAd(); },
-      [self] {
-        DevelopManager* m = self.get();
-        if (!m) return;
-        m->FilpBoostLevelUp();
-        m->canADAccel = false;
-        GameADManager::LoadRewardAd();
-        GameLogManager::LogWithXAL("Revive_home_finish");
-      });
+  LevelUpWithAD(filpBoostLevel(), boostLevelMax(), &DevelopManager::FilpBoostLevelUp, &DevelopManager::canADAccel);
 }
 
 void DevelopManager::ShowEffectAtPlayer(const char* effect) {

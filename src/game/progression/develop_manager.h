@@ -62,6 +62,8 @@ class DevelopManager : public Component, public Singleton<DevelopManager> {
   static void ResetStatics();
 
  private:
+  // Both upgrades paid by a video: the level goes up and the offer is used only in the reward.
+  void LevelUpWithAD(int level, int max, void (DevelopManager::*levelUp)(), bool DevelopManager::*canAD);
   static int Status(int level, int max, int cost, bool videoFlag);
   void ShowEffectAtPlayer(const char* effect);
 };
