@@ -792,6 +792,7 @@ def game_scene():
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
             {"name": "VehiclesManager", "components": [{"type": "VehiclesManager"}]},
+            {"template": "UI/GameCanvas", "name": "GameCanvas"},
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 7.5, -51], "rotation": [21, 0, 0],
              "components": [
                  {"type": "Camera", "fieldOfView": 58, "farClipPlane": 700, "clearFlags": "Sky"},

@@ -28,6 +28,8 @@ float Canvas::scaleFactor() const {
   Vec2 screen = screenSize();
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   float lw = std::log2(screen.x / referenceResolution.x), lh = std::log2(screen.y / referenceResolution.y);
+  if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(lw, lh));
+  if (screenMatchMode == ScreenMatchMode::Shrink) return std::exp2(std::max(lw, lh));
   return std::exp2(mathf::LerpUnclamped(lw, lh, mathf::Clamp01(matchWidthOrHeight)));
 }
 

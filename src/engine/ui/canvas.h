@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/enum_field.h"
 #include "engine/ui/rect_transform.h"
 
 #include <vector>
@@ -14,6 +15,11 @@ namespace tr::ui {
 
 class Graphic;
 
+// How the reference resolution meets a screen of another shape: a blend of its width and height,
+// or the whole reference kept visible (Expand: the canvas grows the other way), or the reference
+// filling the screen (Shrink: part of it may fall outside).
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+
 // A root of UI: its node covers the screen, one canvas unit is scaleFactor() screen pixels.
 // Local space of the canvas has its origin at the screen centre and y up.
 class Canvas : public Component {
@@ -21,6 +27,7 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080, 1920};
   // 0 scales with the screen width, 1 with its height, in between a logarithmic blend.
   float matchWidthOrHeight = 0;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   // Canvases with a higher order are drawn over (and hit before) lower ones.
   int sortOrder = 0;
 
@@ -36,7 +43,7 @@ class Canvas : public Component {
 
   static void Reflect(Fields<Canvas>& f) {
     f("referenceResolution", &Canvas::referenceResolution)("matchWidthOrHeight", &Canvas::matchWidthOrHeight)(
-        "sortOrder", &Canvas::sortOrder);
+        "screenMatchMode", &Canvas::screenMatchMode)("sortOrder", &Canvas::sortOrder);
   }
   void OnEnable() override;
   void OnDisable() override;
@@ -95,3 +102,6 @@ class UiSystem : public SceneSystem {
 };
 
 }  // namespace tr::ui
+
+TR_UI_ENUM_FIELD(tr::ui::ScreenMatchMode, {"MatchWidthOrHeight", tr::ui::ScreenMatchMode::MatchWidthOrHeight},
+                 {"Expand", tr::ui::ScreenMatchMode::Expand}, {"Shrink", tr::ui::ScreenMatchMode::Shrink});

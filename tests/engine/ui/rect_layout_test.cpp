@@ -53,6 +53,28 @@ TEST_F(RectLayout, ScaleFollowsWidthOrHeight) {
   EXPECT_NEAR(canvas->ScreenToCanvas(canvas->CanvasToScreen({123, -45})).x, 123, 1e-3f);
 }
 
+// Expand keeps the whole 1080 x 1920 reference on screen at any shape; Shrink fills the screen.
+TEST_F(RectLayout, ExpandAndShrinkPickTheSmallerOrLargerScale) {
+  struct Case {
+    int w, h;
+    ScreenMatchMode mode;
+    float scale;
+  };
+  const Case cases[] = {
+      {540, 960, ScreenMatchMode::Expand, 0.5f},       {720, 1600, ScreenMatchMode::Expand, 720.0f / 1080},
+      {1920, 1080, ScreenMatchMode::Expand, 1080.0f / 1920}, {540, 960, ScreenMatchMode::Shrink, 0.5f},
+      {720, 1600, ScreenMatchMode::Shrink, 1600.0f / 1920},  {1920, 1080, ScreenMatchMode::Shrink, 1920.0f / 1080}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " mode " << int(c.mode));
+    ui->SetScreenSize(c.w, c.h);
+    canvas->screenMatchMode = c.mode;
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+    Vec2 size = canvas->size();
+    if (c.mode == ScreenMatchMode::Expand) EXPECT_TRUE(size.x >= 1079.9f && size.y >= 1919.9f);
+    else EXPECT_TRUE(size.x <= 1080.1f && size.y <= 1920.1f);
+  }
+}
+
 TEST_F(RectLayout, ScreenResizeKeepsAnchoredPosition) {
   GameObject* top = Node("top", nullptr, {{0, -100}, {200, 80}, {0.5f, 1}, {0.5f, 1}});
   auto* rt = top->GetComponent<RectTransform>();
