@@ -50,6 +50,12 @@ class HttpServer {
   std::vector<Request> requests() const;
 
   static Response Redirect(const std::string& location, int status = 302);
+  // A good answer that sends `afterBytes` of its body and then hangs.
+  static Response Stalled(std::string body, int afterBytes) {
+    Response r = Response::Ok(std::move(body));
+    r.stallAfterBytes = afterBytes;
+    return r;
+  }
 
  private:
   void AcceptLoop();

@@ -1,7 +1,8 @@
-// A fresh temporary folder for one test, removed afterwards.
+// A fresh temporary folder for one test, removed afterwards, and reading back what landed in it.
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tr::test {
 
@@ -15,5 +16,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The bytes of a file ("" when it cannot be read).
+std::string ReadAll(const std::string& path);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> Listing(const std::string& dir);
 
 }  // namespace tr::test

@@ -58,6 +58,26 @@ void Note(Buf& b, const NoteSpec& n) {
 
 Buf Silence(float seconds) { return Buf(Frames(seconds), 0.0f); }
 
+// How a one-shot ends: its ends faded in and out over these seconds, then its peak set.
+struct Ends {
+  float fadeIn, fadeOut, peak;
+};
+
+// Cuts what rings on past `seconds` (notes may overhang), fades the ends and sets the peak.
+Buf Finished(Buf b, float seconds, const Ends& e) {
+  b.resize(Frames(seconds));
+  FadeEnds(b, e.fadeIn, e.fadeOut);
+  Normalize(b, e.peak);
+  return b;
+}
+
+// A one-shot of `seconds` whose sample at time t is voice(t), finished as above.
+template <class Voice> Buf Sampled(float seconds, const Ends& e, Voice&& voice) {
+  Buf b = Silence(seconds);
+  for (size_t i = 0; i < b.size(); ++i) b[i] = voice(float(i) / kRate);
+  return Finished(std::move(b), seconds, e);
+}
+
 // --- the loops --------------------------------------------------------------------------------
 
 constexpr float kLoopSeconds = 2.0f;  // tones in the loops are multiples of 0.5 Hz
@@ -131,32 +151,25 @@ Buf Accel() {
 
 // Take-off: air rushing past, rising, with a gliding tone.
 Buf Throw() {
-  Buf b = Silence(0.5f);
   Noise rng(3);
   Filter bp;
   Phase ph;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = float(i) / kRate;
+  return Sampled(0.5f, {0.003f, 0.03f, 0.8f}, [&](float t) {
     bp.Set(350 * std::pow(2500.0f / 350.0f, t / 0.5f), 1.5f);
     bp.Process(rng.Next());
     float env = AttackDecay(t, 0.08f, 0.12f);
-    b[i] = env * (bp.band + 0.25f * std::sin(ph.Step(180 + 600 * t)));
-  }
-  FadeEnds(b, 0.003f, 0.03f);
-  Normalize(b, 0.8f);
-  return b;
+    return env * (bp.band + 0.25f * std::sin(ph.Step(180 + 600 * t)));
+  });
 }
 
 // Landing or a wall: a falling thump, a burst of grit and a short metal clank.
 Buf Crash() {
-  Buf b = Silence(0.7f);
   Noise rng(11);
   Filter grit, rattle;
   grit.Set(1200, 0.7f);
   rattle.Set(2500, 3);
   Phase thump;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = float(i) / kRate;
+  return Sampled(0.7f, {0.001f, 0.05f, 0.85f}, [&](float t) {
     float x = rng.Next();
     grit.Process(x);
     rattle.Process(x);
@@ -164,11 +177,8 @@ Buf Crash() {
     s += 0.9f * grit.low * AttackDecay(t, 0.001f, 0.07f);
     s += 0.3f * rattle.band * AttackDecay(t - 0.03f, 0.003f, 0.05f);
     s += 0.15f * (std::sin(kTwoPi * 523 * t) + 0.7f * std::sin(kTwoPi * 1187 * t)) * AttackDecay(t, 0.002f, 0.09f);
-    b[i] = s;
-  }
-  FadeEnds(b, 0.001f, 0.05f);
-  Normalize(b, 0.85f);
-  return b;
+    return s;
+  });
 }
 
 // A completed flip: a quick swish and two bright chimes a fifth apart.
@@ -186,32 +196,24 @@ Buf Rotate() {
            .gain = 0.5f, .partials = {1, 0.25f, 0.1f}});
   Note(b, {.start = 0.07f, .freq = 1568, .length = 0.47f, .attack = 0.004f, .decay = 0.18f, .release = 0.06f,
            .gain = 0.6f, .partials = {1, 0.25f, 0.1f}});
-  b.resize(Frames(0.55f));
-  FadeEnds(b, 0.002f, 0.04f);
-  Normalize(b, 0.75f);
-  return b;
+  return Finished(std::move(b), 0.55f, {0.002f, 0.04f, 0.75f});
 }
 
 // Turning over: a deep blast that darkens as it dies away, with a few crackles.
 Buf Boomb() {
-  Buf b = Silence(1.6f);
   Noise rng(17), sparks(23);
   Filter lp, crackle;
   crackle.Set(3000, 2);
   Phase rumble;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = float(i) / kRate;
+  return Sampled(1.6f, {0.002f, 0.15f, 0.9f}, [&](float t) {
     lp.Set(200 + 3800 * std::exp(-t / 0.25f), 0.8f);
     lp.Process(rng.Next());
     float spark = (sparks.Next() > 0.996f ? 1.0f : 0.0f) * std::exp(-t / 0.5f);
     crackle.Process(spark);
-    b[i] = lp.low * AttackDecay(t, 0.006f, 0.45f) +
+    return lp.low * AttackDecay(t, 0.006f, 0.45f) +
            0.8f * std::sin(rumble.Step(30 + 40 * std::exp(-t / 0.3f))) * AttackDecay(t, 0.01f, 0.6f) +
            0.4f * crackle.band;
-  }
-  FadeEnds(b, 0.002f, 0.15f);
-  Normalize(b, 0.9f);
-  return b;
+  });
 }
 
 const std::vector<float> kSoftSquare{1, 0, 0.33f, 0, 0.2f, 0, 0.14f};
@@ -225,10 +227,7 @@ Buf PickCoin() {
            .gain = 0.5f, .partials = kSoftSquare});
   Note(b, {.start = 0.075f, .freq = 1318.5f, .length = 0.34f, .attack = 0.002f, .decay = 0.11f, .release = 0.05f,
            .gain = 0.5f, .partials = kSoftSquare});
-  b.resize(Frames(0.42f));
-  FadeEnds(b, 0.001f, 0.03f);
-  Normalize(b, 0.7f);
-  return b;
+  return Finished(std::move(b), 0.42f, {0.001f, 0.03f, 0.7f});
 }
 
 // Pay-out: a run of coin chimes climbing up, with a shimmer at the end.
@@ -242,10 +241,7 @@ Buf GetCoin() {
            .gain = 0.25f, .partials = kBell});
   Note(b, {.start = 0.6f, .freq = 3136, .length = 0.34f, .attack = 0.01f, .decay = 0.25f, .release = 0.08f,
            .gain = 0.2f, .partials = {1}});
-  b.resize(Frames(0.95f));
-  FadeEnds(b, 0.001f, 0.04f);
-  Normalize(b, 0.75f);
-  return b;
+  return Finished(std::move(b), 0.95f, {0.001f, 0.04f, 0.75f});
 }
 
 // Level-up: a major arpeggio landing on a bright held chord.
@@ -258,28 +254,20 @@ Buf Levelup() {
   for (float f : {1046.5f, 1318.5f, 1568.0f})
     Note(b, {.start = 0.32f, .freq = f, .length = 0.76f, .attack = 0.01f, .decay = 0.3f, .release = 0.15f,
              .gain = f > 1500 ? 0.2f : 0.35f, .partials = kTriangle, .vibratoHz = 6, .vibratoDepth = 0.003f});
-  b.resize(Frames(1.1f));
-  FadeEnds(b, 0.001f, 0.05f);
-  Normalize(b, 0.8f);
-  return b;
+  return Finished(std::move(b), 1.1f, {0.001f, 0.05f, 0.8f});
 }
 
 // A falling blip with a tick of noise in front: a crisp button.
 Buf Blip(float seconds, float from, float to, float fall, float decay, float tick, float peak, uint32_t seed) {
-  Buf b = Silence(seconds);
   Noise rng(seed);
   Filter hp;
   hp.Set(3000, 0.7f);
   Phase ph;
-  for (size_t i = 0; i < b.size(); ++i) {
-    float t = float(i) / kRate;
+  return Sampled(seconds, {0.0005f, 0.01f, peak}, [&](float t) {
     hp.Process(rng.Next());
     float f = to + (from - to) * std::exp(-t / fall);
-    b[i] = std::sin(ph.Step(f)) * AttackDecay(t, 0.0008f, decay) + tick * hp.high * AttackDecay(t, 0.0003f, 0.003f);
-  }
-  FadeEnds(b, 0.0005f, 0.01f);
-  Normalize(b, peak);
-  return b;
+    return std::sin(ph.Step(f)) * AttackDecay(t, 0.0008f, decay) + tick * hp.high * AttackDecay(t, 0.0003f, 0.003f);
+  });
 }
 
 Buf ClickBtn() { return Blip(0.08f, 1900, 1100, 0.02f, 0.018f, 0.3f, 0.6f, 31); }
@@ -304,10 +292,7 @@ Buf First() {
     lp.Process(s);
     s = lp.low;
   }
-  b.resize(Frames(1.9f));
-  FadeEnds(b, 0.002f, 0.06f);
-  Normalize(b, 0.8f);
-  return b;
+  return Finished(std::move(b), 1.9f, {0.002f, 0.06f, 0.8f});
 }
 
 // A long count: ticks climbing in pitch, closed by a bright ding.
@@ -320,10 +305,7 @@ Buf CountPrize() {
            .gain = 0.5f, .partials = kBell});
   Note(b, {.start = 2.3f, .freq = 2637, .length = 0.3f, .attack = 0.003f, .decay = 0.12f, .release = 0.06f,
            .gain = 0.3f, .partials = kBell});
-  b.resize(Frames(2.6f));
-  FadeEnds(b, 0.001f, 0.04f);
-  Normalize(b, 0.7f);
-  return b;
+  return Finished(std::move(b), 2.6f, {0.001f, 0.04f, 0.7f});
 }
 
 const std::map<std::string, std::function<Buf()>>& Makers() {

@@ -203,15 +203,19 @@ void AdLibrary::Tick(uint64_t showId) {
   if (pay) pay->onRewarded();
 }
 
-bool AdLibrary::CloseFullScreen() {
+bool AdLibrary::PostFullScreen(void (AdLibrary::*report)(uint64_t)) {
   std::lock_guard lock(m_);
   if (!full_) return false;
   uint64_t id = showId_;
-  timer_.After(0, [this, id] { Close(id); });
+  timer_.After(0, [this, id, report] { (this->*report)(id); });
   return true;
 }
 
-void AdLibrary::Close(uint64_t showId) {
+bool AdLibrary::CloseFullScreen() { return PostFullScreen(&AdLibrary::Close); }
+bool AdLibrary::ClickFullScreen() { return PostFullScreen(&AdLibrary::Click); }
+
+void AdLibrary::ReportFullScreen(uint64_t showId, bool closing, void (listener::GameRewardAdListener::*onReward)(),
+                                 void (listener::GameInterstitialAdListener::*onInterstitial)()) {
   std::shared_ptr<listener::GameRewardAdListener> r;
   std::shared_ptr<listener::GameInterstitialAdListener> i;
   {
@@ -219,37 +223,24 @@ void AdLibrary::Close(uint64_t showId) {
     if (!full_ || showId != showId_) return;
     if (full_->kind == AdKind::Reward) {
       r = reward_;
-      if (!full_->rewarded) log::Info("ad library: rewarded video closed before its end; no reward");
+      if (closing && !full_->rewarded) log::Info("ad library: rewarded video closed before its end; no reward");
     } else {
       i = interstitial_;
     }
-    full_.reset();
+    if (closing) full_.reset();
   }
-  if (r) r->onAdClosed();
-  if (i) i->onAdClosed();
+  if (r) (r.get()->*onReward)();
+  if (i) (i.get()->*onInterstitial)();
 }
 
-bool AdLibrary::ClickFullScreen() {
-  std::lock_guard lock(m_);
-  if (!full_) return false;
-  uint64_t id = showId_;
-  timer_.After(0, [this, id] { Click(id); });
-  return true;
+void AdLibrary::Close(uint64_t showId) {
+  ReportFullScreen(showId, true, &listener::GameRewardAdListener::onAdClosed,
+                   &listener::GameInterstitialAdListener::onAdClosed);
 }
 
 void AdLibrary::Click(uint64_t showId) {
-  std::shared_ptr<listener::GameRewardAdListener> r;
-  std::shared_ptr<listener::GameInterstitialAdListener> i;
-  {
-    std::lock_guard lock(m_);
-    if (!full_ || showId != showId_) return;
-    if (full_->kind == AdKind::Reward)
-      r = reward_;
-    else
-      i = interstitial_;
-  }
-  if (r) r->onAdClicked();
-  if (i) i->onAdClicked();
+  ReportFullScreen(showId, false, &listener::GameRewardAdListener::onAdClicked,
+                   &listener::GameInterstitialAdListener::onAdClicked);
 }
 
 bool AdLibrary::ClickSmall(AdKind kind) {

@@ -51,6 +51,11 @@ class AdLibrary {
   void Tick(uint64_t showId);
   void Close(uint64_t showId);
   void Click(uint64_t showId);
+  // Has `report` run for the show on screen, from the library's thread; false with none on screen.
+  bool PostFullScreen(void (AdLibrary::*report)(uint64_t));
+  // Tells the listener of show `showId` (if it is still on screen); closing ends the show.
+  void ReportFullScreen(uint64_t showId, bool closing, void (listener::GameRewardAdListener::*onReward)(),
+                        void (listener::GameInterstitialAdListener::*onInterstitial)());
   void ReportSmall(AdKind kind, uint64_t generation, bool click);
 
   TaskTimer& timer_;

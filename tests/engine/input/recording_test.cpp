@@ -15,12 +15,7 @@
 namespace tr {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::ReadAll;
 
 // A toy game that reads everything Input offers and draws random numbers, like the real one.
 struct Toy {

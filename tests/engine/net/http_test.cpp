@@ -18,19 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using Response = test::HttpServer::Response;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using test::Listing;
+using test::ReadAll;
 
 class HttpGet : public ::testing::Test {
  protected:
@@ -51,9 +40,7 @@ class HttpGet : public ::testing::Test {
     server.Serve("/big", big);
     big.sendLength = false;
     server.Serve("/big-unannounced", big);
-    Response slow = Response::Ok(std::string(500, 's'));
-    slow.stallAfterBytes = 100;
-    server.Serve("/slow", slow);
+    server.Serve("/slow", test::HttpServer::Stalled(std::string(500, 's'), 100));
     server.Serve("/redirect-ftp", test::HttpServer::Redirect("ftp://127.0.0.1/x"));
     server.Serve("/redirect-file", test::HttpServer::Redirect("file:///etc/hostname"));
     server.Serve("/redirect-good", test::HttpServer::Redirect(server.Url("/good")));

@@ -8,6 +8,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
 #include "engine/scene/scene.h"
+#include "tests/support/gl_window.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -40,24 +41,16 @@ bool Near(Rgb a, Color c, int tol = 3) {
 class RenderGl : public ::testing::Test {
  protected:
   static constexpr int W = 160, H = 240;
-  static inline std::unique_ptr<Window> window;
-  static inline std::unique_ptr<Renderer> renderer;
+  static inline test::SharedGl gl;
 
   static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    WindowOptions o;
-    o.hidden = true;
-    o.width = W;
-    o.height = H;
-    window = std::make_unique<Window>(o);
-    renderer = std::make_unique<Renderer>();
+    gl.Open(W, H);
   }
   static void TearDownTestSuite() {
-    renderer.reset();
-    window.reset();
+    gl.Close();
   }
   void SetUp() override {
-    if (!window) GTEST_SKIP() << "no display ($DISPLAY unset)";
+    if (!gl.window) GTEST_SKIP() << gl.skipReason;
     RenderSettings::Reset();
     target = std::make_unique<RenderTarget>(W, H);
   }
@@ -91,7 +84,7 @@ class RenderGl : public ::testing::Test {
 
   Image Draw() {
     target->Bind();
-    renderer->Render(scene, W, H);
+    gl.renderer->Render(scene, W, H);
     Image img = target->ReadPixels();
     RenderTarget::BindScreen();
     return img;
@@ -122,8 +115,8 @@ TEST_F(RenderGl, LitBoxOnPlaneShowsShadedBoxColourSkyAndFewDrawCalls) {
   Rgb g = At(img, int(ground.x), int(ground.y));
   EXPECT_NEAR(g.r, g.g, 3);  // grey
   EXPECT_GT(g.r, 40);
-  EXPECT_EQ(renderer->stats().drawCalls, 2);  // one per mesh
-  EXPECT_EQ(renderer->stats().instances, 2);
+  EXPECT_EQ(gl.renderer->stats().drawCalls, 2);  // one per mesh
+  EXPECT_EQ(gl.renderer->stats().instances, 2);
 
   light->SetEnabled(false);  // ambient alone is darker
   Image dark = Draw();
@@ -141,14 +134,14 @@ TEST_F(RenderGl, HundredsOfObjectsStayAtAFewDrawCallsAndHiddenOnesAreNotDrawn) {
     r->color = {float(i % 7) / 7, 0.5f, 0.2f, 1};
   }
   Draw();
-  EXPECT_LE(renderer->stats().drawCalls, 4);
-  EXPECT_EQ(renderer->stats().instances, 402);
+  EXPECT_LE(gl.renderer->stats().drawCalls, 4);
+  EXPECT_EQ(gl.renderer->stats().instances, 402);
 
   box->rendererEnabled = false;
   Vec2 front = ScreenOf({0, 0.5f, -0.5f});
   Image img = Draw();
   EXPECT_GT(At(img, int(front.x), int(front.y)).g, 100);  // the grey ground shows through
-  EXPECT_EQ(renderer->stats().instances, 401);
+  EXPECT_EQ(gl.renderer->stats().instances, 401);
 }
 
 TEST_F(RenderGl, UiQuadsDrawOnTopWhereTheyArePlacedWithTheirImage) {
@@ -166,10 +159,10 @@ TEST_F(RenderGl, UiQuadsDrawOnTopWhereTheyArePlacedWithTheirImage) {
   const Vec2 half[4] = {{100, 5}, {140, 5}, {140, 25}, {100, 25}};
   ui.AddQuad(nullptr, half, uv, Color(1, 1, 1, 0.5f));
   target->Bind();
-  renderer->Render(scene, W, H);
-  int before = renderer->stats().drawCalls;
-  renderer->DrawUi(ui, W, H);
-  EXPECT_EQ(renderer->stats().drawCalls, before + 3);
+  gl.renderer->Render(scene, W, H);
+  int before = gl.renderer->stats().drawCalls;
+  gl.renderer->DrawUi(ui, W, H);
+  EXPECT_EQ(gl.renderer->stats().drawCalls, before + 3);
   Image img = target->ReadPixels();
   RenderTarget::BindScreen();
   EXPECT_TRUE(Near(At(img, 40, 40), {0, 1, 0, 1}));
@@ -188,8 +181,8 @@ TEST_F(RenderGl, UiQuadsDrawOnTopWhereTheyArePlacedWithTheirImage) {
   checker->pixels[2] = 255;
   ++checker->version;
   target->Bind();
-  renderer->Render(scene, W, H);
-  renderer->DrawUi(ui, W, H);
+  gl.renderer->Render(scene, W, H);
+  gl.renderer->DrawUi(ui, W, H);
   img = target->ReadPixels();
   RenderTarget::BindScreen();
   EXPECT_TRUE(Near(At(img, 85, 105), {0, 0, 1, 1}, 10));
@@ -222,7 +215,7 @@ TEST_F(RenderGl, LabelsShadowsAndSkyGradientDraw) {
     }
   EXPECT_GT(white, 20);
   // Sky + two mesh groups + shadows + labels.
-  EXPECT_EQ(renderer->stats().drawCalls, 5);
+  EXPECT_EQ(gl.renderer->stats().drawCalls, 5);
   // The shadow darkens the ground in front of the box.
   Vec2 beside = ScreenOf({0, 0, -0.8f});
   shadow->rendererEnabled = false;
@@ -272,11 +265,11 @@ TEST_F(RenderGl, CameraWithTargetImageFeedsUiImages) {
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   ui.AddQuad(pc->targetImage, p, uv, Color(1));
   target->Bind();
-  renderer->Render(scene, W, H);
-  renderer->DrawUi(ui, W, H);
+  gl.renderer->Render(scene, W, H);
+  gl.renderer->DrawUi(ui, W, H);
   Image img = target->ReadPixels();
   RenderTarget::BindScreen();
-  EXPECT_EQ(renderer->stats().cameras, 2);
+  EXPECT_EQ(gl.renderer->stats().cameras, 2);
   EXPECT_TRUE(Near(At(img, 6, 20), {0, 1, 0, 1}, 6)) << "the picture's clear colour above its horizon";
   Rgb upper = At(img, 32, 6);
   EXPECT_GT(upper.r, 100) << "the box is in the upper half, not flipped";
@@ -286,18 +279,18 @@ TEST_F(RenderGl, CameraWithTargetImageFeedsUiImages) {
 TEST_F(RenderGl, ScreenshotWritesAPngOfTheBackBuffer) {
   BuildBoxScene();
   RenderTarget::BindScreen();
-  renderer->Render(scene, window->width(), window->height());
+  gl.renderer->Render(scene, gl.window->width(), gl.window->height());
   test::TempDir dir;
   std::string file = dir.File("shot.png");
-  ASSERT_TRUE(SaveScreenshot(*window, file));
+  ASSERT_TRUE(SaveScreenshot(*gl.window, file));
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(w, window->width());
-  EXPECT_EQ(h, window->height());
+  EXPECT_EQ(w, gl.window->width());
+  EXPECT_EQ(h, gl.window->height());
   EXPECT_TRUE(Near({data[0], data[1], data[2]}, sky));
   stbi_image_free(data);
-  EXPECT_FALSE(SaveScreenshot(*window, dir.File("no/such/folder/shot.png")));
+  EXPECT_FALSE(SaveScreenshot(*gl.window, dir.File("no/such/folder/shot.png")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "soft_raster.h"
+#include "tests/support/gl_window.h"
 #include "ui_fixture.h"
 
 #include <cstdlib>
@@ -13,16 +14,9 @@ namespace {
 class GlDraw : public UiFixture {};
 
 TEST_F(GlDraw, RendererMatchesTheCpuReference) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  std::unique_ptr<Window> window;
-  try {
-    WindowOptions wo;
-    wo.hidden = true;
-    wo.vsync = false;
-    window = std::make_unique<Window>(wo);
-  } catch (const std::exception& e) {
-    GTEST_SKIP() << e.what();
-  }
+  tr::test::TestWindow t = tr::test::OpenTestWindow();
+  if (!t.window) GTEST_SKIP() << t.skipReason;
+  std::unique_ptr<Window> window = std::move(t.window);
   Renderer renderer;
   int w = window->width(), h = window->height();
   scene.DestroyImmediate(canvas->gameObject());

@@ -3,11 +3,7 @@
 // missing or not video fail with the file named.
 #include "engine/video/video_decoder.h"
 #include "tests/support/temp_dir.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "tests/support_video/test_clip.h"
 
 #include <gtest/gtest.h>
 
@@ -21,69 +17,18 @@ struct Rgb {
 };
 const std::vector<Rgb> kColours{{230, 30, 30}, {30, 230, 30}, {30, 30, 230}, {230, 230, 30}, {240, 240, 240}};
 
-// BT.601 limited range, as the decoder's conversion expects.
-void FillYuv(AVFrame* f, Rgb c) {
-  int y = int(16 + 0.257 * c.r + 0.504 * c.g + 0.098 * c.b);
-  int u = int(128 - 0.148 * c.r - 0.291 * c.g + 0.439 * c.b);
-  int v = int(128 + 0.439 * c.r - 0.368 * c.g - 0.071 * c.b);
-  for (int row = 0; row < f->height; ++row) memset(f->data[0] + row * f->linesize[0], y, size_t(f->width));
-  for (int row = 0; row < f->height / 2; ++row) {
-    memset(f->data[1] + row * f->linesize[1], u, size_t(f->width / 2));
-    memset(f->data[2] + row * f->linesize[2], v, size_t(f->width / 2));
-  }
-}
-
-// Writes the colours as one frame each; false when this FFmpeg has no MPEG-4 encoder.
+// Writes the colours as one frame each, every frame a key frame in fine quality, so each comes
+// out in its own colour; false when this FFmpeg has no MPEG-4 encoder.
 bool WriteClip(const std::string& path) {
-  const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (!enc) return false;
-  AVFormatContext* fmt = nullptr;
-  avformat_alloc_output_context2(&fmt, nullptr, "mp4", path.c_str());
-  AVStream* st = avformat_new_stream(fmt, nullptr);
-  AVCodecContext* c = avcodec_alloc_context3(enc);
-  c->width = 64;
-  c->height = 48;
-  c->pix_fmt = AV_PIX_FMT_YUV420P;
-  c->time_base = {1, 10};
-  c->framerate = {10, 1};
-  c->gop_size = 1;
-  c->qmax = 3;
-  if (fmt->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(c, enc, nullptr) < 0) return false;
-  avcodec_parameters_from_context(st->codecpar, c);
-  st->time_base = c->time_base;
-  avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE);
-  if (avformat_write_header(fmt, nullptr) < 0) return false;
-  AVFrame* f = av_frame_alloc();
-  f->format = c->pix_fmt;
-  f->width = c->width;
-  f->height = c->height;
-  av_frame_get_buffer(f, 0);
-  AVPacket* p = av_packet_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_packet(c, p) == 0) {
-      p->duration = 1;  // without it the container's edit list drops the last frame
-      av_packet_rescale_ts(p, c->time_base, st->time_base);
-      p->stream_index = st->index;
-      av_interleaved_write_frame(fmt, p);
-    }
+  test::TestClipSpec spec;
+  spec.frames = int(kColours.size());
+  spec.gopSize = 1;
+  spec.qmax = 3;
+  spec.paint = [](int i, test::YuvFrame& f) {
+    const Rgb& c = kColours[size_t(i)];
+    f.FillRgb(c.r, c.g, c.b);
   };
-  for (size_t i = 0; i < kColours.size(); ++i) {
-    av_frame_make_writable(f);
-    FillYuv(f, kColours[i]);
-    f->pts = int64_t(i);
-    avcodec_send_frame(c, f);
-    drain();
-  }
-  avcodec_send_frame(c, nullptr);
-  drain();
-  av_write_trailer(fmt);
-  avio_closep(&fmt->pb);
-  av_packet_free(&p);
-  av_frame_free(&f);
-  avcodec_free_context(&c);
-  avformat_free_context(fmt);
-  return true;
+  return test::WriteTestClip(path, spec);
 }
 
 Rgb Centre(const Image& img) {

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "tests/game/media/effect_fixture.h"
+#include "tests/support/gl_window.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,25 +19,17 @@ namespace {
 class EffectLookTest : public EffectTest, public ::testing::WithParamInterface<const char*> {
  protected:
   static constexpr int W = 240, H = 200;
-  static inline std::unique_ptr<Window> window;
-  static inline std::unique_ptr<Renderer> renderer;
+  static inline SharedGl gl;
 
   static void SetUpTestSuite() {
     EffectTest::SetUpTestSuite();
-    if (!std::getenv("DISPLAY")) return;
-    WindowOptions o;
-    o.hidden = true;
-    o.width = W;
-    o.height = H;
-    window = std::make_unique<Window>(o);
-    renderer = std::make_unique<Renderer>();
+    gl.Open(W, H);
   }
   static void TearDownTestSuite() {
-    renderer.reset();
-    window.reset();
+    gl.Close();
   }
   void SetUp() override {
-    if (!window) GTEST_SKIP() << "no display ($DISPLAY unset)";
+    if (!gl.window) GTEST_SKIP() << gl.skipReason;
     EffectTest::SetUp();
     RenderSettings::Reset();
     target = std::make_unique<RenderTarget>(W, H);
@@ -61,13 +54,13 @@ class EffectLookTest : public EffectTest, public ::testing::WithParamInterface<c
     manager = Templates::Instantiate(scene, "Prefabs/Effects/EffectManager")->GetComponent<EffectManager>();
   }
   void TearDown() override {
-    if (!window) return;
+    if (!gl.window) return;
     EffectTest::TearDown();
     RenderSettings::Reset();
   }
   Image Draw() {
     target->Bind();
-    renderer->Render(scene, W, H);
+    gl.renderer->Render(scene, W, H);
     Image img = target->ReadPixels();
     RenderTarget::BindScreen();
     return img;

@@ -20,19 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Response = test::HttpServer::Response;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using test::Listing;
+using test::ReadAll;
 
 struct Outcome {
   int completed = 0, failed = 0;
@@ -51,9 +40,7 @@ class DownloadQueueTest : public ::testing::Test {
   void SetUp() override {
     server.Serve("/v.mp4", Response::Ok(video));
     server.Serve("/big.mp4", Response::Ok(std::string(5000, 'b')));
-    Response slow = Response::Ok(video);
-    slow.stallAfterBytes = 10;
-    server.Serve("/slow.mp4", slow);
+    server.Serve("/slow.mp4", test::HttpServer::Stalled(video, 10));
     server.Serve("/to-ftp", test::HttpServer::Redirect("ftp://127.0.0.1/v.mp4"));
     DownloadQueue::Options o;
     o.limits.timeoutSeconds = 0.5;

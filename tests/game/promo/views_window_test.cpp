@@ -12,11 +12,8 @@
 #include "game/promo/video_cards.h"
 #include "game/rating/rate_panel.h"
 #include "tests/game/promo/promo_world.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "tests/support/gl_window.h"
+#include "tests/support_video/test_clip.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -34,74 +31,28 @@ namespace fs = std::filesystem;
 
 // A short MPEG-4 clip of a bar sweeping over a gradient; false without an encoder.
 bool WriteClip(const std::string& path) {
-  const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (!enc) return false;
-  AVFormatContext* fmt = nullptr;
-  avformat_alloc_output_context2(&fmt, nullptr, "mp4", path.c_str());
-  AVStream* st = avformat_new_stream(fmt, nullptr);
-  AVCodecContext* c = avcodec_alloc_context3(enc);
-  c->width = 128;
-  c->height = 128;
-  c->pix_fmt = AV_PIX_FMT_YUV420P;
-  c->time_base = {1, 10};
-  c->framerate = {10, 1};
-  if (fmt->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(c, enc, nullptr) < 0) return false;
-  avcodec_parameters_from_context(st->codecpar, c);
-  st->time_base = c->time_base;
-  avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE);
-  if (avformat_write_header(fmt, nullptr) < 0) return false;
-  AVFrame* f = av_frame_alloc();
-  f->format = c->pix_fmt;
-  f->width = c->width;
-  f->height = c->height;
-  av_frame_get_buffer(f, 0);
-  AVPacket* p = av_packet_alloc();
-  auto drain = [&] {
-    while (avcodec_receive_packet(c, p) == 0) {
-      p->duration = 1;
-      av_packet_rescale_ts(p, c->time_base, st->time_base);
-      p->stream_index = st->index;
-      av_interleaved_write_frame(fmt, p);
-    }
-  };
-  for (int i = 0; i < 20; ++i) {
-    av_frame_make_writable(f);
-    for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 128; ++x) f->data[0][y * f->linesize[0] + x] = uint8_t(abs(x - i * 6) < 12 ? 235 : 40 + y);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        f->data[1][y * f->linesize[1] + x] = uint8_t(90 + x);
-        f->data[2][y * f->linesize[2] + x] = uint8_t(170 - y);
+  TestClipSpec spec;
+  spec.width = spec.height = 128;
+  spec.frames = 20;
+  spec.paint = [](int i, YuvFrame& f) {
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) f.y[y * f.yStride + x] = uint8_t(abs(x - i * 6) < 12 ? 235 : 40 + y);
+    for (int y = 0; y < f.height / 2; ++y)
+      for (int x = 0; x < f.width / 2; ++x) {
+        f.u[y * f.uStride + x] = uint8_t(90 + x);
+        f.v[y * f.vStride + x] = uint8_t(170 - y);
       }
-    f->pts = i;
-    avcodec_send_frame(c, f);
-    drain();
-  }
-  avcodec_send_frame(c, nullptr);
-  drain();
-  av_write_trailer(fmt);
-  avio_closep(&fmt->pb);
-  av_packet_free(&p);
-  av_frame_free(&f);
-  avcodec_free_context(&c);
-  avformat_free_context(fmt);
-  return true;
+  };
+  return WriteTestClip(path, spec);
 }
 
 class ViewsInWindow : public PromoWorld {
  protected:
   void SetUp() override {
     PromoWorld::SetUp();
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    try {
-      WindowOptions wo;
-      wo.hidden = true;
-      wo.vsync = false;
-      window = std::make_unique<Window>(wo);
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << e.what();
-    }
+    TestWindow t = OpenTestWindow();
+    if (!t.window) GTEST_SKIP() << t.skipReason;
+    window = std::move(t.window);
     RegisterRenderComponents();
     RegisterUiComponents();
     RegisterPromoComponents();

@@ -8,6 +8,7 @@
 #include "game/ui/currency_panel.h"
 #include "game/ui/register.h"
 #include "tests/game/ui/panel_world.h"
+#include "tests/support/gl_window.h"
 
 #include <cstdlib>
 
@@ -15,16 +16,9 @@ namespace tr::test {
 namespace {
 
 TEST_F(PanelWorld, CurrencyBarDrawsItsCountsAndFlyingIcons) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-  std::unique_ptr<Window> window;
-  try {
-    WindowOptions wo;
-    wo.hidden = true;
-    wo.vsync = false;
-    window = std::make_unique<Window>(wo);
-  } catch (const std::exception& e) {
-    GTEST_SKIP() << e.what();
-  }
+  TestWindow t = OpenTestWindow();
+  if (!t.window) GTEST_SKIP() << t.skipReason;
+  std::unique_ptr<Window> window = std::move(t.window);
   Renderer renderer;
   int w = window->width(), h = window->height();
   ui::UiSystem& ui = ui::UiSystem::Get(scene());
