@@ -786,8 +786,16 @@ def game_scene():
                                                                    "GetCoin", "levelup", "ClickBtn"]}]},
             {"template": "Prefabs/Effects/EffectManager", "name": "EffectManager"},
             {"name": "GameADManager", "components": [{"type": "GameADManager"}, {"type": "GameLogManager"}]},
-            {"name": "Progression", "components": [{"type": "CurrencyManager"}, {"type": "DevelopManager"},
-                                                   {"type": "MissionManager"}, {"type": "LuckyBoxManager"}]},
+            # Coins: 5 a pickup and 10 a flip against upgrade costs from 100, so a good race buys a
+            # level early on and a few races one later; the free diamonds come every few hours.
+            {"name": "Progression", "components": [
+                {"type": "CurrencyManager", "pickCoinBase": 5, "coinByJumpBase": 10, "adCoinMultiple": 3,
+                 "adDiamon": 5, "freeDiamonCount": 20, "freeLittleDiamonCount": 5, "freeDiamonMin": 360,
+                 "freeLittleDiamonMin": 240, "currencyPanel": "GameCanvas/CurrencyPanel"},
+                {"type": "DevelopManager", "baseCurrency": 100},
+                {"type": "MissionManager"},
+                {"type": "LuckyBoxManager", "luckyBoxPrefab": "Prefabs/LuckyBox/LuckyBox", "ADCoinMultiple": 3,
+                 "ADDiamonCount": 10, "baseProbability": 10, "probabilityAdd": 5}]},
             {"name": "RenderHideManager", "components": [
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},

@@ -6,6 +6,7 @@
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/register.h"
 #include "game/flow/game_manager.h"
 #include "game/media/effect_register.h"
 #include "game/register.h"
@@ -31,6 +32,7 @@ constexpr const char* kSceneTemplate = "Scenes/Game";
 void RegisterRaceComponents() {
   RegisterPhysicsComponents();
   RegisterRenderComponents();
+  RegisterUiComponents();  // the scene carries the game canvas
   RegisterGameComponents();
   RegisterEffectComponents();
   RegisterVehicleComponents();

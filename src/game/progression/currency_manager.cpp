@@ -8,6 +8,7 @@
 #include "game/progression/mission.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
+#include "game/ui/currency_panel.h"
 
 #include <cmath>
 
@@ -26,12 +27,23 @@ void CurrencyManager::SetCoinCount(int v) { Prefs::SetInt(kCoinKey, v); }
 int CurrencyManager::diamondCount() { return ReadBalance(kDiamondKey); }
 void CurrencyManager::SetDiamondCount(int v) { Prefs::SetInt(kDiamondKey, v); }
 
+void CurrencyManager::Reflect(Fields<CurrencyManager>& f) {
+  f("pickCoinBase", &CurrencyManager::pickCoinBase)("coinByJumpBase", &CurrencyManager::coinByJumpBase)(
+      "adCoinMultiple", &CurrencyManager::adCoinMultiple)("adDiamon", &CurrencyManager::adDiamon)(
+      "freeDiamonCount", &CurrencyManager::freeDiamonCount)("freeLittleDiamonCount",
+                                                            &CurrencyManager::freeLittleDiamonCount)(
+      "freeDiamonMin", &CurrencyManager::freeDiamonMin)("freeLittleDiamonMin", &CurrencyManager::freeLittleDiamonMin)(
+      "currencyPanel", &CurrencyManager::currencyPanel);
+}
+
 int CurrencyManager::RoundGain(double gain) { return int(std::lround(gain)); }
 
 void CurrencyManager::Start() {
-  // currencyPanel->SetDiamonCount(diamondCount()); currencyPanel->SetCoinCount(coinCount()) once the bar lands.
-  coinCount();
-  diamondCount();
+  int coins = coinCount(), diamonds = diamondCount();
+  if (currencyPanel) {
+    currencyPanel->SetDiamonCount(diamonds);
+    currencyPanel->SetCoinCount(coins);
+  }
 }
 
 void CurrencyManager::OnGameStart() {
@@ -99,7 +111,7 @@ bool CurrencyManager::CostCoin(int value) {
   if (have < value) return false;
   SetCoinCount(have - value);
   stats.coinsSpent += value;
-  // currencyPanel->SetCoinCount(coinCount()) once the bar lands.
+  if (currencyPanel) currencyPanel->SetCoinCount(coinCount());
   return true;
 }
 
@@ -108,7 +120,7 @@ bool CurrencyManager::CostDiamon(int value) {
   if (have < value) return false;
   SetDiamondCount(have - value);
   stats.diamondsSpent += value;
-  // currencyPanel->SetDiamonCount(diamondCount()) once the bar lands.
+  if (currencyPanel) currencyPanel->SetDiamonCount(diamondCount());
   return true;
 }
 
@@ -116,14 +128,14 @@ void CurrencyManager::OnAddCoin(int count) {
   int before = coinCount();
   SetCoinCount(before + count);
   stats.coinsEarned += count;
-  // currencyPanel->SetCoinWithEffect(before, coinCount()) once the bar lands.
+  if (currencyPanel) currencyPanel->SetCoinWithEffect(before, coinCount());
 }
 
 void CurrencyManager::OnAddDiamon(int count) {
   int before = diamondCount();
   SetDiamondCount(before + count);
   stats.diamondsEarned += count;
-  // currencyPanel->SetDiamonWithEffect(before, diamondCount()) once the bar lands.
+  if (currencyPanel) currencyPanel->SetDiamonWithEffect(before, diamondCount());
 }
 
 void CurrencyManager::OnAddCurrency(CurrencyType type, int count) {
@@ -146,7 +158,7 @@ void CurrencyManager::AddBoth(int coin, int diamon) {
   SetDiamondCount(diamonBefore + diamon);
   stats.coinsEarned += coin;
   stats.diamondsEarned += diamon;
-  // currencyPanel->SetDiamonAndCoinWithEffect(coinBefore, coinAfter, diamonBefore, diamonAfter) once the bar lands.
+  if (currencyPanel) currencyPanel->SetDiamonAndCoinWithEffect(coinBefore, coinCount(), diamonBefore, diamondCount());
 }
 
 bool CurrencyManager::OfferOpen(const char* key, std::string* deltaTime) {

@@ -9,6 +9,8 @@
 
 namespace tr {
 
+class CurrencyPanel;
+
 enum class CurrencyType : int { coin = 0, diamon = 1 };
 
 // Running totals for the headless report: what the economy paid and took since the program began.
@@ -26,15 +28,18 @@ class CurrencyManager : public Component, public Singleton<CurrencyManager> {
   static constexpr const char* kEndGoldTrigger = "Revive_EndGold_open";
   static constexpr const char* kShopGemsTrigger = "Revive_ShopGems_open";
 
-  // Tuning, set on the scene component.
-  int pickCoinBase = 1;
-  int coinByJumpBase = 2;
-  int adCoinMultiple = 3;
-  int adDiamon = 5;
-  int freeDiamonCount = 20;
-  int freeLittleDiamonCount = 5;
-  int freeDiamonMin = 240;
-  int freeLittleDiamonMin = 240;
+  // Tuning, set on the scene component (assets/scenes/Game.json).
+  int pickCoinBase = 0;
+  int coinByJumpBase = 0;
+  int adCoinMultiple = 0;
+  int adDiamon = 0;
+  int freeDiamonCount = 0;
+  int freeLittleDiamonCount = 0;
+  int freeDiamonMin = 0;
+  int freeLittleDiamonMin = 0;
+
+  // The currency bar, set in the scene; told of every change of a balance.
+  CurrencyPanel* currencyPanel = nullptr;
 
   // Race state.
   int gamingTempCoin = 10;
@@ -78,13 +83,7 @@ class CurrencyManager : public Component, public Singleton<CurrencyManager> {
   // Rounds a gain to whole coins, halves away from zero.
   static int RoundGain(double gain);
 
-  static void Reflect(Fields<CurrencyManager>& f) {
-    f("pickCoinBase", &CurrencyManager::pickCoinBase)("coinByJumpBase", &CurrencyManager::coinByJumpBase)(
-        "adCoinMultiple", &CurrencyManager::adCoinMultiple)("adDiamon", &CurrencyManager::adDiamon)(
-        "freeDiamonCount", &CurrencyManager::freeDiamonCount)("freeLittleDiamonCount",
-                                                              &CurrencyManager::freeLittleDiamonCount)(
-        "freeDiamonMin", &CurrencyManager::freeDiamonMin)("freeLittleDiamonMin", &CurrencyManager::freeLittleDiamonMin);
-  }
+  static void Reflect(Fields<CurrencyManager>& f);
 
   static void ResetStatics() {
     stats = {};

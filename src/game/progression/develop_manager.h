@@ -23,7 +23,7 @@ class DevelopManager : public Component, public Singleton<DevelopManager> {
   static inline std::optional<std::vector<float>> coinLevelValue, boosterLevelValue;
   static inline std::optional<std::vector<int>> coinLevelCurrency, boosterLevelCurrency;
 
-  int baseCurrency = 100;
+  int baseCurrency = 0;  // set in the scene
   bool canADCoin = false;
   bool canADAccel = false;
   bool scaleAfterGaming = false;

@@ -60,11 +60,12 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
   static constexpr const char* kProbabilityKey = "luckyBoxCreateProbability";
   static constexpr const char* kHasPickKey = "hasPickLuckyBox";
 
-  PrefabRef luckyBoxPrefab{"Prefabs/LuckyBox/LuckyBox"};
-  int ADCoinMultiple = 3;
-  int ADDiamonCount = 10;
-  int baseProbability = 10;
-  int probabilityAdd = 5;
+  PrefabRef luckyBoxPrefab;  // set in the scene
+  // Set in the scene.
+  int ADCoinMultiple = 0;
+  int ADDiamonCount = 0;
+  int baseProbability = 0;
+  int probabilityAdd = 0;
 
   Weak<GameObject> box;
   LuckyBoxData gameBoxData;

@@ -1,3 +1,4 @@
+#include "tests/engine/storage/log_capture.h"
 #include "tests/game/progression/economy_world.h"
 
 namespace tr::test {
@@ -96,11 +97,21 @@ TEST_F(Currency, SmallOfferWaitsItsCooldownAndShowsTheWait) {
   EXPECT_EQ(CurrencyManager::diamondCount(), 5) << "a claim during the cooldown pays nothing";
 }
 
-TEST_F(Currency, UnreadableTimerCountsAsAvailable) {
-  Prefs::SetString("LittleFreeDiamonDate", "10/03/2026 2:00:00 PM");
-  std::string wait = "x";
-  EXPECT_TRUE(currency->CanGetLittleFreeDiamon(&wait));
-  EXPECT_EQ(wait, "");
+TEST_F(Currency, UnreadableTimerCountsAsAvailableWithAWarning) {
+  for (const char* key : {"LittleFreeDiamonDate", "FreeDiamonDate"}) {
+    Prefs::SetString(key, "10/03/2026 2:00:00 PM");
+    LoadedRewardedVideo();
+    LogCapture log;
+    std::string wait = "x";
+    const bool open = std::string(key) == "FreeDiamonDate" ? currency->CanGetFreeDiamon(&wait)
+                                                            : currency->CanGetLittleFreeDiamon(&wait);
+    EXPECT_TRUE(open) << key;
+    EXPECT_EQ(wait, "") << key;
+    auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind("warning", 0) == 0 && l.find(key) != std::string::npos;
+    })) << key << ": no warning naming the key";
+  }
 }
 
 TEST_F(Currency, VideoPayoutMultipliesThePurseOnly) {

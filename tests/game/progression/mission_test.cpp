@@ -1,4 +1,5 @@
 #include "game/track/field_manager.h"
+#include "tests/engine/storage/log_capture.h"
 #include "tests/game/progression/economy_world.h"
 
 namespace tr::test {
@@ -94,7 +95,12 @@ TEST_F(Missions, TimeUntilTheNextRefresh) {
 TEST_F(Missions, DamagedRefreshDayCountsAsNeverRefreshed) {
   Prefs::SetInt(FieldManager::kTrackKey, 11);
   Prefs::SetString("refreshDay", "3/10/2026");
+  LogCapture log;
   EXPECT_TRUE(missions->NeedRefresh());
+  auto lines = log.lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("warning", 0) == 0 && l.find("refreshDay") != std::string::npos;
+  })) << "no warning naming the key";
   missions->ReFreshMission();
   EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3}));
 }

@@ -36,6 +36,7 @@ TEST_F(EconomyRestart, BalancesLevelsMissionsAndChanceSurviveARestart) {
   develop->CoinValueLevelUpWithCostCoin();
   develop->filpBoostLevelUpWithCostCoin();
   currency->freeLittleDiamonMin = 240;
+  currency->freeLittleDiamonCount = 5;
   currency->GetFreeLittleDia();
   std::vector<int> ids;
   for (auto* m : missions->missions()) ids.push_back(m->id);

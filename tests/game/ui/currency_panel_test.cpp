@@ -162,6 +162,31 @@ TEST_F(CurrencyBar, BothGainsFlyInTurnAndCountUpTogetherWithoutAPulse) {
   EXPECT_EQ(DiamonText(), "12");
 }
 
+// The currency manager tells the bar: a joint add of nothing starts nothing, one of diamonds only
+// animates the diamonds, both animate together; a spending shows at once.
+TEST_F(CurrencyBar, TheCurrencyManagerAnimatesOnlyWhatItAdds) {
+  auto* currency = scene().CreateObject("Currency")->AddComponent<CurrencyManager>();
+  currency->currencyPanel = bar;
+  struct Case { int coin, diamon; bool coins, diamonds, both; };
+  for (Case c : {Case{0, 0, false, false, false}, Case{0, 5, false, true, false}, Case{7, 0, false, false, true},
+                 Case{7, 3, false, false, true}}) {
+    currency->OnAddDiamonAndCoint(c.coin, c.diamon);
+    EXPECT_EQ(bar->coinSetting.IsRunning(), c.coins) << c.coin << "," << c.diamon;
+    EXPECT_EQ(bar->diamonSetting.IsRunning(), c.diamonds) << c.coin << "," << c.diamon;
+    EXPECT_EQ(bar->bothSetting.IsRunning(), c.both) << c.coin << "," << c.diamon;
+    EXPECT_EQ(bar->isPlaying(), c.coins || c.diamonds || c.both) << c.coin << "," << c.diamon;
+    RunToEnd();
+  }
+  EXPECT_EQ(CoinText(), "114");
+  EXPECT_EQ(DiamonText(), "15");
+  currency->OnAddCoin(6);
+  EXPECT_TRUE(bar->coinSetting.IsRunning());
+  RunToEnd();
+  EXPECT_TRUE(currency->CostCoin(20));
+  EXPECT_EQ(CoinText(), "100");
+  EXPECT_FALSE(bar->isPlaying());
+}
+
 TEST_F(CurrencyBar, SpendingShowsAtOnce) {
   CurrencyManager::SetCoinCount(40);
   bar->SetCoinCount(40);
