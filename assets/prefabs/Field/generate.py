@@ -720,7 +720,7 @@ def vehicles_table():
         entry(7, "Dirt Flyer", True, True, True, 1900, 34, 0.27, 56, 0.6, 480, coins=6000),
         entry(8, "Bounce Buggy", True, True, False, 2400, 32, 0.25, 52, 0.55, 780, diamonds=80,
               skill={"isBounce": True, "description": "Springs back from a crash"}),
-        entry(9, "Night Chopper", True, False, True, 1850, 33, 0.25, 55, 0.6, 520, just_ad=True, watch=5,
+        entry(9, "Night Chopper", True, False, True, 1850, 33, 0.25, 55, 0.6, 520, diamonds=500, just_ad=True, watch=5,
               skill={"isBounce": True, "description": "A heavy motorbike that rights itself"}),
         entry(10, "Patrol", False, True, False, 2500, 32, 0.25, 52, 0.55, 850),
         entry(11, "City Cab", True, True, True, 2400, 32, 0.25, 52, 0.55, 800, coins=4000, watch=3),

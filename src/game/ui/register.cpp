@@ -1,7 +1,9 @@
 #include "game/ui/register.h"
 
 #include "engine/scene/prefab.h"
+#include "game/ui/carage_panel.h"
 #include "game/ui/currency_panel.h"
+#include "game/ui/offer_panel.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
 
@@ -13,6 +15,10 @@ void RegisterUiPanelComponents() {
   ComponentRegistry::Register<CurrencyPanel>("CurrencyPanel");
   ComponentRegistry::Register<UICurrencyCollect>("UICurrencyCollect");
   ComponentRegistry::Register<UIJumpOutComp>("UIJumpOutComp");
+  ComponentRegistry::Register<CaragePanel>("CaragePanel");
+  ComponentRegistry::Register<UIDragComp>("UIDragComp");
+  ComponentRegistry::Register<Model3DObj>("Model3DObj");
+  ComponentRegistry::Register<OfferPanel>("OfferPanel");
 }
 
 }  // namespace tr

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "game/sdk/game_log_manager.h"
+#include "game/ui/carage_panel.h"
 
 namespace tr {
 
@@ -86,6 +87,12 @@ void UIManager::CloseIfPresent(const std::string& name) {
   if (ui_panels.count(name)) ClosePanel(name);
 }
 
+void UIManager::ShowGarageModels(bool active) {
+  auto it = ui_panels.find("CaragePanel");
+  if (it == ui_panels.end()) return;
+  if (auto* garage = dynamic_cast<CaragePanel*>(it->second)) garage->Set3DObjsActice(active);
+}
+
 void UIManager::OnGamePrepare() {
   if (GameLogManager::NeedToShowGDPR()) {
     OpenIfPresent("GDPRPanel");
@@ -94,21 +101,22 @@ void UIManager::OnGamePrepare() {
   OpenIfPresent("MainPanel");
   OpenIfPresent("CurrencyPanel");
   OpenIfPresent("GamingPanel");
-  // The garage's 3D models are shown here once the garage panel exists.
+  ShowGarageModels(true);
 }
 
 void UIManager::OnGameStart() {
   CloseIfPresent("CurrencyPanel");
   CloseIfPresent("MainPanel");
   OpenIfPresent("GamingPanel");
-  // The garage's 3D models are hidden here once the garage panel exists.
+  ShowGarageModels(false);
 }
 
 void UIManager::OnGameEnd(bool isClear) {
   (void)isClear;
   OpenIfPresent("CurrencyPanel");
-  // The mission panel's end-of-race opening, the garage's models and the result panel's end tip
-  // join here as those panels land.
+  ShowGarageModels(true);
+  // The mission panel's end-of-race opening and the result panel's end tip join here as those
+  // panels land.
 }
 
 }  // namespace tr

@@ -43,6 +43,7 @@ class UIManager : public Component, public Singleton<UIManager> {
   void OpenIfPresent(const std::string& name);
   void CloseIfPresent(const std::string& name);
   void PointBackAtTop();
+  void ShowGarageModels(bool active);
 };
 
 }  // namespace tr

@@ -10,11 +10,14 @@
 #include "game/flow/global_util.h"
 #include "game/flow/global_value.h"
 #include "game/media/audio_manager.h"
+#include "game/progression/currency_manager.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/track/field_manager.h"
 #include "game/track/render_hide_manager.h"
 #include "game/track/start_point.h"
+#include "game/ui/carage_panel.h"
+#include "game/ui/ui_manager.h"
 #include "game/vehicles/lucky_car_comp.h"
 #include "game/vehicles/magnet_comp.h"
 #include "game/vehicles/player.h"
@@ -351,15 +354,17 @@ void VehiclesManager::ReplacePlayerAtStart() {
 void VehiclesManager::OnBuyCar(int carId, bool fromCarbage) {
   VehiclesData::Ptr r = VehiclesData::GetVehiclesBuyData(carId);
   if (!r) return;
-  // Paying goes through CurrencyManager (CanCostCoin / CanCostDiamon, CostCoin / CostDiamon) once
-  // the currency lands; until then only what is already paid for can be taken.
-  const bool affordable = r->coinCount <= 0 && r->diamonCount <= 0;
+  CurrencyManager* cm = CurrencyManager::Instance;
+  const bool affordable = cm && cm->CanCostCoin(r->coinCount) && cm->CanCostDiamon(r->diamonCount);
   if (affordable) {
+    // A price already paid (0 or less) costs nothing more.
+    if (r->coinCount > 0) cm->CostCoin(r->coinCount);
+    if (r->diamonCount > 0) cm->CostDiamon(r->diamonCount);
     r->coinCount = 0;
     r->diamonCount = 0;
     if (!fromCarbage) GameLogManager::LogWithXAL("GetCarInShop", {"position_x_l"}, std::vector<int>{carId});
     OnSelectCar(carId);
-    // CaragePanel::OnUnlockCar(carId) once the garage lands.
+    if (auto* garage = dynamic_cast<CaragePanel*>(UIManager::GetPanel("CaragePanel"))) garage->OnUnlockCar();
     GameLogManager::LogWithXAL("GetCar", {"position_x_l"}, std::vector<int>{carId});
   } else {
     log::Debug("currency not enought");
@@ -388,7 +393,8 @@ void VehiclesManager::WatchADToBuy(int id, Action show, Action after) {
                                    std::vector<int>{r->id, r->watchCount});
         if (VehiclesData::IsOwned(r->id)) {
           if (VehiclesManager* m = self.get()) m->OnSelectCar(r->id);
-          // UIManager: close "CaragePanel", open "MainPanel" once the panels land.
+          UIManager::ClosePanel("CaragePanel");
+          UIManager::OpenPanel("MainPanel");
           AudioManager::PlaySound("levelup");
         } else {
           AudioManager::PlaySound("ClickBtn");
@@ -424,8 +430,8 @@ bool VehiclesManager::CanBuyCar(int id) const {
   VehiclesData::Ptr r = VehiclesData::GetStatusById(id);
   if (!r) r = VehiclesData::GetDataById(id);
   if (!r) return false;
-  // CurrencyManager::CanCostCoin / CanCostDiamon decide once the currency lands.
-  return r->coinCount <= 0 && r->diamonCount <= 0;
+  CurrencyManager* cm = CurrencyManager::Instance;
+  return cm && cm->CanCostCoin(r->coinCount) && cm->CanCostDiamon(r->diamonCount);
 }
 
 bool VehiclesManager::HasNewCarCanBuy() const {

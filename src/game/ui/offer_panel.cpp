@@ -1,0 +1,165 @@
+#include "game/ui/offer_panel.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/media/audio_manager.h"
+#include "game/progression/currency_manager.h"
+#include "game/promo/video_cards.h"
+#include "game/sdk/game_ad_manager.h"
+#include "game/sdk/game_log_manager.h"
+#include "game/ui/carage_panel.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicles/vehicles_manager.h"
+
+namespace tr {
+
+namespace {
+void Show(GameObject* go, bool on) {
+  if (go && go->activeSelf() != on) go->SetActive(on);
+}
+template <class C> void Show(C* c, bool on) {
+  if (c) Show(c->gameObject(), on);
+}
+}  // namespace
+
+void OfferPanel::Reflect(Fields<OfferPanel>& f) {
+  f.Base<UIPanelBase>();
+  f("FreeGems_20", &OfferPanel::FreeGems_20)("freeGem_20_Wait", &OfferPanel::freeGem_20_Wait)(
+      "freeGem_20_WaitTime", &OfferPanel::freeGem_20_WaitTime)("freeGem_20_WaitBg", &OfferPanel::freeGem_20_WaitBg)(
+      "FreeGems_5", &OfferPanel::FreeGems_5)("freeGem_5_Wait", &OfferPanel::freeGem_5_Wait)(
+      "freeGem_5_WaitTime", &OfferPanel::freeGem_5_WaitTime)("carContant", &OfferPanel::carContant)(
+      "freeContant", &OfferPanel::freeContant)("carName", &OfferPanel::carName)("skillName", &OfferPanel::skillName)(
+      "skillIcon", &OfferPanel::skillIcon)("carIcon", &OfferPanel::carIcon)("carCost", &OfferPanel::carCost)(
+      "carCostIcon", &OfferPanel::carCostIcon)("coinIcon", &OfferPanel::coinIcon)(
+      "diamonIcon", &OfferPanel::diamonIcon)("WatchADForCar", &OfferPanel::WatchADForCar)(
+      "BuyForCar", &OfferPanel::BuyForCar)("closeBtn", &OfferPanel::closeBtn)("videoCards", &OfferPanel::videoCards);
+}
+
+void OfferPanel::Awake() {
+  if (closeBtn && !close) close = closeBtn;
+  UIPanelBase::Awake();
+  if (!positionsKept) {
+    if (carContant) carContantPos = carContant->transform()->localPosition();
+    if (freeContant) freeContantPos = freeContant->transform()->localPosition();
+    positionsKept = true;
+  }
+  if (FreeGems_20) FreeGems_20->onClick.AddListener([this] { OnFreeGems20(); });
+  if (FreeGems_5) FreeGems_5->onClick.AddListener([this] { OnFreeGems5(); });
+  if (WatchADForCar) WatchADForCar->onClick.AddListener([this] { OnWatchADForCar(); });
+  if (BuyForCar) BuyForCar->onClick.AddListener([this] { OnBuyForCar(); });
+}
+
+void OfferPanel::Start() { Refresh(); }
+void OfferPanel::Update() {
+  Refresh();
+  if (cardsPending_) PlayCards();
+}
+
+// The page's cards register when it first wakes, which may be after the shop opened.
+void OfferPanel::PlayCards() {
+  VideoCanvasController* c = Cards();
+  if (!c) return;
+  c->PlayVideo(kVideoPage);
+  cardsPending_ = c->currentPage() != kVideoPage;
+}
+
+VideoCanvasController* OfferPanel::Cards() const { return videoCards ? videoCards : VideoCanvasController::Instance; }
+
+void OfferPanel::Refresh() {
+  CurrencyManager* cm = CurrencyManager::Instance;
+  const bool ready = GameADManager::IsRewardAdReady();
+  std::string wait;
+  if (cm && cm->CanGetFreeDiamon(&wait) && ready) {
+    Show(freeGem_20_Wait, false);
+    Show(FreeGems_20, true);
+  } else {
+    Show(FreeGems_20, false);
+    Show(freeGem_20_Wait, true);
+    if (freeGem_20_WaitBg) freeGem_20_WaitBg->SetAlpha(ready ? kWaitBgAlpha : 0.0f);
+    Show(freeGem_20_WaitTime, ready);
+    if (ready && freeGem_20_WaitTime) freeGem_20_WaitTime->SetText(wait);
+  }
+  wait.clear();
+  if (cm && cm->CanGetLittleFreeDiamon(&wait)) {
+    Show(freeGem_5_Wait, false);
+    Show(FreeGems_5, true);
+  } else {
+    Show(FreeGems_5, false);
+    Show(freeGem_5_Wait, true);
+    if (freeGem_5_WaitTime) freeGem_5_WaitTime->SetText(wait);
+  }
+
+  VehiclesManager* vm = VehiclesManager::Instance;
+  VehiclesData::Ptr car = vm && vm->CanTryCar(vm->canTryCarId) ? vm->GetTryCarMsg() : nullptr;
+  if (car) {
+    Show(BuyForCar, true);
+    Show(carContant, true);
+    if (freeContant) freeContant->transform()->SetLocalPosition(freeContantPos);
+    if (carName) carName->SetText(car->name);
+    if (skillName) skillName->SetText(car->description);
+    if (skillIcon) {
+      skillIcon->picture = vm->GetSkillImg(*car);
+      Show(skillIcon, skillIcon->picture != nullptr);
+    }
+    if (carIcon) {
+      auto it = vm->tryCarImg.find(car->id);
+      carIcon->picture = it == vm->tryCarImg.end() ? nullptr : it->second;
+    }
+    // The price is shown in what the purchase takes: diamonds, or coins for a coin-priced car.
+    const bool diamonds = car->diamonCount > 0 || car->coinCount <= 0;
+    if (carCost) carCost->SetText(std::to_string(diamonds ? car->diamonCount : car->coinCount));
+    if (carCostIcon) carCostIcon->SetSprite(diamonds ? diamonIcon : coinIcon);
+  } else {
+    Show(carContant, false);
+    if (freeContant) freeContant->transform()->SetLocalPosition(carContantPos);
+  }
+}
+
+void OfferPanel::OpenPanel() {
+  UIPanelBase::OpenPanel();
+  if (auto* garage = dynamic_cast<CaragePanel*>(UIManager::GetPanel("CaragePanel"))) garage->Set3DObjsActice(true);
+  GameLogManager::LogCoreShow("ShopShow");
+  GameLogManager::LogWithXAL("ShopShow");
+  GameLogManager::LogWithXAL("Revive_Shop_Show", {"selection_position_l"},
+                             std::vector<int>{GameADManager::IsRewardAdReady() ? 1 : 2});
+  Refresh();
+  cardsPending_ = true;
+  PlayCards();
+}
+
+void OfferPanel::ClosePanel() {
+  cardsPending_ = false;
+  if (VideoCanvasController* c = Cards()) c->StopPlay();
+  UIPanelBase::ClosePanel();
+  UIManager::OpenPanel("MainPanel");
+  AudioManager::PlaySound("ClickBtn");
+}
+
+void OfferPanel::OnFreeGems20() {
+  AudioManager::PlaySound("ClickBtn");
+  if (CurrencyManager* cm = CurrencyManager::Instance) cm->GetFreeDiamon();
+}
+
+void OfferPanel::OnFreeGems5() {
+  AudioManager::PlaySound("ClickBtn");
+  if (CurrencyManager* cm = CurrencyManager::Instance) cm->GetFreeLittleDia();
+}
+
+void OfferPanel::OnWatchADForCar() {
+  AudioManager::PlaySound("ClickBtn");
+  VehiclesManager* vm = VehiclesManager::Instance;
+  if (!vm) return;
+  const int id = vm->canTryCarId;
+  vm->OnTryCar(
+      "Revive_ShopCar_open", id,
+      [id] { GameLogManager::LogWithXAL("Revive_ShopCar_open", {"position_x_l"}, std::vector<int>{id}); },
+      [] { GameLogManager::LogWithXAL("Revive_Shop_finish"); });
+}
+
+void OfferPanel::OnBuyForCar() {
+  AudioManager::PlaySound("ClickBtn");
+  if (VehiclesManager* vm = VehiclesManager::Instance) vm->OnBuyCar(vm->canTryCarId, false);
+}
+
+}  // namespace tr

@@ -1,0 +1,448 @@
+// The garage and the shop from their layouts in the real game scene: the carousel's wrap,
+// centring and sizes, the button status of every kind of vehicle, buying, selecting, trying and
+// watching towards a vehicle through the buttons, the free gifts and the shop without an offer.
+#include "game/flow/global_util.h"
+#include "game/progression/economy_clock.h"
+#include "game/promo/video_cards.h"
+#include "tests/game/ui/garage_world.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace tr::test {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A vehicle of the catalogue in table order.
+std::vector<int> CatalogueIds() {
+  std::vector<int> ids;
+  for (const auto& r : VehiclesData::VehiclesDictionary->InOrder()) ids.push_back(r->id);
+  return ids;
+}
+
+class Garage : public GarageWorld {};
+
+TEST_F(Garage, CarouselHasOneCardPerVehicleAndOpensOnTheCarInUse) {
+  GameManager::SetPlayerVehicles(0);
+  Open("CaragePanel");
+  ASSERT_TRUE(garage->is_active);
+  EXPECT_EQ(carousel().objCount(), int(CatalogueIds().size()));
+  EXPECT_EQ(garage->SelectedId(), 0);
+  EXPECT_LT(OffCentre(), 1e-3f);
+  EXPECT_EQ(TextOf(garage->processText), "1/" + std::to_string(carousel().objCount()));
+  EXPECT_FLOAT_EQ(garage->processBar->value(), 0.0f);
+  // The card's name is the vehicle's.
+  auto* name = carousel().select->transform()->Find("Name")->gameObject()->GetComponent<ui::Text>();
+  EXPECT_EQ(name->text, VehiclesData::GetDataById(0)->name);
+}
+
+TEST_F(Garage, CarouselNeverEndsAndKeepsItsCardsFourHundredApart) {
+  Open("CaragePanel");
+  const std::vector<int> ids = CatalogueIds();
+  const int n = int(ids.size());
+  // Round the whole list and two cards further, to the left; then back to the right.
+  for (int step = 1; step <= n + 2; ++step) {
+    Swipe(-240);
+    ASSERT_EQ(garage->SelectedId(), ids[size_t(step % n)]) << "step " << step;
+    EXPECT_LT(OffCentre(), UIDragComp::kCentreDone + 1e-4f);
+    Frame();
+    EXPECT_EQ(TextOf(garage->processText), std::to_string(step % n + 1) + "/" + std::to_string(n));
+    // A card on either side of the centred one, one spacing away.
+    const float x = carousel().select->transform()->localPosition().x;
+    int left = 0, right = 0;
+    for (GameObject* o : carousel().objs) {
+      float dx = o->transform()->localPosition().x - x;
+      left += std::fabs(dx + UIDragComp::kSpacing) < 0.01f;
+      right += std::fabs(dx - UIDragComp::kSpacing) < 0.01f;
+    }
+    EXPECT_EQ(left, 1) << step;
+    EXPECT_EQ(right, 1) << step;
+  }
+  for (int step = n + 1; step >= -1; --step) {
+    Swipe(240);
+    ASSERT_EQ(garage->SelectedId(), ids[size_t(((step % n) + n) % n)]) << "back, step " << step;
+  }
+}
+
+TEST_F(Garage, LiftingTheFingerCentresInStepsOfThirtyPercent) {
+  Open("CaragePanel");
+  carousel().DragBy(100);
+  ASSERT_EQ(garage->SelectedId(), 0);
+  ASSERT_NEAR(OffCentre(), 100, 1e-3);
+  ui::PointerEventData e;
+  carousel().OnEndDrag(e);
+  std::vector<float> seen{100};
+  for (int i = 0; i < 60 && carousel().centring; ++i) {
+    if (std::fabs(OffCentre() - seen.back()) > 1e-6f) seen.push_back(OffCentre());
+    Frame();
+  }
+  if (std::fabs(OffCentre() - seen.back()) > 1e-6f) seen.push_back(OffCentre());
+  ASSERT_GE(seen.size(), 3u);
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_NEAR(seen[i] / seen[i - 1], 0.7f, 1e-3f) << i;
+  EXPECT_LE(seen.back(), UIDragComp::kCentreDone);
+  EXPECT_GT(seen[seen.size() - 2], UIDragComp::kCentreDone);
+  EXPECT_EQ(seen.size() - 1, 23u);  // 100 * 0.7^23 is the first step within 0.03
+  EXPECT_FALSE(carousel().centring);
+}
+
+TEST_F(Garage, CardsShrinkWithTheirDistanceFromTheCentre) {
+  Open("CaragePanel");
+  const float w = 1080, half = w / 2;
+  for (GameObject* o : carousel().objs) {
+    float d = std::fabs(o->transform()->position().x - carousel().center->position().x);
+    float expect = 1 + (UIDragComp::kMinSize - 1) * std::clamp(d / half, 0.0f, 1.0f);
+    EXPECT_NEAR(o->transform()->localScale().x, expect, 1e-4f) << o->name << " at " << d;
+  }
+  EXPECT_FLOAT_EQ(carousel().select->transform()->localScale().x, 1.0f);
+}
+
+TEST_F(Garage, DraggingFarStopsTheEdgeCardsAQuarterScreenFromTheCentre) {
+  Open("CaragePanel");
+  carousel().DragBy(5000);
+  const float cx = carousel().center->position().x;
+  EXPECT_LE(carousel().leftObj->transform()->position().x, cx + 1080 / 4 + 1e-3f);
+  carousel().DragBy(-10000);
+  EXPECT_GE(carousel().rightObj->transform()->position().x, cx - 1080 / 4 - 1e-3f);
+}
+
+TEST_F(Garage, MovingToAnUnknownIdMovesNothing) {
+  Open("CaragePanel");
+  std::vector<Vec3> before;
+  for (GameObject* o : carousel().objs) before.push_back(o->transform()->position());
+  carousel().MoveToTarget(999);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(carousel().objs[i]->transform()->position(), before[i]);
+}
+
+// One row of the status table: how the world is set, what the centred vehicle then shows.
+struct StatusCase {
+  const char* what;
+  int id;
+  std::function<void(VehiclesManager&)> set;
+  int status;
+  bool buy, cannotBuy, select;
+  const char* sprite;  // the price's picture, "" when no price is shown
+  const char* price;
+};
+
+TEST_F(Garage, EveryStatusShowsItsOwnButtons) {
+  auto own = [](int id) {
+    auto r = VehiclesData::GetVehiclesBuyData(id);
+    r->coinCount = r->diamonCount = 0;
+  };
+  auto money = [](int coins, int diamonds) {
+    CurrencyManager::SetCoinCount(coins);
+    CurrencyManager::SetDiamondCount(diamonds);
+  };
+  const StatusCase cases[] = {
+      {"owned", 4, [&](VehiclesManager&) { own(4); }, 0, false, false, true, "", ""},
+      {"in use", 0, [](VehiclesManager&) { GameManager::SetPlayerVehicles(0); }, 2, false, false, true, "", ""},
+      {"trial not in use", 7,
+       [](VehiclesManager& vm) {
+         vm.tryingId = 7;
+         vm.isTryingCar = false;
+       },
+       1, false, false, true, "", ""},
+      {"videos only", 9, [&](VehiclesManager&) { money(0, 100000); }, 8, false, false, false, "", ""},
+      {"diamonds, affordable", 6, [&](VehiclesManager&) { money(0, 120); }, 4, true, false, false, "diamond", "120"},
+      {"diamonds, short", 6, [&](VehiclesManager&) { money(99999, 119); }, 5, false, true, false, "diamond_gray",
+       "120"},
+      {"coins, affordable", 1, [&](VehiclesManager&) { money(1500, 0); }, 6, true, false, false, "coin", "1500"},
+      {"coins, short", 1, [&](VehiclesManager&) { money(1499, 9999); }, 7, false, true, false, "coin_gray", "1500"},
+  };
+  Open("CaragePanel");
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    vehicles().tryingId = -1;
+    vehicles().isTryingCar = false;
+    money(0, 0);
+    c.set(vehicles());
+    carousel().MoveToTarget(c.id);
+    Frame();
+    ASSERT_EQ(garage->SelectedId(), c.id);
+    EXPECT_EQ(CaragePanel::GetButtonStatus(c.id), c.status);
+    EXPECT_EQ(Shown(garage->buyBtn), c.buy);
+    EXPECT_EQ(Shown(garage->CannotBuy), c.cannotBuy);
+    EXPECT_EQ(Shown(garage->SelectBtn), c.select);
+    if (c.buy) {
+      EXPECT_EQ(garage->icon->spriteName(), c.sprite);
+      EXPECT_EQ(TextOf(garage->currency), c.price);
+    }
+    if (c.cannotBuy) {
+      EXPECT_EQ(garage->CannnotBuyIcon->spriteName(), c.sprite);
+      EXPECT_EQ(TextOf(garage->CannotBuyCurreny), c.price);
+    }
+    if (c.select) {
+      EXPECT_FALSE(Shown(garage->ADtry));
+      EXPECT_FALSE(Shown(garage->ADwatch));
+    }
+  }
+}
+
+TEST_F(Garage, SwipingFromAnUnaffordableCarToAnOwnedOneLeavesOnlySelect) {
+  CurrencyManager::SetCoinCount(10);
+  Open("CaragePanel");
+  carousel().MoveToTarget(1);
+  Frame();
+  ASSERT_TRUE(Shown(garage->CannotBuy));
+  Swipe(240);  // back to the starter car, owned
+  Frame();
+  ASSERT_EQ(garage->SelectedId(), 0);
+  EXPECT_TRUE(Shown(garage->SelectBtn));
+  EXPECT_FALSE(Shown(garage->CannotBuy));
+  EXPECT_FALSE(Shown(garage->buyBtn));
+  EXPECT_FALSE(Shown(garage->ADwatch));
+  EXPECT_FALSE(Shown(garage->ADtry));
+}
+
+TEST_F(Garage, BuyingPaysSelectsSavesAndGoesHome) {
+  CurrencyManager::SetCoinCount(1600);
+  Open("CaragePanel");
+  carousel().MoveToTarget(1);
+  Frame();
+  ASSERT_TRUE(Shown(garage->buyBtn));
+  ASSERT_TRUE(garage->buyBtn->Click());
+  EXPECT_EQ(CurrencyManager::coinCount(), 100);
+  EXPECT_TRUE(vehicles().HasCarBuy(1));
+  EXPECT_EQ(GameManager::playerVehicles(), 1);
+  EXPECT_FALSE(garage->is_active);
+  EXPECT_NE(ReadAll(dir.File("VehiclesSave")).find("1,Blue Bolt,0,0,0\n\n"), std::string::npos);
+  // Once more from the garage: the car is now the one in use.
+  Seconds(0.6);
+  Open("CaragePanel");
+  EXPECT_EQ(garage->SelectedId(), 1);
+  EXPECT_EQ(CaragePanel::GetButtonStatus(1), 2);
+}
+
+TEST_F(Garage, SelectingAnOwnedCarDrivesIt) {
+  VehiclesData::GetVehiclesBuyData(4)->coinCount = 0;
+  Open("CaragePanel");
+  carousel().MoveToTarget(4);
+  Frame();
+  ASSERT_TRUE(garage->SelectBtn->Click());
+  EXPECT_EQ(GameManager::playerVehicles(), 4);
+  EXPECT_EQ(vehicles().usingCar(), 4);
+  EXPECT_FALSE(garage->is_active);
+}
+
+TEST_F(Garage, WatchingTowardsAVideoCarOwnsItAfterTheLastVideo) {
+  LoadedRewardedVideo();
+  const int id = 9;
+  const int needed = VehiclesData::VehiclesWatchCount.at(id);
+  vehicles().tryingId = 99;  // the race's trial is used up: only watching is offered
+  Open("CaragePanel");
+  for (int watched = 0; watched < needed; ++watched) {
+    if (!garage->is_active) Open("CaragePanel");
+    carousel().MoveToTarget(id);
+    Frame();
+    ASSERT_TRUE(Shown(garage->ADwatch)) << watched;
+    EXPECT_EQ(TextOf(garage->watchCount), std::to_string(watched) + "/" + std::to_string(needed));
+    // Video-only: the watch button stands where the price would.
+    EXPECT_EQ(garage->ADwatch->transform()->position(), garage->high->position());
+    ASSERT_TRUE(garage->ADwatch->Click());
+    Seconds(RewardedVideoSeconds() + SimulatedAds::timing().loadSeconds + 0.3);
+  }
+  EXPECT_TRUE(vehicles().HasCarBuy(id));
+  EXPECT_EQ(GameManager::playerVehicles(), id);
+  EXPECT_FALSE(garage->is_active);
+  EXPECT_NE(ReadAll(dir.File("VehiclesSave")).find("9,Night Chopper,"), std::string::npos);
+}
+
+TEST_F(Garage, TryingACarForAVideoPutsItOnTheGrid) {
+  LoadedRewardedVideo();
+  const int id = 7;
+  ASSERT_TRUE(vehicles().CanTryCar(id));
+  Open("CaragePanel");
+  carousel().MoveToTarget(id);
+  Frame();
+  ASSERT_TRUE(Shown(garage->ADtry));
+  ASSERT_TRUE(garage->ADtry->Click());
+  Seconds(RewardedVideoSeconds());
+  EXPECT_TRUE(vehicles().isTryingCar);
+  EXPECT_EQ(vehicles().tryingId, id);
+  EXPECT_EQ(vehicles().usingCar(), id);
+  EXPECT_EQ(GameManager::playerVehicles(), 0);  // the stored choice stays
+  EXPECT_FALSE(garage->is_active);
+  EXPECT_EQ(Events("Revive_Car_finish").size(), 1u);
+}
+
+TEST_F(Garage, BackKeyAndCloseGoHomeWithoutBuying) {
+  CurrencyManager::SetCoinCount(100000);
+  Open("CaragePanel");
+  carousel().MoveToTarget(1);
+  Frame();
+  garage->close->Click();
+  EXPECT_FALSE(garage->is_active);
+  EXPECT_FALSE(vehicles().HasCarBuy(1));
+  EXPECT_EQ(UIManager::Instance->stack.size(), 0u);
+}
+
+class GarageWithoutVideos : public GarageWorld {
+ protected:
+  void BeforeHost() override { SimulatedAds::SetFillMode(platform::AdFillMode::NoFill); }
+};
+
+TEST_F(GarageWithoutVideos, ACarThatNeedsVideosShowsTheGreyCountInstead) {
+  ASSERT_FALSE(GameADManager::IsRewardAdReady());
+  struct Case {
+    int id;
+    bool high;
+  };
+  Open("CaragePanel");
+  for (Case c : {Case{9, true}, Case{11, false}}) {
+    carousel().MoveToTarget(c.id);
+    Frame();
+    const int needed = VehiclesData::VehiclesWatchCount.at(c.id);
+    EXPECT_FALSE(Shown(garage->ADwatch)) << c.id;
+    EXPECT_FALSE(Shown(garage->ADtry)) << c.id;
+    ASSERT_TRUE(Shown(garage->cannotWatch)) << c.id;
+    EXPECT_EQ(TextOf(garage->cannotWatchText), "0/" + std::to_string(needed));
+    EXPECT_EQ(garage->cannotWatch->transform()->position(), (c.high ? garage->high : garage->low)->position());
+  }
+}
+
+TEST_F(GarageWithoutVideos, TheLargeGiftWaitsWithoutTimeWhileNoVideoIsReady) {
+  Open("OffersPanel");
+  ASSERT_FALSE(Prefs::HasKey(CurrencyManager::kFreeDiamonDateKey));  // its timer has run out
+  EXPECT_FALSE(Shown(shop->FreeGems_20));
+  EXPECT_TRUE(Shown(shop->freeGem_20_Wait));
+  EXPECT_FALSE(Shown(shop->freeGem_20_WaitTime));
+  EXPECT_FLOAT_EQ(shop->freeGem_20_WaitBg->alpha(), 0.0f);
+  // The small gift needs no video.
+  EXPECT_TRUE(Shown(shop->FreeGems_5));
+}
+
+class Shop : public GarageWorld {
+ protected:
+  void SetUp() override {
+    GarageWorld::SetUp();
+    clock = *GlobalUtil::ParseDateTime("2026-03-10 10:00:00");
+    EconomyClock::now = [this] { return clock; };
+  }
+  void TearDown() override {
+    EconomyClock::now = nullptr;
+    GarageWorld::TearDown();
+  }
+  DateTime clock;
+};
+
+TEST_F(Shop, GiftsShowTheirWaitTextsAndComeBackWhenTheTimeIsUp) {
+  LoadedRewardedVideo();
+  CurrencyManager::SetDiamondCount(0);
+  Open("OffersPanel");
+  ASSERT_TRUE(Shown(shop->FreeGems_5));
+  ASSERT_TRUE(Shown(shop->FreeGems_20));
+  shop->FreeGems_5->Click();
+  EXPECT_EQ(CurrencyManager::diamondCount(), CurrencyManager::Instance->freeLittleDiamonCount);
+  shop->FreeGems_20->Click();
+  Seconds(RewardedVideoSeconds() + SimulatedAds::timing().loadSeconds + 0.3);
+  EXPECT_EQ(CurrencyManager::diamondCount(),
+            CurrencyManager::Instance->freeLittleDiamonCount + CurrencyManager::Instance->freeDiamonCount);
+  clock += std::chrono::minutes(CurrencyManager::Instance->freeLittleDiamonMin) - std::chrono::seconds(30);
+  Frame();
+  EXPECT_FALSE(Shown(shop->FreeGems_5));
+  EXPECT_TRUE(Shown(shop->freeGem_5_Wait));
+  EXPECT_EQ(TextOf(shop->freeGem_5_WaitTime), "00:00:30");
+  ASSERT_TRUE(GameADManager::IsRewardAdReady());
+  EXPECT_TRUE(Shown(shop->freeGem_20_Wait));
+  EXPECT_TRUE(Shown(shop->freeGem_20_WaitTime));
+  EXPECT_EQ(TextOf(shop->freeGem_20_WaitTime), "00:00:30");
+  EXPECT_NEAR(shop->freeGem_20_WaitBg->alpha(), OfferPanel::kWaitBgAlpha, 1e-6f);
+  clock += std::chrono::seconds(31);
+  Frame();
+  EXPECT_TRUE(Shown(shop->FreeGems_5));
+  EXPECT_TRUE(Shown(shop->FreeGems_20));
+}
+
+TEST_F(Shop, WithoutACarOnOfferOnlyTheGiftsShowInTheCarsPlace) {
+  LoadedRewardedVideo();
+  Open("OffersPanel");
+  ASSERT_TRUE(vehicles().CanTryCar(vehicles().canTryCarId));
+  EXPECT_TRUE(Shown(shop->carContant));
+  EXPECT_EQ(shop->freeContant->transform()->localPosition(), shop->freeContantPos);
+  vehicles().canTryCarId = -2;
+  Frame();
+  EXPECT_FALSE(Shown(shop->carContant));
+  EXPECT_EQ(shop->freeContant->transform()->localPosition(), shop->carContantPos);
+  vehicles().SetRadomCarToTry();
+  Frame();
+  EXPECT_TRUE(Shown(shop->carContant));
+  EXPECT_EQ(shop->freeContant->transform()->localPosition(), shop->freeContantPos);
+}
+
+TEST_F(Shop, TheOfferedCarShowsItsNamePictureAndTheCurrencyItCosts) {
+  LoadedRewardedVideo();
+  struct Case {
+    int id;
+    const char* sprite;
+    const char* price;
+  };
+  Open("OffersPanel");
+  for (Case c : {Case{6, "diamond", "120"}, Case{1, "coin", "1500"}}) {
+    vehicles().canTryCarId = c.id;
+    Frame();
+    ASSERT_TRUE(Shown(shop->carContant)) << c.id;
+    EXPECT_EQ(TextOf(shop->carName), VehiclesData::GetDataById(c.id)->name);
+    EXPECT_EQ(TextOf(shop->skillName), VehiclesData::GetDataById(c.id)->description);
+    EXPECT_EQ(shop->carIcon->picture, vehicles().tryCarImg.at(c.id));
+    EXPECT_EQ(shop->carCostIcon->spriteName(), c.sprite);
+    EXPECT_EQ(TextOf(shop->carCost), c.price);
+  }
+  // Bought in the shop with diamonds.
+  CurrencyManager::SetDiamondCount(130);
+  vehicles().canTryCarId = 6;
+  shop->BuyForCar->Click();
+  EXPECT_TRUE(vehicles().HasCarBuy(6));
+  EXPECT_EQ(CurrencyManager::diamondCount(), 10);
+  EXPECT_EQ(Events("GetCarInShop").size(), 1u);
+}
+
+TEST_F(Shop, OpeningPlaysTheVideoCardPageAndClosingStopsIt) {
+  Open("OffersPanel");
+  ASSERT_NE(shop->videoCards, nullptr);
+  EXPECT_EQ(shop->videoCards->currentPage(), OfferPanel::kVideoPage);
+  shop->close->Click();
+  EXPECT_FALSE(shop->is_active);
+  EXPECT_EQ(shop->videoCards->currentPage(), -1);
+}
+
+TEST(Model3DObjShown, ModelsNearTheCentredCarAndTheSpecialOnes) {
+  struct Case {
+    int count, special, centred;
+    bool dynamic;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {
+      {5, 0, 2, true, {1, 2, 3}},  {5, 0, 0, true, {0, 1}},     {5, 0, 4, true, {0, 3, 4}},
+      {5, 1, 2, true, {1, 2, 3, 4}}, {5, 2, 0, true, {0, 1, 3, 4}}, {5, 0, 2, false, {}},
+  };
+  for (const Case& c : cases) {
+    Scene scene(-1, "models");
+    GameObject* go = scene.CreateObject("Models");
+    auto* m = go->AddComponent<Model3DObj>();
+    m->isDynamic = c.dynamic;
+    m->specialCarCount = c.special;
+    for (int i = 0; i < c.count; ++i) {
+      GameObject* o = scene.CreateObject(std::to_string(i * 10), go->transform());
+      o->SetActive(false);
+      m->objs.push_back(o);
+      m->models[i * 10] = o;
+    }
+    m->hasMap = true;
+    m->SetObjcetDisactive(c.centred * 10);
+    std::vector<int> shown;
+    for (int i = 0; i < c.count; ++i)
+      if (m->objs[size_t(i)]->activeSelf()) shown.push_back(i);
+    EXPECT_EQ(shown, c.shown) << c.count << " " << c.special << " " << c.centred;
+    scene.Clear();
+  }
+}
+
+}  // namespace
+}  // namespace tr::test
