@@ -1,5 +1,5 @@
-// The real game scene with the garage and the shop from their layouts on a portrait canvas, a
-// UI manager over them, and helpers to swipe the carousel and read what the panels show.
+// The real game scene with its canvas, the garage and the shop among its panels, and helpers to
+// swipe the carousel and read what the panels show.
 #pragma once
 #include "engine/scene/prefab.h"
 #include "engine/ui/button.h"
@@ -22,19 +22,11 @@ class GarageWorld : public RaceWorld {
     RaceWorld::SetUp();
     RegisterUiComponents();
     LoadGame();
-    Scene& s = *SceneManager::current();
-    ui::UiSystem::Get(s).SetScreenSize(1080, 1920);
-    GameObject* go = s.CreateObject("Canvas");
-    go->AddComponent<ui::RectTransform>();
-    go->AddComponent<ui::Canvas>();
-    garage = Templates::Instantiate(s, "UI/CaragePanel", go->transform())->GetComponent<CaragePanel>();
-    shop = Templates::Instantiate(s, "UI/OffersPanel", go->transform())->GetComponent<OfferPanel>();
+    ui::UiSystem::Get(*SceneManager::current()).SetScreenSize(1080, 1920);
+    garage = dynamic_cast<CaragePanel*>(UIManager::GetPanel("CaragePanel"));
+    shop = dynamic_cast<OfferPanel*>(UIManager::GetPanel("OffersPanel"));
     ASSERT_NE(garage, nullptr);
     ASSERT_NE(shop, nullptr);
-    GameObject* m = s.CreateObject("UIManager");
-    m->SetConstructing(true);
-    m->AddComponent<UIManager>()->panels = {garage, shop};
-    m->SetConstructing(false);
     Frame();
   }
   UIDragComp& carousel() { return *garage->carContant; }
