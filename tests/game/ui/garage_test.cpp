@@ -335,6 +335,8 @@ class Shop : public GarageWorld {
 TEST_F(Shop, GiftsShowTheirWaitTextsAndComeBackWhenTheTimeIsUp) {
   LoadedRewardedVideo();
   CurrencyManager::SetDiamondCount(0);
+  // Both gifts on one cooldown, so one clock step shows both wait texts.
+  CurrencyManager::Instance->freeDiamonMin = CurrencyManager::Instance->freeLittleDiamonMin = 240;
   Open("OffersPanel");
   ASSERT_TRUE(Shown(shop->FreeGems_5));
   ASSERT_TRUE(Shown(shop->FreeGems_20));
