@@ -8,7 +8,14 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/android_file_helper.h"
 #include "game/flow/global_value.h"
+#include "game/promo/splash.h"
+#include "game/promo/video_manager.h"
+#include "engine/core/paths.h"
 
+#include <filesystem>
+
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -39,6 +46,20 @@ bool SettingManager::isShake() {
 
 void SettingManager::SetIsShake(bool on) { Prefs::SetInt(kShakeKey, on ? 1 : 0); }
 
+bool SettingManager::isHoldFree() { return Prefs::GetInt(kHoldFreeKey, 0) > 0; }
+void SettingManager::SetIsHoldFree(bool on) { Prefs::SetInt(kHoldFreeKey, on ? 1 : 0); }
+
+float SettingManager::steerSensitivity() {
+  // A value out of range (an old or edited store) is read as the nearest allowed one.
+  float f = float(Prefs::GetInt(kSteerSensitivityKey, 100)) / 100.0f;
+  return std::clamp(f, kMinSensitivity, kMaxSensitivity);
+}
+
+void SettingManager::SetSteerSensitivity(float factor) {
+  factor = std::clamp(factor, kMinSensitivity, kMaxSensitivity);
+  Prefs::SetInt(kSteerSensitivityKey, int(std::lround(factor * 100)));
+}
+
 void SettingManager::ShakePhone() {
   if (!isShake()) return;
   if (vibrate)
@@ -58,9 +79,17 @@ void SettingManager::RemoveWipeListener(int id) {
   std::erase_if(l, [id](const WipeListener& w) { return w.id == id; });
 }
 
+std::vector<std::string> SettingManager::SavedFiles() {
+  return {GlobalValue::VehiclesCurrencyFileName, SplashLogic::kSplashFile, SplashLogic::kButtonFile};
+}
+
 void SettingManager::EmptyAllDate() {
   Prefs::DeleteAll();
-  AndroidFileHelper::DeleteFile(GlobalValue::VehiclesCurrencyFileName);
+  for (const std::string& f : SavedFiles()) AndroidFileHelper::DeleteFile(f);
+  // Downloaded cards come back on their own; a file in use is only unlinked.
+  std::error_code ec;
+  std::filesystem::remove_all(paths::PersistentData() + "/" + VideoManager::kFolder, ec);
+  if (ec) log::Warn("the data wipe left the downloaded videos: {}", ec.message());
   // A copy: a listener may add or remove listeners while it runs.
   std::vector<WipeListener> listeners = Listeners();
   for (auto& w : listeners) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tr {
 
@@ -26,12 +27,28 @@ class SettingManager : public Component, public Singleton<SettingManager> {
   static bool isAd();
   static void SetIsAd(bool on);
 
+  // Hold-free driving: a tap starts driving and the next tap coasts, instead of holding the finger.
+  // Off until the player turns it on; stored under "HoldFreeDrive" as 1 or 0.
+  static constexpr const char* kHoldFreeKey = "HoldFreeDrive";
+  static bool isHoldFree();
+  static void SetIsHoldFree(bool on);
+  // Steering sensitivity: the factor on a slide's steering, stored under "SteerSensitivity" in
+  // percent; 1 (100) when missing, kept within [kMinSensitivity, kMaxSensitivity].
+  static constexpr const char* kSteerSensitivityKey = "SteerSensitivity";
+  static constexpr float kMinSensitivity = 0.5f;
+  static constexpr float kMaxSensitivity = 2.0f;
+  static float steerSensitivity();
+  static void SetSteerSensitivity(float factor);
+
   // Vibrates the phone once when vibration is on.
   static void ShakePhone();
 
   // Wipes all saved data: every settings key, the vehicle ownership file, then tells the wipe
   // listeners (the vehicle catalogue rebuilds its ownership) and reloads from the loading scene.
   static void EmptyAllDate();
+  // The game's own files in the persistent folder that the wipe deletes (the ownership file and
+  // the downloaded promotion pictures); the downloaded videos' folder goes too.
+  static std::vector<std::string> SavedFiles();
 
   // Someone who keeps saved data in memory and must drop it on a wipe. Returns an id for removal.
   static int AddWipeListener(std::function<void()> f);

@@ -17,6 +17,7 @@
 #include "game/vehicles/vehicles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tr {
 
@@ -57,13 +58,49 @@ void LuckyBoxData::Load(const JsonTable& table) {
 void LuckyBoxPoint::Awake() { gameObject()->SetActive(false); }
 Vec3 LuckyBoxPoint::position() const { return transform()->position(); }
 
+void LuckyBoxAni::Start() { Pose(); }
+
 void LuckyBoxAni::Update() {
-  if (!play) return;
+  if (!play) {
+    idleTime_ += Time::deltaTime();
+    Pose();
+    return;
+  }
   if (state != "open") {
     state = "open";
     normalizedTime = 0;
   }
   normalizedTime += Time::deltaTime() / std::max(openSeconds, 0.01f);
+  Pose();
+}
+
+void LuckyBoxAni::Pose() {
+  const float t = std::clamp(normalizedTime, 0.0f, 1.0f);
+  const bool open = state == "open";
+  if (box) {
+    // Idle: a slow rock that invites a tap. Opening: a shake that grows, then a squash as it bursts.
+    float roll = open ? (t < 0.45f ? std::sin(t * 70.0f) * 9.0f * (t / 0.45f) : 0.0f)
+                      : std::sin(idleTime_ * 3.0f) * 4.0f;
+    box->SetLocalEulerAngles(Vec3(0, 0, roll));
+    float squash = open && t >= 0.45f && t < 0.6f ? 1 - 0.12f * std::sin((t - 0.45f) / 0.15f * 3.14159f) : 1.0f;
+    box->SetLocalScale(Vec3(1.0f / squash, squash, 1));
+  }
+  if (lid) {
+    // The rest pose is read once the whole panel is built and placed.
+    if (!restTaken_) {
+      lidRest_ = lid->localPosition();
+      restTaken_ = true;
+    }
+    float k = open ? std::clamp((t - 0.45f) / 0.4f, 0.0f, 1.0f) : 0.0f;
+    lid->SetLocalPosition(lidRest_ + Vec3(-300.0f * k, 300.0f * k - 200.0f * k * k, 0));
+    lid->SetLocalEulerAngles(Vec3(0, 0, 50.0f * k));
+  }
+  if (glow) {
+    float k = open ? std::clamp((t - 0.5f) / 0.5f, 0.0f, 1.0f) : 0.0f;
+    glow->gameObject()->SetActive(k > 0);
+    glow->SetLocalScale(Vec3(0.3f + 0.9f * k));
+    glow->SetLocalEulerAngles(Vec3(0, 0, 60.0f * t));
+  }
 }
 
 // --- manager --------------------------------------------------------------------------------------
@@ -183,11 +220,11 @@ void LuckyBoxManager::GetReward() {
   else if (gameBoxData.type == 2) c->OnAddCurrency(CurrencyType::diamon, gameBoxData.count);
 }
 
-void LuckyBoxManager::GetRewardWithAD(std::function<void()> begin, std::function<void()> afterAD) {
+bool LuckyBoxManager::GetRewardWithAD(std::function<void()> begin, std::function<void()> afterAD) {
   log::Debug("-------- GetRewardWithAD : type:{}, count:{}", gameBoxData.type, gameBoxData.count);
   const int type = gameBoxData.type;
   Weak<LuckyBoxManager> self(this);
-  GameADManager::ShowRewardAdWithListener(
+  return GameADManager::ShowRewardAdWithListener(
       type == 1 ? "Revive_BoxGold_open" : "Revive_BoxGems_open",
       [begin, type] {
         if (begin) begin();

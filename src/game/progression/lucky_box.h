@@ -38,21 +38,38 @@ class LuckyBoxPoint : public Component {
 class LuckyBoxComp : public Component {};
 
 // The opening animation of the box on the award panel, as a bool "Play" and a normalized time.
+// With its parts set (box, lid, glow) it also poses them: a wobble while it waits to be tapped,
+// then a shake, the lid flying off and the glow rising from the open box.
 class LuckyBoxAni : public Component {
  public:
   bool play = false;
   std::string state = "idle";
   float normalizedTime = 0;
   float openSeconds = 1.0f;
+  Transform* box = nullptr;
+  Transform* lid = nullptr;
+  Transform* glow = nullptr;
   void PlayAni() { play = true; }
   void ResetAni() {
     play = false;
     state = "idle";
     normalizedTime = 0;
+    idleTime_ = 0;
+    Pose();
   }
   bool isFinish() const { return state == "open" && normalizedTime > 1; }
+  void Start() override;
   void Update() override;
-  static void Reflect(Fields<LuckyBoxAni>& f) { f("openSeconds", &LuckyBoxAni::openSeconds); }
+  static void Reflect(Fields<LuckyBoxAni>& f) {
+    f("openSeconds", &LuckyBoxAni::openSeconds)("box", &LuckyBoxAni::box)("lid", &LuckyBoxAni::lid)(
+        "glow", &LuckyBoxAni::glow);
+  }
+
+ private:
+  void Pose();
+  Vec3 lidRest_{0};
+  bool restTaken_ = false;
+  float idleTime_ = 0;
 };
 
 class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
@@ -90,7 +107,8 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
   bool GetRewardStatus(int& type, int& count) const;
   int GetADRewardStatus() const;
   void GetReward();
-  void GetRewardWithAD(std::function<void()> begin, std::function<void()> afterAD);
+  // False when no video could be shown (nothing will call back).
+  bool GetRewardWithAD(std::function<void()> begin, std::function<void()> afterAD);
   void OnGameEnd() {}
   void OnGameOver() {}
 

@@ -11,6 +11,8 @@
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/track/field_manager.h"
+#include "game/ui/mission_panel.h"
+#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -222,7 +224,20 @@ void MissionManager::Awake() {
 
 void MissionManager::Start() {
   if (NeedRefresh()) ReFreshMission();
-  // panel->ShowMission(missions()) once the mission panel lands.
+  ShowOnPanel();
+}
+
+MissionPanel* MissionManager::Panel() const {
+  if (panel) return panel;
+  return UIManager::Instance ? dynamic_cast<MissionPanel*>(UIManager::GetPanel("MissionPanel")) : nullptr;
+}
+
+void MissionManager::ShowOnPanel() const {
+  MissionPanel* p = Panel();
+  if (!p) return;
+  auto ms = missions();
+  for (size_t i = 0; i < ms.size(); ++i) p->SetMission(int(i), *ms[i]);
+  p->SetProcess();
 }
 
 void MissionManager::Update() {
@@ -286,7 +301,7 @@ void MissionManager::ReFreshMission() {
   for (int i = 0; i < 3; ++i) Prefs::SetInt(SlotKey(kSlotKey, i + 1), ids[size_t(i)]);
   log::Debug("Mission Refresh At : {}", GlobalUtil::DateTimeText(now));
   MissionCounter::ClearAll();
-  // panel->ShowMission(missions()); panel->ShowMissionProcess() once the mission panel lands.
+  ShowOnPanel();
 }
 
 void MissionManager::OnGameStart() {
@@ -296,7 +311,7 @@ void MissionManager::OnGameStart() {
     finishToGiveReward[i] = false;
     missionType[i] = i < ms.size() ? ms[i]->type : 0;
   }
-  // panel->ShowMission(ms); panel->ShowMissionProcess() once the mission panel lands.
+  ShowOnPanel();
 }
 
 void MissionManager::WhenCounterChangeValue(int type, int valueBefore) {
@@ -363,7 +378,7 @@ void MissionManager::FinishMissionWithAD(int slot, std::function<void()> show, s
         MissionManager* m = self.get();
         if (!m) return;
         Prefs::SetInt(SlotKey(kStatusKey, slot), 1);
-        // panel->ShowMissionProcess() once the mission panel lands.
+        if (MissionPanel* p = m->Panel()) p->SetProcess();
         GameLogManager::LogWithXAL("Revive_MissionSkip_finish");
         m->finishToGiveReward[size_t(slot - 1)] = true;
         m->GiveReward(slot - 1);

@@ -16,6 +16,8 @@
 
 namespace tr {
 
+class MissionPanel;
+
 class MissionData {
  public:
   static constexpr int Type_OnceJump = 1;
@@ -110,6 +112,13 @@ class MissionManager : public Component, public Singleton<MissionManager> {
   static constexpr const char* kRefreshDayKey = "refreshDay";
   static constexpr const char* kSlotKey = "missionData_";
   static constexpr const char* kStatusKey = "missionStatus_";
+
+  // The panel that shows the missions; when the scene leaves it unset, the interface's panel of
+  // that name.
+  MissionPanel* panel = nullptr;
+  MissionPanel* Panel() const;
+  // The panel shows the current missions and their progress (when there is a panel).
+  void ShowOnPanel() const;
 
   std::array<bool, 3> hasMissionValueHasChange{};
   std::array<bool, 3> finishToGiveReward{};

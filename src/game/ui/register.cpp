@@ -3,8 +3,11 @@
 #include "engine/scene/prefab.h"
 #include "game/ui/carage_panel.h"
 #include "game/ui/currency_panel.h"
+#include "game/ui/lucky_award_panel.h"
+#include "game/ui/mission_panel.h"
 #include "game/ui/offer_panel.h"
 #include "game/ui/panel_ani.h"
+#include "game/ui/setting_panel.h"
 #include "game/ui/ui_manager.h"
 
 namespace tr {
@@ -19,6 +22,14 @@ void RegisterUiPanelComponents() {
   ComponentRegistry::Register<UIDragComp>("UIDragComp");
   ComponentRegistry::Register<Model3DObj>("Model3DObj");
   ComponentRegistry::Register<OfferPanel>("OfferPanel");
+  ComponentRegistry::Register<MissionPanel>("MissionPanel");
+  ComponentRegistry::Register<MissionContant>("MissionContant");
+  ComponentRegistry::Register<LuckyAwardPanel>("LuckyAwardPanel");
+  ComponentRegistry::Register<SettingPanel>("SettingPanel");
+  ComponentRegistry::Register<CleanDataPanel>("CleanDataPanel");
+  ComponentRegistry::Register<GDPRPanel>("GDPRPanel");
+  ComponentRegistry::Register<ExitPanel>("ExitPanel");
+  ComponentRegistry::Register<TestUIPanel>("TestUIPanel");
 }
 
 }  // namespace tr

@@ -4,6 +4,9 @@
 #include "engine/input/input.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/carage_panel.h"
+#include "game/ui/mission_panel.h"
+
+#include <algorithm>
 
 namespace tr {
 
@@ -55,6 +58,8 @@ UIPanelBase* UIManager::OpenPanel(const std::string& name) {
   if (!p) return nullptr;
   if (p->is_active) return p;
   p->OpenPanel();
+  // A panel that passed on to another instead of opening (nothing to show) stays off the stack.
+  if (!p->is_active) return p;
   if (!m->stack.empty() && m->stack.back() == p) return nullptr;
   if (p->hasBackPressEvent) {
     m->stack.push_back(p);
@@ -68,9 +73,14 @@ void UIManager::ClosePanel(const std::string& name) {
   if (!m) return;
   UIPanelBase* p = Lookup(name);
   if (!p || !p->is_active) return;
+  // Pops the top whichever panel it is: panels close in the order they opened. The top is taken
+  // before the close, since closing one panel of a chain opens the next, which must stay.
+  UIPanelBase* top = m->stack.empty() ? nullptr : m->stack.back();
   p->ClosePanel();
-  // Pops the top whichever panel it is: panels close in the order they opened.
-  if (!m->stack.empty()) m->stack.pop_back();
+  if (top) {
+    auto it = std::find(m->stack.rbegin(), m->stack.rend(), top);
+    if (it != m->stack.rend()) m->stack.erase(std::next(it).base());
+  }
   m->PointBackAtTop();
 }
 
@@ -114,9 +124,9 @@ void UIManager::OnGameStart() {
 void UIManager::OnGameEnd(bool isClear) {
   (void)isClear;
   OpenIfPresent("CurrencyPanel");
+  if (auto* missions = dynamic_cast<MissionPanel*>(GetPanel("MissionPanel"))) missions->OpenAtGameEnd();
   ShowGarageModels(true);
-  // The mission panel's end-of-race opening and the result panel's end tip join here as those
-  // panels land.
+  // The result panel's end tip joins here as that panel lands.
 }
 
 }  // namespace tr

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/setting_manager.h"
 #include "game/flow/global_value.h"
 #include "game/vehicles/vehicles.h"
 
@@ -59,6 +60,11 @@ void Player::FixedUpdate() {
   if (!GameManager::isGameCompUpdate() || !car) return;
   const bool mouse = !source_ && mouseStandsInForFinger;
   FingerState f = source_ ? source_->ReadFinger() : ReadRealFinger();
+  // The player's driving options belong to a real finger; a stand-in (the built-in driver) holds
+  // and slides as it means to.
+  const bool holdFree = !source_ && SettingManager::isHoldFree();
+  sensitivity_ = source_ ? 1.0f : SettingManager::steerSensitivity();
+  if (f.down && !wasDown_) steeredThisTouch_ = false;
   if (mouse && f.down && !wasDown_) {
     pointerPosOnEnter = Vec3(f.position, 0);  // the press only stores where it went down
   } else if (mouse && !f.down && wasDown_) {
@@ -66,8 +72,12 @@ void Player::FixedUpdate() {
   } else {
     SteerFrom(f);
   }
+  // Hold-free: a tap (a touch that never steered) flips between driving and coasting; a finger on
+  // the screen drives as ever, so a slide to steer never stops the car.
+  if (holdFree && !f.down && wasDown_ && !steeredThisTouch_) holdDriving_ = !holdDriving_;
+  if (!holdFree) holdDriving_ = false;
   wasDown_ = f.down;
-  if (!f.down) {
+  if (!f.down && !holdDriving_) {
     car->OnCarSlowDown();
   } else {
     car->OnStuntJumping();
@@ -90,12 +100,15 @@ void Player::Drag(const FingerState& f) {
   if (pointerPosOnEnter == Vec3(0)) pointerPosOnEnter = Vec3(f.position, 0);
   const float width = float(std::max(1, f.screenWidth));
   const float d = (f.position.x - pointerPosOnEnter.x) * kReferenceWidth / width;
+  // The sensitivity scales the steering, not the dead zone, so a resting finger stays still.
   if (d > GlobalValue::turningMinDistance) {
-    car->OnDragToSide(std::min(d / GlobalValue::turningMaxDistance, 1.0f));
+    car->OnDragToSide(std::min(d * sensitivity_ / GlobalValue::turningMaxDistance, 1.0f));
     isDrag = 1;
+    steeredThisTouch_ = true;
   } else if (d < -GlobalValue::turningMinDistance) {
-    car->OnDragToSide(-std::min(std::fabs(d) / GlobalValue::turningMaxDistance, 1.0f));
+    car->OnDragToSide(-std::min(std::fabs(d) * sensitivity_ / GlobalValue::turningMaxDistance, 1.0f));
     isDrag = -1;
+    steeredThisTouch_ = true;
   }
   // Within the dead zone the vehicle keeps its last steering.
 }

@@ -39,6 +39,8 @@ class Player : public Component {
   bool mouseStandsInForFinger = true;
 
   static Player* GetPlayer() { return Instance; }
+  // Hold-free mode: the car drives with no finger down since a tap.
+  bool holdDriving() const { return holdDriving_; }
   static void SetPlayer(Player* p) { Instance = p; }
 
   Vec3 position() const;
@@ -63,6 +65,9 @@ class Player : public Component {
   void Drag(const FingerState& f);
   FingerSource* source_ = nullptr;
   bool wasDown_ = false;
+  bool holdDriving_ = false;       // hold-free mode: a tap left the car driving
+  bool steeredThisTouch_ = false;  // the touch slid past the dead zone, so it is no tap
+  float sensitivity_ = 1;
   int fingerId_ = -1;
 };
 

@@ -1,6 +1,7 @@
 // The player's finger, through the real input: a 720-pixel screen, the dead zone, lifting the
 // finger, a second finger, no commands while the race is not running; and the mouse's two
 // differences (the press only stores the touch-down point, the release only clears it).
+#include "game/flow/setting_manager.h"
 #include "tests/game/vehicles/vehicle_world.h"
 
 namespace tr::test {
@@ -119,6 +120,82 @@ TEST_F(PlayerInput, TheMousePressOnlyStoresTheTouchDownPointAndTheReleaseOnlyCle
   EXPECT_EQ(driveTorque(), 0);
   NextStep();
   EXPECT_FLOAT_EQ(car->lastDirection, 0);
+}
+
+// Hold-free driving: a tap (down, up without steering) leaves the car driving, the next tap
+// coasts; a slide steers without flipping the mode, and while a finger is down the car drives.
+TEST_F(PlayerInput, HoldFreeATapTogglesDrivingAndASlideDoesNot) {
+  player->mouseStandsInForFinger = false;
+  SettingManager::SetIsHoldFree(true);
+  auto tap = [&] {
+    Fingers({{1, {540, 900}}});
+    NextStep();
+    EXPECT_GT(driveTorque(), 0) << "a finger down always drives";
+    Fingers({});
+    NextStep();
+  };
+  tap();
+  EXPECT_TRUE(player->holdDriving());
+  EXPECT_GT(driveTorque(), 0);
+  NextStep();
+  EXPECT_GT(driveTorque(), 0) << "still driving with no finger";
+  // A slide steers and leaves the car driving after it lifts.
+  Fingers({{3, {540, 900}}});
+  NextStep();
+  Fingers({{3, {740, 900}}});
+  NextStep();
+  EXPECT_NEAR(car->lastDirection, 0.5f, 1e-5f);
+  Fingers({});
+  NextStep();
+  EXPECT_TRUE(player->holdDriving());
+  EXPECT_GT(driveTorque(), 0);
+  tap();
+  EXPECT_FALSE(player->holdDriving());
+  EXPECT_EQ(driveTorque(), 0);
+  // Turned off, a lifted finger coasts at once, as ever.
+  tap();
+  SettingManager::SetIsHoldFree(false);
+  NextStep();
+  EXPECT_FALSE(player->holdDriving());
+  EXPECT_EQ(driveTorque(), 0);
+}
+
+TEST_F(PlayerInput, SensitivityScalesTheSteerButNotTheDeadZone) {
+  player->mouseStandsInForFinger = false;
+  struct Case {
+    float sensitivity, slide, steer;
+  } cases[] = {{1.0f, 200, 0.5f}, {0.5f, 200, 0.25f}, {1.5f, 200, 0.75f}, {2.0f, 300, 1.0f}, {2.0f, 8, 0.0f},
+               {0.1f, 200, 0.25f} /* kept at the lowest allowed, 0.5 */};
+  for (const Case& c : cases) {
+    SettingManager::SetSteerSensitivity(c.sensitivity);
+    car->lastDirection = 0;
+    Fingers({{1, {400, 900}}});
+    NextStep();
+    Fingers({{1, {400 + c.slide, 900}}});
+    NextStep();
+    EXPECT_NEAR(car->lastDirection, c.steer, 1e-5f) << c.sensitivity << " " << c.slide;
+    Fingers({});
+    NextStep();
+  }
+}
+
+TEST_F(PlayerInput, TheBuiltInDriversFingerIgnoresThePlayersOptions) {
+  struct Held : FingerSource {
+    FingerState f;
+    FingerState ReadFinger() override { return f; }
+  } driver;
+  SettingManager::SetIsHoldFree(true);
+  SettingManager::SetSteerSensitivity(2);
+  player->SetFingerSource(&driver);
+  driver.f = {true, {400, 900}, 1080};
+  NextStep();
+  driver.f.position.x = 600;
+  NextStep();
+  EXPECT_NEAR(car->lastDirection, 0.5f, 1e-5f);
+  driver.f.down = false;
+  NextStep();
+  EXPECT_EQ(driveTorque(), 0) << "a lifted stand-in finger coasts";
+  player->SetFingerSource(nullptr);
 }
 
 TEST_F(PlayerInput, GetPlayerFindsTheVehicleAndSetPlayerReplacesIt) {
