@@ -106,7 +106,7 @@ def panel(name, comp, children, show="Move"):
     comp.setdefault("show_type", show)
     comp.setdefault("out_type", show)
     comp.setdefault("show_time", 0.4)
-    return {"name": name, "components": [stretch(), comp],
+    return {"name": name, "active": False, "components": [stretch(), comp],
             "children": [node("content", [stretch()], children)]}
 
 

@@ -785,7 +785,12 @@ def game_scene():
                                                      "soundClip": ["Throw", "Crash", "Rotate", "boomb", "PickCoin",
                                                                    "GetCoin", "levelup", "ClickBtn"]}]},
             {"template": "Prefabs/Effects/EffectManager", "name": "EffectManager"},
-            {"name": "GameADManager", "components": [{"type": "GameADManager"}, {"type": "GameLogManager"}]},
+            # The legal pages live on the publisher's site; the host opens only web addresses.
+            {"name": "GameADManager", "components": [
+                {"type": "GameADManager"},
+                {"type": "GameLogManager",
+                 "userAgreementLink": "https://tumblerally.example/legal/user-agreement.html",
+                 "privacyPolicyLink": "https://tumblerally.example/legal/privacy-policy.html"}]},
             # Coins: 5 a pickup and 10 a flip against upgrade costs from 100, so a good race buys a
             # level early on and a few races one later; the free diamonds come every few hours.
             {"name": "Progression", "components": [
