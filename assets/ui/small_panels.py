@@ -206,8 +206,7 @@ def lucky_award_panel():
         node("Body", [rect((0, -60), (360, 280))], [
             node("Base", [stretch(), image("button_purple", sliced=True)]),
             node("Ribbon", [rect((0, 0), (76, 280)), image("white", "#FFCC2E")]),
-            node("Mark", [rect((0, -10), (200, 200)), text("?", 150, WHITE, outline=6,
-                                                           outline_color=[0.3, 0.05, 0.4, 0.9])]),
+            node("Mark", [rect((0, -6), (150, 150)), image("star")]),
         ]),
         node("Lid", [rect((0, 100), (420, 110))], [
             node("Base", [stretch(), image("button_purple", [0.92, 0.85, 1, 1], sliced=True)]),
@@ -263,9 +262,14 @@ def switch():
 
 
 def setting_row(name, y, glyph, colour, caption, sub=None, right=None):
+    # A glyph of the font, or a sprite of the set when it is given as "sprite:name".
+    if glyph.startswith("sprite:"):
+        mark = node("Icon", [rect((4, 0), (78, 78)), image(glyph[len("sprite:"):])])
+    else:
+        mark = node("Glyph", [rect((0, 2), (104, 104)), text(glyph, 60 if len(glyph) == 1 else 44, WHITE,
+                                                             outline=0)])
     kids = [
-        node("Badge", [rect((-340, 0), (104, 104)), image("circle", colour)],
-             [node("Glyph", [rect((0, 2), (104, 104)), text(glyph, 60, WHITE, outline=0)])]),
+        node("Badge", [rect((-340, 0), (104, 104)), image("circle", colour)], [mark]),
         node("Label", [rect((-60, 14 if sub else 0), (440, 70)), text(caption, 46, INK, "MiddleLeft", outline=0)]),
     ]
     if sub:
@@ -287,12 +291,12 @@ def setting_panel():
     top = pos[1] + size[1] / 2 - 190
     step = 158
     sens_right = [
-        button("Down", "button_orange", (150, 0), (86, 86), "-", 64, caption_pos=(0, 6)),
-        node("Meter", [rect((262, -2), (120, 40)), image("bar_back", [0.05, 0.08, 0.22, 0.35], sliced=True)], [
+        button("Down", "button_orange", (140, 0), (86, 86), "-", 64, caption_pos=(0, 6)),
+        node("Meter", [rect((250, -2), (120, 40)), image("bar_back", [0.05, 0.08, 0.22, 0.35], sliced=True)], [
             node("Fill", [stretch(8), image("bar_fill", "#2F8EEB", imageType="Filled", fillMethod="Horizontal",
                                             fillAmount=0.5)])]),
-        node("Value", [rect((262, 38), (140, 40)), text("100%", 30, INK, outline=0)]),
-        button("Up", "button_orange", (374, 0), (86, 86), "+", 64, caption_pos=(0, 6)),
+        node("Value", [rect((250, 38), (140, 40)), text("100%", 30, INK, outline=0)]),
+        button("Up", "button_orange", (360, 0), (86, 86), "+", 64, caption_pos=(0, 6)),
     ]
     children = [
         shade(),
@@ -301,7 +305,7 @@ def setting_panel():
         toggle_row("Vibration", top - step, "\u224B", "#FF9A1F", "Vibration", "Shake"),
         toggle_row("Ads", top - 2 * step, "AD", "#EE4237", "Personalised ads", "Ad",
                    "Ads chosen for you"),
-        toggle_row("HoldFree", top - 3 * step, "\u261D", "#4CC23A", "Hold-free driving", "HoldFree",
+        toggle_row("HoldFree", top - 3 * step, "sprite:hand", "#4CC23A", "Hold-free driving", "HoldFree",
                    "Tap to drive, tap to coast"),
         setting_row("Steering", top - 4 * step, "\u21C6", "#2F8EEB", "Steering", "Sensitivity", sens_right),
         button("Terms", "button_white", (-210, top - 5 * step - 20), (390, 104), "User Agreement", 36),

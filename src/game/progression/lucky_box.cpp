@@ -85,12 +85,12 @@ void LuckyBoxAni::Pose() {
     float squash = open && t >= 0.45f && t < 0.6f ? 1 - 0.12f * std::sin((t - 0.45f) / 0.15f * 3.14159f) : 1.0f;
     box->SetLocalScale(Vec3(1.0f / squash, squash, 1));
   }
-  if (lid) {
-    // The rest pose is read once the whole panel is built and placed.
-    if (!restTaken_) {
-      lidRest_ = lid->localPosition();
-      restTaken_ = true;
-    }
+  // The lid's rest pose is read once the panel is shown (and so laid out).
+  if (lid && !restTaken_ && lid->gameObject()->activeInHierarchy()) {
+    lidRest_ = lid->localPosition();
+    restTaken_ = true;
+  }
+  if (lid && restTaken_) {
     float k = open ? std::clamp((t - 0.45f) / 0.4f, 0.0f, 1.0f) : 0.0f;
     lid->SetLocalPosition(lidRest_ + Vec3(-300.0f * k, 300.0f * k - 200.0f * k * k, 0));
     lid->SetLocalEulerAngles(Vec3(0, 0, 50.0f * k));

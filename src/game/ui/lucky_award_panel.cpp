@@ -66,6 +66,12 @@ void LuckyAwardPanel::OpenPanel() {
     aniComp->ResetAni();
     aniComp->gameObject()->SetActive(true);
   }
+  // The offers name what the video adds, as the manager is tuned.
+  if (Transform* badge = Child(adToMultiple, "Multiple/Text"))
+    if (auto* t = badge->gameObject()->GetComponent<ui::Text>()) t->SetText("x" + std::to_string(lucky->ADCoinMultiple));
+  if (Transform* label = Child(adToDiamon, "Text"))
+    if (auto* t = label->gameObject()->GetComponent<ui::Text>())
+      t->SetText("CLAIM +" + std::to_string(lucky->ADDiamonCount));
   GameADManager::LoadRewardAd();
   hasCollect = false;
   UIPanelBase::OpenPanel();

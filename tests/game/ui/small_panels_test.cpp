@@ -281,6 +281,8 @@ TEST_F(LuckyAwardFlow, AVideoClosedBeforeItsRewardLeavesThePanelUsable) {
   OpenBox();
   ASSERT_TRUE(RunUntil([&] { return Shown(award->collect); }));
   ASSERT_TRUE(Shown(award->adToMultiple));
+  EXPECT_EQ(award->adToMultiple->transform()->Find("Multiple/Text")->gameObject()->GetComponent<ui::Text>()->text,
+            "x" + std::to_string(lucky->ADCoinMultiple));
   ASSERT_TRUE(award->adToMultiple->Click());
   Seconds(0.5);
   ASSERT_TRUE(SimulatedAds::FullScreen().has_value());
