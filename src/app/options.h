@@ -21,6 +21,8 @@ struct Options {
   bool autopilot = false;
   std::string report;
   std::string adMode = "fill";
+  // The player is in a region where the analytics consent must be asked (the host's answer).
+  bool consentRegion = false;
   std::string sandbox;  // a small course to try the car on, instead of the game
   int vehicle = 0;      // the sandbox's vehicle
 };

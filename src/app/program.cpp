@@ -66,6 +66,7 @@ void Program::Setup() {
   host.headless = o_.headless;
   host.launchBrowser = !o_.headless;
   host.adFillMode = platform::ParseAdFillMode(o_.adMode);
+  if (o_.consentRegion) host.isEurope = true;
   platform::Host::Start(host);
 
   RegisterRenderComponents();
