@@ -349,7 +349,7 @@ def clean_data_panel():
         shade(0.7), board, ribbon,
         node("Warn", [rect((0, 150), (130, 130)), image("circle", "#EE4237")],
              [node("Glyph", [stretch(), text("!", 96, WHITE, outline=0)])]),
-        body("All coins, diamonds, cars, missions and settings\nwill be erased. This cannot be undone.",
+        body("All coins, diamonds, cars, missions and settings will be erased. This cannot be undone.",
              (0, -10), (780, 160), 38),
         button("Cancel", "button_blue", (-200, -220), (340, 124), "CANCEL", 50),
         button("Erase", "button_red", (200, -220), (340, 124), "ERASE", 50),
@@ -370,8 +370,8 @@ def gdpr_panel():
         shade(0.8), board, ribbon,
         node("Shield", [rect((0, 330), (170, 170)), image("circle", "#4CC23A")],
              [node("Glyph", [stretch(), text("\u2713", 110, WHITE, outline=0)])]),
-        body("We use analytics to improve the game and show ads\nthat may be chosen for you. You can switch "
-             "personalised\nads off at any time in the settings.\n\nPlease read and accept our terms to play.",
+        body("We use analytics to improve the game and show ads that may be chosen for you. You can switch "
+             "personalised ads off at any time in the settings.\n\nPlease read and accept our terms to play.",
              (0, 40), (820, 330), 36),
         link("UserAgreement", "User Agreement", -200),
         link("PrivacyPolicy", "Privacy Policy", 200),
@@ -389,7 +389,7 @@ def exit_panel():
     board, ribbon = dialog(size, "LEAVING?", "button_orange")
     children = [
         shade(0.7), board, ribbon,
-        body("Your progress is saved.\nCome back soon for more flips!", (0, 70), (760, 160), 42),
+        body("Your progress is saved. Come back soon for more flips!", (0, 70), (700, 160), 42),
         button("Stay", "button_green", (-190, -150), (330, 124), "STAY", 54),
         button("Quit", "button_grey", (190, -150), (330, 124), "QUIT", 54),
     ]
