@@ -394,6 +394,86 @@ SpriteArt BarFill() {
   return Done("bar_fill", c, {16, 15, 16, 15});
 }
 
+
+// A side view of a small stunt car, for the garage button.
+SpriteArt CarIcon() {
+  Canvas2D c(128, 128);
+  auto body = [](Vec2 p) {
+    float lower = RoundBox(p, {64, 76}, {54, 16}, 10);
+    float cabin = Polygon(p, {{36, 62}, {48, 38}, {86, 38}, {100, 62}}) - 4;
+    return Union(lower, cabin);
+  };
+  auto wheels = [](Vec2 p) { return Union(Circle(p, {36, 94}, 15), Circle(p, {92, 94}, 15)); };
+  c.Shadow([&](Vec2 p) { return Union(body(p), wheels(p)); }, {0, 3}, 4, 0.3f);
+  c.Fill(body, Color(1));
+  c.Fill([](Vec2 p) { return Polygon(p, {{50, 58}, {57, 44}, {84, 44}, {92, 58}}); }, Hex("#8FB8E8"));
+  c.Fill(wheels, Hex("#2B313B"));
+  c.Fill([](Vec2 p) { return Union(Circle(p, {36, 94}, 6), Circle(p, {92, 94}, 6)); }, Hex("#C9CED6"));
+  return Done("icon_car", c);
+}
+
+// A clipboard with ticked lines, for the daily missions.
+SpriteArt ListIcon() {
+  Canvas2D c(128, 128);
+  auto board = [](Vec2 p) { return RoundBox(p, {64, 68}, {40, 50}, 10); };
+  c.Shadow(board, {0, 3}, 4, 0.3f);
+  c.Fill(board, Color(1));
+  c.Fill([](Vec2 p) { return RoundBox(p, {64, 20}, {18, 9}, 5); }, Hex("#9BA3AD"));
+  for (int i = 0; i < 3; ++i) {
+    float y = 50.0f + 24.0f * float(i);
+    c.Fill([y](Vec2 p) { return Union(Capsule(p, {38, y}, {44, y + 6}, 3.2f), Capsule(p, {44, y + 6}, {54, y - 6}, 3.2f)); },
+           Hex("#4CC23A"));
+    c.Fill([y](Vec2 p) { return Capsule(p, {62, y}, {90, y}, 4); }, Hex("#5E6877"));
+  }
+  return Done("icon_list", c);
+}
+
+// A curved arrow that turns over, for the flip boost upgrade.
+SpriteArt FlipIcon() {
+  Canvas2D c(128, 128);
+  Vec2 m(64, 66);
+  auto arc = [m](Vec2 p) {
+    Vec2 q = p - m;
+    float ang = std::atan2(q.y, q.x) * kRad2Deg;  // -180..180, y down
+    float ring = Ring(p, m, 38, 16);
+    return (ang > 20 && ang < 100) ? std::max(ring, 8.0f) : ring;
+  };
+  auto head = [](Vec2 p) { return Polygon(p, {{94, 80}, {122, 78}, {104, 112}}) - 1; };
+  c.Shadow([&](Vec2 p) { return Union(arc(p), head(p)); }, {0, 3}, 4, 0.3f);
+  c.Fill([&](Vec2 p) { return Union(arc(p), head(p)); }, Color(1));
+  return Done("icon_flip", c);
+}
+
+// A chequered goal flag at the end of the progress bar.
+SpriteArt Flag() {
+  Canvas2D c(96, 96);
+  auto cloth = [](Vec2 p) { return RoundBox(p, {52, 32}, {30, 20}, 3); };
+  c.Shadow([&](Vec2 p) { return Union(cloth(p), Capsule(p, {20, 10}, {20, 88}, 4)); }, {0, 2}, 3, 0.3f);
+  c.Fill([](Vec2 p) { return Capsule(p, {20, 10}, {20, 88}, 4); }, Hex("#E3E8EE"));
+  c.Fill(cloth, Color(1));
+  for (int gy = 0; gy < 4; ++gy)
+    for (int gx = 0; gx < 6; ++gx)
+      if ((gx + gy) % 2 == 0) {
+        Vec2 cc(22.0f + 10.0f * float(gx) + 5.0f, 12.0f + 10.0f * float(gy) + 5.0f);
+        c.Fill([&, cc](Vec2 p) { return std::max(RoundBox(p, cc, {5, 5}, 0), cloth(p)); }, Hex("#1B2540"));
+      }
+  return Done("flag", c);
+}
+
+// A soft starburst behind an upgrade that just went up a level.
+SpriteArt Burst() {
+  Canvas2D c(128, 128);
+  Vec2 m(64, 64);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      Vec2 q = Vec2(float(x) + 0.5f, float(y) + 0.5f) - m;
+      float r = glm::length(q) / 62.0f;
+      float rays = 0.5f + 0.5f * std::cos(std::atan2(q.y, q.x) * 12.0f);
+      float a = mathf::Clamp01(1 - r) * (0.35f + 0.65f * rays) + mathf::Clamp01(1 - r * 2.2f) * 0.6f;
+      c.at(x, y) = Color(1, 1, 1, mathf::Clamp01(a));
+    }
+  return Done("burst", c);
+}
 }  // namespace
 
 std::vector<SpriteArt> DrawSpriteSet() {
@@ -427,6 +507,11 @@ std::vector<SpriteArt> DrawSpriteSet() {
   set.push_back(Hand());
   set.push_back(BarBack());
   set.push_back(BarFill());
+  set.push_back(CarIcon());
+  set.push_back(ListIcon());
+  set.push_back(FlipIcon());
+  set.push_back(Flag());
+  set.push_back(Burst());
   return set;
 }
 

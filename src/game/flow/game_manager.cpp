@@ -17,6 +17,7 @@
 #include "game/track/render_hide_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/gaming_panel.h"
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles_data.h"
@@ -120,7 +121,7 @@ void GameManager::OnGamePrepare() {
   if (auto* vehicles = VehiclesManager::Instance) vehicles->CreateVehlesBeforeGameStart();
   if (auto* ui = UIManager::Instance) ui->OnGamePrepare();
   GameADManager::LoadRewardAd();
-  // GamingPanel isShowReborn = false once the race HUD lands.
+  if (auto* hud = GamingPanel::Get()) hud->HideRebornTipText();
 }
 
 void GameManager::OnGameStart() {

@@ -12,6 +12,7 @@
 #include "game/register.h"
 #include "game/track/field_manager.h"
 #include "game/track/register.h"
+#include "game/ui/main_panel.h"
 #include "game/vehicles/autopilot.h"
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/coin_comp.h"
@@ -85,15 +86,10 @@ void RaceLoop::Awake() {
 }
 
 void RaceLoop::Begin() {
-  GameManager* gm = GameManager::Instance;
   current_ = {};
   current_.trackId = FieldManager::racingTrackId();
   current_.level = GameManager::level();
   if (VehiclesManager* vm = VehiclesManager::Instance) current_.racers = 1 + int(vm->Opponents().size());
-  // The autopilot may only have been added after the first prepare created the car.
-  if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
-    p->SetFingerSource(p->gameObject()->AddComponent<Autopilot>());
-  gm->OnGameStart();
   startedAt_ = Time::time();
   ++racesStarted;
   phase_ = Phase::Racing;
@@ -126,12 +122,33 @@ void RaceLoop::Update() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   const float dt = Time::unscaledDeltaTime();
+  const bool piloting = autopilot || pilotStarts;
+  const bool panels = MainPanel::Get() != nullptr;
+  if (piloting && panels) {
+    pilot.pressDelay = startDelay;
+    pilot.Step(dt);
+  }
   switch (phase_) {
     case Phase::Waiting: {
+      // Whoever pressed start (a person, the pilot), the race is watched from here.
+      if (GameManager::isGaming) {
+        Begin();
+        return;
+      }
+      if (!GameManager::isOutOfGame) return;
+      // The autopilot may only be added after the first prepare created the car.
+      if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
+        p->SetFingerSource(p->gameObject()->AddComponent<Autopilot>());
+      if (!piloting || panels) return;
+      // A scene without the home panel starts the race itself.
       VehiclesManager* vm = VehiclesManager::Instance;
-      if (!GameManager::isOutOfGame || (vm && vm->creatingStartCars)) return;
+      if (vm && vm->creatingStartCars) return;
       waited_ += dt;
-      if (waited_ >= startDelay) Begin();
+      if (waited_ >= startDelay) {
+        waited_ = 0;
+        gm->OnGameStart();
+        Begin();
+      }
       return;
     }
     case Phase::Racing:

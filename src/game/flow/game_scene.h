@@ -1,11 +1,13 @@
-// The game scene (scene 1): every race manager, the follow camera, light and sky, built from the
-// template "Scenes/Game". Until the race panels exist, RaceLoop starts each race after a short
-// wait on the start grid and ends it (over, then the next prepare) once its end has run, as the
-// debug panel's two buttons would.
+// The game scene (scene 1): every race manager, the follow camera, light and sky and the
+// interface, built from the template "Scenes/Game". RaceLoop watches each race for its report;
+// with the built-in driver on (or `pilotStarts`) its RacePilot presses the home panel's buttons
+// to start each race. Until the result panels exist it ends each race (over, then the next
+// prepare) once its end has run.
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/flow/race_pilot.h"
 
 #include <functional>
 #include <string>
@@ -52,6 +54,9 @@ class RaceLoop : public Component {
   // A race still running after this many seconds is ended as a crash.
   float maxRaceSeconds = 240;
   bool autopilot = false;
+  // The pilot presses the panels' buttons even without the built-in driver (headless runs).
+  bool pilotStarts = false;
+  RacePilot pilot;
   std::function<void(const RaceOutcome&)> onRaceOver;
   int racesStarted = 0;
 

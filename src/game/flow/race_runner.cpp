@@ -113,6 +113,7 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
     // Headless there is no one to look at the grid or the result.
     loop->startDelay = 0.1f;
     loop->overDelay = 0.1f;
+    loop->pilotStarts = true;  // the pilot presses start whether or not it drives
     loop->maxRaceSeconds = o.maxRaceSeconds;
     loop->onRaceOver = [&](const RaceOutcome& r) {
       races.push_back(r);

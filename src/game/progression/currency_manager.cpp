@@ -9,6 +9,7 @@
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/currency_panel.h"
+#include "game/ui/gaming_panel.h"
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ void CurrencyManager::OnGetCoinWhenGaming(int value, bool pickUpCoin) {
   gamingTempCoin += gain;
   showingCointTotal += gain;
   MissionCounter::SetGetCoinGaming(MissionCounter::getCoinGaming() + gain);
-  // gamingPanel->ShowGetCoin(showingCointTotal) once the race HUD lands.
+  if (auto* hud = GamingPanel::Get()) hud->ShowGetCoin(showingCointTotal);
 }
 
 void CurrencyManager::CollectGamingTempCoin() {

@@ -10,6 +10,7 @@
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_sdk.h"
+#include "game/ui/main_panel.h"
 
 #include <algorithm>
 
@@ -83,14 +84,18 @@ void DevelopManager::Awake() {
 }
 
 void DevelopManager::Start() {
-  // panel->SetFilpBoostDevelopInfo(filpBoostLevel(), filpLevelUpCoin());
-  // panel->SetCoinValueDevelopInfo(coinValueLevel(), coinLevelUpCoin()) once the home panel lands.
+  if (MainPanel* panel = MainPanel::Get()) {
+    panel->SetFilpBoostDevelopInfo(filpBoostLevel(), filpLevelUpCoin());
+    panel->SetCoinValueDevelopInfo(coinValueLevel(), coinLevelUpCoin());
+  }
 }
 
 void DevelopManager::Update() {
   if (!GameManager::isOutOfGame) return;
-  // panel->SetCoinValueBtnStatus(CoinValueLevelUpStatus());
-  // panel->SetFilpBoostBtnStatus(FilpBoostLevelUpStatus()) once the home panel lands.
+  if (MainPanel* panel = MainPanel::Get()) {
+    panel->SetCoinValueBtnStatus(CoinValueLevelUpStatus());
+    panel->SetFilpBoostBtnStatus(FilpBoostLevelUpStatus());
+  }
 }
 
 int DevelopManager::Status(int level, int max, int cost, bool videoFlag) {
@@ -161,17 +166,19 @@ void DevelopManager::ShowEffectAtPlayer(const char* effect) {
 
 void DevelopManager::CoinValueLevelUp() {
   SetCoinValueLevel(coinValueLevel() + 1);
-  // panel->SetCoinValueDevelopInfo(coinValueLevel(), coinLevelUpCoin()) once the home panel lands.
+  MainPanel* panel = MainPanel::Get();
+  if (panel) panel->SetCoinValueDevelopInfo(coinValueLevel(), coinLevelUpCoin());
   ShowEffectAtPlayer("Effect_UI_Coinvalue_A_02");
-  // panel->ShowCoinLevelUpEffect() once the home panel lands.
+  if (panel) panel->ShowCoinLevelUpEffect();
   GameLogManager::LogWithXAL("LevelUpGoldValue", {"position_x_l"}, std::vector<int>{coinValueLevel()});
 }
 
 void DevelopManager::FilpBoostLevelUp() {
   SetFilpBoostLevel(filpBoostLevel() + 1);
-  // panel->SetFilpBoostDevelopInfo(filpBoostLevel(), filpLevelUpCoin()) once the home panel lands.
+  MainPanel* panel = MainPanel::Get();
+  if (panel) panel->SetFilpBoostDevelopInfo(filpBoostLevel(), filpLevelUpCoin());
   ShowEffectAtPlayer("Effect_UI_FlipBoost_A_02");
-  // panel->ShowBoosterLevelUpEffect() once the home panel lands.
+  if (panel) panel->ShowBoosterLevelUpEffect();
   GameLogManager::LogWithXAL("LevelUpBoost", {"position_x_l"}, std::vector<int>{filpBoostLevel()});
 }
 

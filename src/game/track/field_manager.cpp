@@ -4,6 +4,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/storage/prefs.h"
 #include "game/track/field_date.h"
+#include "game/flow/game_manager.h"
+#include "game/ui/gaming_panel.h"
 
 #include <algorithm>
 #include <limits>
@@ -74,7 +76,7 @@ void FieldManager::OnGamePrepare() {
   zGoal = builder->CreateGoalZone(end, root);
   if (backgroundList.empty()) backgroundList = builder->CreateBackground(root, end);
   if (applySceneryLook) ApplySceneryLook(backgroundType());
-  // GamingPanel::SetLevel(GameManager::level()) once the race HUD lands.
+  if (auto* hud = GamingPanel::Get()) hud->SetLevel(GameManager::level());
 }
 
 void FieldManager::OnGameOver() {

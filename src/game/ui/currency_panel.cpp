@@ -8,6 +8,7 @@
 #include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/ui/panel_ani.h"
+#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,6 +144,11 @@ void CurrencyPanel::Reflect(Fields<CurrencyPanel>& f) {
   f.Base<UIPanelBase>()("coinIcon", &CurrencyPanel::coinIcon)("diamonIcon", &CurrencyPanel::diamonIcon)(
       "coinGM", &CurrencyPanel::coinGM)("diamonGM", &CurrencyPanel::diamonGM)("coin", &CurrencyPanel::coin)(
       "diamon", &CurrencyPanel::diamon)("effect", &CurrencyPanel::effect);
+}
+
+CurrencyPanel* CurrencyPanel::Get() {
+  if (!UIManager::Instance) return nullptr;
+  return dynamic_cast<CurrencyPanel*>(UIManager::GetPanel("CurrencyPanel"));
 }
 
 std::string CurrencyPanel::Format(int value) {

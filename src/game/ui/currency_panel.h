@@ -81,6 +81,9 @@ class CurrencyPanel : public UIPanelBase {
   RoutineHandle coinSetting, diamonSetting, bothSetting;
   RoutineHandle diamonScaling, coinScaling;
 
+  // The scene's currency bar, or null (no interface in this scene).
+  static CurrencyPanel* Get();
+
   bool isPlaying() const;
   bool isFlyingCoin() const { return effect && effect->isPlaying(); }
 

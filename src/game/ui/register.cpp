@@ -1,9 +1,12 @@
 #include "game/ui/register.h"
 
 #include "engine/scene/prefab.h"
+#include "engine/ui/actions.h"
 #include "game/ui/carage_panel.h"
 #include "game/ui/currency_panel.h"
+#include "game/ui/gaming_panel.h"
 #include "game/ui/lucky_award_panel.h"
+#include "game/ui/main_panel.h"
 #include "game/ui/mission_panel.h"
 #include "game/ui/offer_panel.h"
 #include "game/ui/panel_ani.h"
@@ -30,6 +33,12 @@ void RegisterUiPanelComponents() {
   ComponentRegistry::Register<GDPRPanel>("GDPRPanel");
   ComponentRegistry::Register<ExitPanel>("ExitPanel");
   ComponentRegistry::Register<TestUIPanel>("TestUIPanel");
+  ComponentRegistry::Register<MainPanel>("MainPanel");
+  ComponentRegistry::Register<GamingPanel>("GamingPanel");
+  // Click bindings the layouts name (once: the table keeps every registration).
+  if (ui::UiActions::Known("OnStartBtnClick")) return;
+  ui::UiActions::Register<MainPanel>("OnStartBtnClick", &MainPanel::OnStartBtnClick);
+  ui::UiActions::Register<GamingPanel>("OnClickRebornStart", &GamingPanel::OnClickRebornStart);
 }
 
 }  // namespace tr

@@ -104,8 +104,10 @@ void UIManager::ShowGarageModels(bool active) {
 }
 
 void UIManager::OnGamePrepare() {
-  if (GameLogManager::NeedToShowGDPR()) {
-    OpenIfPresent("GDPRPanel");
+  // A scene without the consent panel cannot ask; it goes on to the home screen rather than
+  // leave the player before an empty one.
+  if (GameLogManager::NeedToShowGDPR() && ui_panels.count("GDPRPanel")) {
+    OpenPanel("GDPRPanel");
     return;
   }
   OpenIfPresent("MainPanel");

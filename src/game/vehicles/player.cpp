@@ -5,6 +5,8 @@
 #include "game/flow/setting_manager.h"
 #include "game/flow/global_value.h"
 #include "game/vehicles/vehicles.h"
+#include "game/track/field_manager.h"
+#include "game/ui/gaming_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +85,8 @@ void Player::FixedUpdate() {
     car->OnStuntJumping();
     car->OnCarRunning();
   }
-  // GamingPanel::SetProcessBar(FieldManager::GetCarProcess(position())) once the HUD and track land.
+  if (auto* hud = GamingPanel::Get())
+    if (auto* field = FieldManager::Instance) hud->SetProcessBar(field->GetCarProcess(position()));
 }
 
 void Player::SteerFrom(const FingerState& f) {

@@ -19,6 +19,7 @@
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/vehicles/player.h"
+#include "game/ui/gaming_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -511,7 +512,7 @@ void Vehicles::OnJumpDownToAccel() {
   }
   ShowAccelEffect();
   jumpDownAccelTime = GlobalValue::jumpDownAccelTime;
-  // GamingPanel::ShowBoostText(afterStuntJump) once the race HUD lands.
+  if (auto* hud = GamingPanel::Get()) hud->ShowBoostText(afterStuntJump);
   float before = speed();
   _speed = OnAccelTo(maxSpeed());
   telemetry.Judge(BoostOutcome::Given, before, _speed);

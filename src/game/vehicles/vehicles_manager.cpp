@@ -22,6 +22,7 @@
 #include "game/vehicles/magnet_comp.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles.h"
+#include "game/ui/gaming_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,7 +324,8 @@ void VehiclesManager::RebornPlayer() {
   v->waitTojumpDownAccel = true;
   v->afterStuntJump = 1;
   v->isFloating = true;
-  // GamingPanel::ShowRebornTipText() and RankingManager::OnGameContinue() once they land.
+  if (auto* hud = GamingPanel::Get()) hud->ShowRebornTipText();
+  // RankingManager::OnGameContinue() once the ranking lands.
   Time::SetTimeScale(0);
 }
 

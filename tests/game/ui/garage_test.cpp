@@ -280,7 +280,10 @@ TEST_F(Garage, BackKeyAndCloseGoHomeWithoutBuying) {
   garage->close->Click();
   EXPECT_FALSE(garage->is_active);
   EXPECT_FALSE(vehicles().HasCarBuy(1));
-  EXPECT_EQ(UIManager::Instance->stack.size(), 0u);
+  // Only the home panel is left on the back-key stack.
+  ASSERT_EQ(UIManager::Instance->stack.size(), 1u);
+  EXPECT_EQ(UIManager::Instance->stack.back(), UIManager::GetPanel("MainPanel"));
+  EXPECT_TRUE(UIManager::GetPanel("MainPanel")->is_active);
 }
 
 class GarageWithoutVideos : public GarageWorld {

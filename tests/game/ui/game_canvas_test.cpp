@@ -1,0 +1,79 @@
+// The interface of the real game scene: every panel of the canvas is registered under its own
+// name, the home panel's start control starts the race (pressed by a person or by the pilot),
+// the pilot buys what it can afford first, and the HUD follows the race.
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/progression/currency_manager.h"
+#include "game/progression/develop_manager.h"
+#include "game/ui/gaming_panel.h"
+#include "game/ui/main_panel.h"
+#include "game/ui/ui_manager.h"
+#include "tests/game/track/field_manager_fixture.h"
+
+namespace tr::test {
+namespace {
+
+class GameCanvas : public RaceWorld {
+ protected:
+  void Load(bool autopilot) {
+    GameSceneOptions o;
+    o.autopilot = autopilot;
+    RegisterGameScene(o);
+    SceneManager::LoadScene(1);
+    Frame();
+    loop = SceneManager::current()->FindObjectOfType<RaceLoop>(true);
+    home = MainPanel::Get();
+    hud = GamingPanel::Get();
+    ASSERT_TRUE(loop && home && hud);
+    loop->startDelay = 0.3f;
+  }
+  RaceLoop* loop = nullptr;
+  MainPanel* home = nullptr;
+  GamingPanel* hud = nullptr;
+};
+
+TEST_F(GameCanvas, EveryPanelIsListedUnderItsOwnName) {
+  Load(false);
+  UIManager* ui = UIManager::Instance;
+  ASSERT_NE(ui, nullptr);
+  std::vector<UIPanelBase*> under = ui->gameObject()->GetComponentsInChildren<UIPanelBase>(true);
+  ASSERT_GE(under.size(), 3u);
+  for (UIPanelBase* p : under) {
+    SCOPED_TRACE(p->gameObject()->name);
+    EXPECT_EQ(UIManager::GetPanel(p->gameObject()->name), p) << "add the panel to the UIManager's panels";
+  }
+  EXPECT_EQ(ui->ui_panels.size(), under.size());
+  for (const char* name : {"MainPanel", "GamingPanel", "CurrencyPanel"}) EXPECT_NE(UIManager::GetPanel(name), nullptr);
+}
+
+TEST_F(GameCanvas, APersonStartsTheRaceWithTheStartButton) {
+  Load(false);
+  EXPECT_TRUE(home->is_active);
+  EXPECT_EQ(hud->levelText->text, std::to_string(GameManager::level()));
+  Seconds(1.5);
+  EXPECT_TRUE(GameManager::isOutOfGame) << "without the pilot nobody presses start";
+  while (VehiclesManager::Instance->creatingStartCars) Frame();
+  ASSERT_TRUE(home->startBtn->Click());
+  Frame();
+  EXPECT_TRUE(GameManager::isGaming);
+  EXPECT_EQ(loop->racesStarted, 1);
+  EXPECT_FALSE(home->is_active);
+}
+
+TEST_F(GameCanvas, PilotBuysWhatItCanAffordThenPressesStart) {
+  CurrencyManager::SetCoinCount(250);  // the first level of both tracks (100 each), not a second
+  Load(true);
+  for (int i = 0; i < 600 && !GameManager::isGaming; ++i) Frame();
+  ASSERT_TRUE(GameManager::isGaming);
+  EXPECT_EQ(DevelopManager::coinValueLevel(), 1);
+  EXPECT_EQ(DevelopManager::filpBoostLevel(), 1);
+  EXPECT_EQ(CurrencyManager::coinCount(), 50);
+  EXPECT_EQ(loop->pilot.presses(), 3);
+  // The driver is on the car and the HUD's bar follows the race.
+  Seconds(2);
+  EXPECT_GT(hud->processBar->fillAmount, 0.0f);
+}
+
+}  // namespace
+}  // namespace tr::test
