@@ -22,6 +22,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail")
       ->check(CLI::IsMember({"fill", "nofill", "fail"}));
   app.add_flag("--consent-region", o.consentRegion, "play as in a region where analytics consent must be asked");
+  app.add_flag("--tutorial", o.tutorial, "switch the first-race tutorial on for this run (until it is cleared)");
   app.add_option("--sandbox", o.sandbox, "open a small course instead of the game: flat, ramp, wall, gap or offband")
       ->check(CLI::IsMember({"flat", "ramp", "wall", "gap", "offband"}));
   app.add_option("--vehicle", o.vehicle, "the sandbox's vehicle id")->check(CLI::NonNegativeNumber);

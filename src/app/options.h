@@ -23,6 +23,7 @@ struct Options {
   std::string adMode = "fill";
   // The player is in a region where the analytics consent must be asked (the host's answer).
   bool consentRegion = false;
+  bool tutorial = false;  // the first-race tutorial's switch, for this run
   std::string sandbox;  // a small course to try the car on, instead of the game
   int vehicle = 0;      // the sandbox's vehicle
 };

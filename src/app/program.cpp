@@ -36,6 +36,7 @@
 #include "game/vehicles/playground.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/register.h"
+#include "game/tutorial/rookie_guide_manager.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"
 
@@ -58,6 +59,7 @@ void Program::Setup() {
   log::Init(paths::PersistentData(), o_.dev ? spdlog::level::debug : spdlog::level::info);
   if (o_.seedSet) Random::Seed(o_.seed);
   GlobalUtil::SetDevRun(o_.dev);
+  RookieGuideManager::isAcitve = o_.tutorial;
 
   store_ = KeyValueStore::OpenInPersistentData();
   Prefs::Use(store_.get());

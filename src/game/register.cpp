@@ -9,6 +9,7 @@
 #include "game/progression/register.h"
 #include "game/promo/register.h"
 #include "game/sdk/register.h"
+#include "game/tutorial/register.h"
 #include "game/ui/register.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
   RegisterProgressionComponents();
   RegisterPromoComponents();
   RegisterUiPanelComponents();
+  RegisterTutorialComponents();
 }
 
 }  // namespace tr

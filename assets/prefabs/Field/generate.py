@@ -450,6 +450,71 @@ def goal_zone():
     return {"name": "GoalZone", "comment": p.comment, "children": ch}
 
 
+# The tutorial's one field: a straight to learn holding, two walls to dodge (open on the left,
+# then on the right), a kicker to flip off, and a last stretch where the three other cars wait to
+# be caught before the goal. Each phase object sits where its phase ends; the markers give the
+# stretches where a hint may stop the race; "reStart_" objects are the revive points, one a phase.
+GUIDE = {
+    "start": -14, "move_end": 60,
+    "tip_left": 100, "wall_left": 130, "tip_right": 165, "wall_right": 195, "side_end": 215,
+    "ramp": 300, "ramp_length": 9, "ramp_height": 1.6, "jump_end": 380,
+    "waiting": [(-7.5, 410), (7.5, 418), (-7.5, 426)], "end": 540,
+    "revive": [-14, 66, 222, 386],
+}
+
+
+def guide_race():
+    g = GUIDE
+    p = Piece("GuideRace", g["end"], "the tutorial field: hold, dodge two walls, flip off a kicker, catch the others")
+    p.road(-50, g["end"])
+    p.catch_floor(-55, g["end"] + 5)
+    p.ramp(g["ramp"], g["ramp_length"], g["ramp_height"])
+    p.coin_line(10, 50)
+    # The walls: the first open on the left, the second on the right, with arrows painted before each.
+    p.wall(-2.5, 10, g["wall_left"])
+    p.wall(-10, 2.5, g["wall_right"])
+    p.coin_line(g["wall_left"] - 14, g["wall_left"] + 10, x=-6, step=4)
+    p.coin_line(g["wall_right"] - 14, g["wall_right"] + 10, x=6, step=4)
+    for z_wall, side in ((g["wall_left"], -1), (g["wall_right"], 1)):
+        for i in range(3):
+            z = z_wall - 24 + i * 6
+            for s in (-1, 1):
+                p.add(visual("Arrow", (side * 4 + s * 0.9, 0.03, z), (0.35, 0.03, 2.6), PAD,
+                             rot=(0, side * 90 + s * 40, 0), lit=False))
+    p.coin_line(g["move_end"] + 10, g["tip_left"] - 10, step=6)
+    p.coin_line(g["jump_end"] + 50, g["end"] - 10, step=6)
+    p.luck += [(0, 470)]
+    ch = p.build()["children"]
+    # Start gantry and grid line, as on the race start.
+    for s in (-1, 1):
+        ch.append(visual("GantryPost", (s * 11, 4.4, -8), (0.6, 8.8, 0.6), "#30333a"))
+    ch.append(visual("GantryBeam", (0, 8.8, -8), (23, 0.8, 0.8), "#30333a"))
+    for i in range(20):
+        for row in range(2):
+            c = "#f4f4f4" if (i + row) % 2 == 0 else "#202020"
+            ch.append(visual("Checker", (-9.5 + i, 0.012, -7.25 - 0.5 * row), (1, 0.02, 0.5), c, lit=False))
+    ch.append(node("StartZone", (0, 0, 0), children=[
+        node("StartPoint", (0, 1, g["start"]), comps=[{"type": "StartPoint", "isPlayer": True}])]))
+    ch.append(node("StartZone_Waiting", (0, 0, 0), children=[
+        node("StartPoint", (x, 1, z), comps=[{"type": "StartPoint"}]) for (x, z) in g["waiting"]]))
+    for name, z in (("ShowLeftTip", g["tip_left"]), ("PassLeft", g["wall_left"] + 1.5),
+                    ("ShowRightTip", g["tip_right"]), ("PassRight", g["wall_right"] + 1.5)):
+        ch.append(node(name, (0, 1, z)))
+    ch.append(node("GuidePhase_MoveGuide", (0, 1, g["move_end"]), active=False,
+                   comps=[{"type": "GuidePhase_MoveGuide"}]))
+    ch.append(node("GuidePhase_SideMoveGuide", (0, 1, g["side_end"]), active=False,
+                   comps=[{"type": "GuidePhase_SideMoveGuide", "showLeftTip": "ShowLeftTip", "passLeft": "PassLeft",
+                           "showRightTip": "ShowRightTip", "passRight": "PassRight"}]))
+    ch.append(node("GuidePhase_JumingpingGuide", (0, 1, g["jump_end"]), active=False,
+                   comps=[{"type": "GuidePhase_JumingpingGuide"}]))
+    # The last phase ends on the goal line (25 beyond the field's end).
+    ch.append(node("GuidePhase_GoalGuide", (0, 1, g["end"] + 25), active=False,
+                   comps=[{"type": "GuidePhase_GoalGuide"}]))
+    for i, z in enumerate(g["revive"]):
+        ch.append(node("reStart_%d" % (i + 1), (0, 1, z)))
+    return {"name": "GuideRace", "comment": p.comment, "children": ch}
+
+
 def coin_template():
     return {"name": "Coin", "tag": "Gold",
             "comment": "a coin: spins, and a magnet vehicle pulls it in",
@@ -805,6 +870,8 @@ def game_scene():
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
             {"name": "VehiclesManager", "components": [{"type": "VehiclesManager"}]},
+            {"name": "SkidlarkGuideManager", "components": [
+                {"type": "SkidlarkGuideManager", "guideField": "Prefabs/Field/GuideRace"}]},
             {"template": "UI/GameCanvas", "name": "GameCanvas"},
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 7.5, -51], "rotation": [21, 0, 0],
              "components": [
@@ -825,6 +892,7 @@ def main():
         names.add(p.name)
     write("prefabs/Field/StartZone.json", start_zone())
     write("prefabs/Field/GoalZone.json", goal_zone())
+    write("prefabs/Field/GuideRace.json", guide_race())
     write("prefabs/Field/Coin.json", coin_template())
     lengths = [180, 180, 180, 180, 180, 278.3, 278.3]
     for k in range(1, 8):

@@ -16,6 +16,7 @@
 #include "game/track/field_manager.h"
 #include "game/track/render_hide_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
+#include "game/tutorial/skidlark_guide_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/gaming_panel.h"
 #include "game/vehicles/camera_move.h"
@@ -134,6 +135,8 @@ void GameManager::OnGameStart() {
     int lv = level();
     GameLogManager::LogQuestBegin(lv);
     GameLogManager::LogWithXAL("StartGame", {"position_x_l", "position_y_l"}, std::vector<int>{lv, playGameTimes()});
+  } else if (auto* guide = SkidlarkGuideManager::Instance) {
+    guide->OnGameStart();
   }
   if (auto* hide = RenderHideManager::Instance) hide->OnGameStart();
   if (auto* field = FieldManager::Instance) field->OnGameStart();
@@ -152,6 +155,9 @@ void GameManager::OnGameStart() {
 
 void GameManager::OnGameEnd(bool clear) {
   if (waitToEnd) return;  // the first end wins
+  // In the tutorial a crash puts the player back at the phase's revive point and the race goes
+  // on; the goal stores the cleared state and the race ends as any other.
+  if (auto* guide = SkidlarkGuideManager::Instance; guide && guide->isGuiding && !guide->OnGameEnd(clear)) return;
   if (clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
   GameADManager::LoadInterstitialAd();
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
@@ -183,8 +189,10 @@ void GameManager::_OnGameEnd(bool clear) {
   isClear = clear;
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameEnd();
   if (cameraComp) cameraComp->OnGameEnd();
-  // A tutorial race sends no result events and moves no counters; none runs while its switch is off.
-  const bool guiding = !RookieGuideManager::isClear();
+  // A tutorial race sends no result events and moves no counters (its goal has just stored the
+  // cleared state, so the manager's own flag says whether this was one).
+  auto* guide = SkidlarkGuideManager::Instance;
+  const bool guiding = guide ? guide->isGuiding : !RookieGuideManager::isClear();
   if (!guiding) {
     int lv = level();
     if (clear) {
@@ -235,7 +243,7 @@ void GameManager::OnGameOver() {
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameOver();
   // RankingManager::OnGameOver here once the ranking lands.
   if (auto* ads = GameADManager::Instance) ads->ShowInterstitialADAfterSettlement();
-  // SkidlarkGuideManager::OnGameOver here once the tutorial lands.
+  if (auto* guide = SkidlarkGuideManager::Instance) guide->OnGameOver();
   if (auto* hide = RenderHideManager::Instance) hide->OnGameOver();
   if (auto* develop = DevelopManager::Instance) develop->OnGameOver();
   isGaming = false;

@@ -6,6 +6,8 @@
 #include "game/track/field_date.h"
 #include "game/flow/game_manager.h"
 #include "game/ui/gaming_panel.h"
+#include "game/track/start_point.h"
+#include "game/tutorial/skidlark_guide_manager.h"
 
 #include <algorithm>
 #include <limits>
@@ -69,10 +71,23 @@ void FieldManager::OnGamePrepare() {
   }
   Transform* root = parentOfField->transform();
   Vec3 end(0);
-  // A running tutorial would have its manager place its one field here instead; that manager is
-  // not in this build (the tutorial's switch is off), so every race takes the cleared branch.
-  zStart = builder->CreateStartingZone(root);
-  end = builder->CreateRacingTrackZone(root, PartList, zReborn);
+  SkidlarkGuideManager* guide = SkidlarkGuideManager::Instance;
+  if (RookieGuideManager::isClear() || !guide) {
+    zStart = builder->CreateStartingZone(root);
+    end = builder->CreateRacingTrackZone(root, PartList, zReborn);
+  } else {
+    PartList.clear();
+    end = guide->OnGudieCreateField(root, PartList);
+    // The tutorial field has its own start slot: progress counts from there.
+    if (GameObject* f = PartList.empty() ? nullptr : PartList.back().get()) {
+      zStart = f->transform()->position().z;
+      for (StartPoint* p : f->GetComponentsInChildren<StartPoint>(true))
+        if (p->isPlayer) {
+          zStart = p->position().z;
+          break;
+        }
+    }
+  }
   zGoal = builder->CreateGoalZone(end, root);
   if (backgroundList.empty()) backgroundList = builder->CreateBackground(root, end);
   if (applySceneryLook) ApplySceneryLook(backgroundType());

@@ -104,7 +104,38 @@ float Autopilot::GroundSteer(Vehicles& car) {
   return mathf::Clamp(yaw, -40.0f, 40.0f) / GlobalValue::turnSideMaxAngle;
 }
 
+FingerState Autopilot::AnswerWait() {
+  switch (Player::awaitedFinger) {
+    case FingerWait::None:
+      break;  // frozen for something else: the finger stays as it is
+    case FingerWait::Hold:
+      if (!fingerDown_) lastSteer_ = 0;
+      fingerDown_ = true;
+      break;
+    case FingerWait::Release:
+      fingerDown_ = false;
+      lastSteer_ = 0;
+      letGo_ = true;
+      break;
+    case FingerWait::DragLeft:
+    case FingerWait::DragRight:
+      // A fresh press lands on the touch-down point; the slide follows in the next frame.
+      lastSteer_ = fingerDown_ ? (Player::awaitedFinger == FingerWait::DragLeft ? -0.5f : 0.5f) : 0.0f;
+      fingerDown_ = true;
+      break;
+  }
+  holding = fingerDown_;
+  FingerState f;
+  f.screenWidth = kScreenWidth;
+  f.down = fingerDown_;
+  f.position = {kDownX + lastSteer_ * kDragFull, kDownY};
+  return f;
+}
+
 FingerState Autopilot::ReadFinger() {
+  // A frozen race runs no physics steps; the driver answers what it waits for, as a player
+  // reading the hint would.
+  if (Time::timeScale() <= 0) return AnswerWait();
   FingerState f;
   f.screenWidth = kScreenWidth;
   Vehicles* car = player_ && player_->car ? player_->car : gameObject()->GetComponent<Vehicles>();
@@ -117,8 +148,9 @@ FingerState Autopilot::ReadFinger() {
   wasAir_ = air;
 
   if (air) {
-    holding = AirHold(*car);
+    holding = AirHold(*car) && !letGo_;
   } else {
+    letGo_ = false;
     holding = true;
     steering = GroundSteer(*car);
     RaycastHit hit;

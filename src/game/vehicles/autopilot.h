@@ -2,7 +2,8 @@
 // what a player can give (hold, release, slide sideways from the touch-down point), read by
 // Player through the same steps as a real finger. On the ground it holds and steers away from
 // walls and the band's edges; in the air it keeps holding while more spin still lands on the
-// wheels and lets go in time for the spin to die away upright.
+// wheels and lets go in time for the spin to die away upright. When the race is frozen waiting
+// for an input (the tutorial's hints), it gives that input.
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
@@ -48,6 +49,7 @@ class Autopilot : public Component, public FingerSource {
 
  private:
   void Attach(bool on);
+  FingerState AnswerWait();
   bool AirHold(Vehicles& car);
   float GroundSteer(Vehicles& car);
   // Seconds until the vehicle is back on something of the track, from a ballistic guess.
@@ -64,6 +66,7 @@ class Autopilot : public Component, public FingerSource {
   float rideHeight_ = 0.75f;  // root height above the ground while on the wheels
   float lastSteer_ = 0;
   bool fingerDown_ = false;
+  bool letGo_ = false;  // told to let go in this flight: no more spin until it lands
 };
 
 }  // namespace tr

@@ -23,9 +23,13 @@ struct FingerState {
 class FingerSource {
  public:
   virtual ~FingerSource() = default;
-  // Read once per physics step while the race runs.
+  // Read once per physics step while the race runs, and once a frame while it is frozen.
   virtual FingerState ReadFinger() = 0;
 };
+
+// What a frozen race waits for from the finger (the tutorial's hints tell the player; the
+// built-in driver reads it here).
+enum class FingerWait { None, Hold, Release, DragLeft, DragRight };
 
 class Player : public Component {
  public:
@@ -38,6 +42,9 @@ class Player : public Component {
   // the touch-down point, the release only clears it); phone builds read the first touch.
   bool mouseStandsInForFinger = true;
 
+  // Set by whatever froze the race for an input; None when nothing waits.
+  static inline FingerWait awaitedFinger = FingerWait::None;
+
   static Player* GetPlayer() { return Instance; }
   // Hold-free mode: the car drives with no finger down since a tap.
   bool holdDriving() const { return holdDriving_; }
@@ -45,6 +52,9 @@ class Player : public Component {
 
   Vec3 position() const;
   bool isfloating() const;
+  // The finger is on the screen: the holder's last answer, or the real first touch (the left
+  // mouse button in desktop runs).
+  bool pressed() const;
 
   // Where the finger comes from; null returns to the real pointer. Not owned.
   void SetFingerSource(FingerSource* s) { source_ = s; }
@@ -52,6 +62,9 @@ class Player : public Component {
 
   void Start() override;
   void FixedUpdate() override;
+  // A frozen race (time scale 0) runs no physics steps; the finger is still followed, so a wait
+  // for a drag can see it. The vehicle is given nothing until the race runs again.
+  void Update() override;
   void OnDestroy() override;
 
   static void Reflect(Fields<Player>& f) { f("mouseStandsInForFinger", &Player::mouseStandsInForFinger); }
@@ -61,9 +74,13 @@ class Player : public Component {
 
  private:
   FingerState ReadRealFinger();
-  void SteerFrom(const FingerState& f);
-  void Drag(const FingerState& f);
+  // Reads the finger and follows it (touch-down point, drag side); steering commands only when
+  // `commands`.
+  FingerState Follow(bool commands);
+  void SteerFrom(const FingerState& f, bool commands);
+  void Drag(const FingerState& f, bool commands);
   FingerSource* source_ = nullptr;
+  FingerState last_;
   bool wasDown_ = false;
   bool holdDriving_ = false;       // hold-free mode: a tap left the car driving
   bool steeredThisTouch_ = false;  // the touch slid past the dead zone, so it is no tap

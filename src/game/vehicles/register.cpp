@@ -31,6 +31,7 @@ void RegisterVehicleComponents() {
   if (!resetInstalled) {
     SceneManager::AddStaticsReset([] {
       Player::Instance = nullptr;
+      Player::awaitedFinger = FingerWait::None;
     });
     resetInstalled = true;
   }

@@ -18,6 +18,8 @@
 #include "game/track/start_point.h"
 #include "game/ui/carage_panel.h"
 #include "game/ui/ui_manager.h"
+#include "game/tutorial/guide_ai.h"
+#include "game/tutorial/rookie_guide_manager.h"
 #include "game/vehicles/lucky_car_comp.h"
 #include "game/vehicles/magnet_comp.h"
 #include "game/vehicles/player.h"
@@ -192,7 +194,10 @@ Vehicles* VehiclesManager::CreateVehiclesAsRobot(const Vec3& position) {
   const int id = ids.empty() ? 0 : ids[size_t(Random::Range(0, int(ids.size())))];
   Vehicles* v = _CreateVehicles(id, position, false);
   // AI (or GuideAI in the tutorial) drives it once the opponents' driver lands.
-  if (driveOpponents) v->gameObject()->AddComponent<LaneKeeper>();
+  if (!RookieGuideManager::isClear())
+    v->gameObject()->AddComponent<GuideAI>();
+  else if (driveOpponents)
+    v->gameObject()->AddComponent<LaneKeeper>();
   if (RenderHideManager* hide = RenderHideManager::Instance)
     hide->AddRenderHideCompTo(v->gameObject(), kOpponentDrawDistance);
   return v;
