@@ -19,6 +19,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--races", o.races, "headless: play this many races")->check(CLI::NonNegativeNumber);
   app.add_flag("--autopilot", o.autopilot, "the built-in driver plays the player's car");
   app.add_option("--report", o.report, "headless: write one JSON line per race to FILE, or - for stdout");
+  app.add_flag("--keep-progress", o.keepProgress,
+               "headless: race on the progress saved in the data folder and keep what is won (default: a fresh "
+               "progress each run, so a seed repeats)");
   app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail")
       ->check(CLI::IsMember({"fill", "nofill", "fail"}));
   app.add_flag("--consent-region", o.consentRegion, "play as in a region where analytics consent must be asked");

@@ -20,6 +20,7 @@ struct Options {
   int races = 0;
   bool autopilot = false;
   std::string report;
+  bool keepProgress = false;  // headless races play on the saved progress
   std::string adMode = "fill";
   // The player is in a region where the analytics consent must be asked (the host's answer).
   bool consentRegion = false;

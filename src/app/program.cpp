@@ -145,6 +145,7 @@ int Program::RunHeadless() {
     r.report = o_.report.empty() ? "-" : o_.report;
     r.adMode = o_.adMode;
     r.autopilot = o_.autopilot;
+    r.freshProgress = !o_.keepProgress;
     r.frame = [this](float seconds) {
       platform::Host::Pump(seconds);
       if (!platform::Host::GameFramesPaused()) GameFrame(seconds);

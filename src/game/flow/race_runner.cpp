@@ -9,7 +9,13 @@
 #include "engine/storage/key_value_store.h"
 #include "engine/storage/prefs.h"
 #include "game/flow/game_scene.h"
+#include "game/progression/currency_manager.h"
+#include "game/progression/develop_manager.h"
+#include "game/progression/lucky_box.h"
+#include "game/progression/mission.h"
 #include "game/track/field_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicles/vehicles_data.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"
 
@@ -52,9 +58,85 @@ class StoreSwap {
   KeyValueStore* previous_;
 };
 
+// Stands in for the end-of-race panels while the scene has none: the mission rewards, the lucky
+// box and the purse are collected as a player pressing the plain "collect" buttons would.
+void CollectTheRace() {
+  if (MissionManager* m = MissionManager::Instance; m && !UIManager::GetPanel("MissionPanel"))
+    for (int i = 0; i < 3; ++i) m->GiveReward(i);
+  if (LuckyBoxManager* l = LuckyBoxManager::Instance; l && l->hasPick && !UIManager::GetPanel("LuckyAwardPanel"))
+    l->GetReward();
+  if (CurrencyManager* c = CurrencyManager::Instance; c && !UIManager::GetPanel("SettlementPanel"))
+    c->CollectGamingTempCoin();
+}
+
+// Buys upgrades while one is affordable, the cheaper first; the number bought.
+int BuyAffordableUpgrades() {
+  DevelopManager* d = DevelopManager::Instance;
+  if (!d) return 0;
+  int bought = 0;
+  for (int guard = 0; guard < 64; ++guard) {
+    const bool coin = d->CoinValueLevelUpStatus() == 1, boost = d->FilpBoostLevelUpStatus() == 1;
+    if (!coin && !boost) break;
+    if (coin && (!boost || d->coinLevelUpCoin() <= DevelopManager::filpLevelUpCoin())) d->CoinValueLevelUpWithCostCoin();
+    else d->filpBoostLevelUpWithCostCoin();
+    ++bought;
+  }
+  return bought;
+}
+
+// Where the economy stands; the earned and spent figures are totals since the run began.
+RaceEconomy EconomyNow() {
+  RaceEconomy e;
+  const EconomyStats& s = CurrencyManager::stats;
+  e.coinsEarned = s.coinsEarned;
+  e.coinsSpent = s.coinsSpent;
+  e.diamondsEarned = s.diamondsEarned;
+  e.diamondsSpent = s.diamondsSpent;
+  e.missionsCompleted = s.missionsCompleted;
+  e.luckyBoxes = s.luckyBoxesCollected;
+  e.coinCount = CurrencyManager::coinCount();
+  e.diamondCount = CurrencyManager::diamondCount();
+  e.coinValueLevel = DevelopManager::coinValueLevel();
+  e.filpBoostLevel = DevelopManager::filpBoostLevel();
+  for (bool done : {MissionManager::SlotDone(1), MissionManager::SlotDone(2), MissionManager::SlotDone(3)})
+    e.missionsDone += done;
+  if (LuckyBoxManager* l = LuckyBoxManager::Instance) e.luckyBoxChance = l->probability();
+  if (VehiclesData::VehiclesDictionary)
+    for (const VehiclesData::Ptr& v : VehiclesData::VehiclesDictionary->InOrder())
+      if (VehiclesData::IsOwned(v->id)) e.ownedVehicles.push_back(v->id);
+  return e;
+}
+
+// `now` with its running totals turned into what happened since `before`.
+RaceEconomy Since(const RaceEconomy& before, RaceEconomy now) {
+  now.coinsEarned -= before.coinsEarned;
+  now.coinsSpent -= before.coinsSpent;
+  now.diamondsEarned -= before.diamondsEarned;
+  now.diamondsSpent -= before.diamondsSpent;
+  now.missionsCompleted -= before.missionsCompleted;
+  now.luckyBoxes -= before.luckyBoxes;
+  return now;
+}
+
+void AddEconomy(ordered_json& j, const RaceEconomy& e) {
+  j["coinsEarned"] = e.coinsEarned;
+  j["coinsSpent"] = e.coinsSpent;
+  j["diamondsEarned"] = e.diamondsEarned;
+  j["diamondsSpent"] = e.diamondsSpent;
+  j["coinCount"] = e.coinCount;
+  j["diamondCount"] = e.diamondCount;
+  j["coinValueLevel"] = e.coinValueLevel;
+  j["filpBoostLevel"] = e.filpBoostLevel;
+  j["upgradesBought"] = e.upgradesBought;
+  j["missionsCompleted"] = e.missionsCompleted;
+  j["missionsDone"] = e.missionsDone;
+  j["luckyBoxes"] = e.luckyBoxes;
+  j["luckyBoxChance"] = e.luckyBoxChance;
+}
+
 }  // namespace
 
-std::string RaceReportLine(int index, const RaceOutcome& r) {
+std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e) {
   ordered_json j;
   j["race"] = index;
   j["trackId"] = r.trackId;
@@ -70,6 +152,7 @@ std::string RaceReportLine(int index, const RaceOutcome& r) {
   j["endReason"] = r.endReason;
   j["endPiece"] = r.endPiece;
   j["endZ"] = Round2(r.endZ);
+  if (e) AddEconomy(j, *e);
   return j.dump();
 }
 
@@ -101,6 +184,8 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   }
 
   std::vector<RaceOutcome> races;
+  std::vector<RaceEconomy> economy;
+  RaceEconomy last;  // running totals at the end of the previous race
   GameSceneOptions scene;
   scene.autopilot = o.autopilot;
   RegisterGameScene(scene);
@@ -115,10 +200,18 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
     loop->overDelay = 0.1f;
     loop->pilotStarts = true;  // the pilot presses start whether or not it drives
     loop->maxRaceSeconds = o.maxRaceSeconds;
+    if (races.empty()) last = EconomyNow();
     loop->onRaceOver = [&](const RaceOutcome& r) {
+      CollectTheRace();
+      const int bought = o.buyUpgrades && o.autopilot ? BuyAffordableUpgrades() : 0;
+      RaceEconomy now = EconomyNow();
+      economy.push_back(Since(last, now));
+      economy.back().upgradesBought = bought;
+      last = now;
       races.push_back(r);
-      if (out) *out << RaceReportLine(int(races.size()), r) << "\n" << std::flush;
+      if (out) *out << RaceReportLine(int(races.size()), r, &economy.back()) << "\n" << std::flush;
       if (o.onRace) o.onRace(r);
+      if (o.onEconomy) o.onEconomy(economy.back());
     };
     const float dt = FrameClock::kHeadlessFrameTime;
     const long long cap = (long long)(double(o.races) * (o.maxRaceSeconds + 30) / dt) + 600;
@@ -132,6 +225,18 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   }
   SceneManager::Unload();
 
+  RaceEconomy total = economy.empty() ? RaceEconomy{} : economy.back();
+  total.coinsEarned = total.coinsSpent = total.diamondsEarned = total.diamondsSpent = 0;
+  total.upgradesBought = total.missionsCompleted = total.luckyBoxes = 0;
+  for (const RaceEconomy& e : economy) {
+    total.coinsEarned += e.coinsEarned;
+    total.coinsSpent += e.coinsSpent;
+    total.diamondsEarned += e.diamondsEarned;
+    total.diamondsSpent += e.diamondsSpent;
+    total.upgradesBought += e.upgradesBought;
+    total.missionsCompleted += e.missionsCompleted;
+    total.luckyBoxes += e.luckyBoxes;
+  }
   int finished = 0, crashed = 0, timeouts = 0, flips = 0, boosts = 0, coins = 0, withFlips = 0, withBoosts = 0;
   double time = 0;
   for (const RaceOutcome& r : races) {
@@ -159,6 +264,8 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   sum["coins"] = coins;
   sum["meanRaceTime"] = races.empty() ? 0.0 : Round2(time / double(races.size()));
   sum["seed"] = o.seed;
+  AddEconomy(sum, total);
+  sum["ownedVehicles"] = total.ownedVehicles;
   if (out) *out << sum.dump() << "\n" << std::flush;
   return 0;
 }

@@ -6,10 +6,25 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tr {
 
 struct RaceOutcome;
+
+// The economy over one race: what was earned and spent from the end of the previous race to the
+// end of this one (its payout and the upgrades bought after it included), and where the balances,
+// levels and vehicles stand then.
+struct RaceEconomy {
+  long coinsEarned = 0, coinsSpent = 0, diamondsEarned = 0, diamondsSpent = 0;
+  int coinCount = 0, diamondCount = 0;
+  int coinValueLevel = 0, filpBoostLevel = 0;
+  int upgradesBought = 0;
+  int missionsCompleted = 0, missionsDone = 0;  // completed in this race; slots done now
+  int luckyBoxes = 0;                           // collected in this race
+  int luckyBoxChance = 0;
+  std::vector<int> ownedVehicles;
+};
 
 struct RaceRunOptions {
   int races = 1;
@@ -23,6 +38,8 @@ struct RaceRunOptions {
   // Races start from a fresh progress (track 0, level 1, starter vehicle) in a private settings
   // store, so that a run repeats whatever was played before; off, they play on the saved progress.
   bool freshProgress = true;
+  // The built-in driver buys every upgrade it can afford after each race's payout.
+  bool buyUpgrades = true;
   // The track of the first race (fresh progress only); -1 keeps the track table's start.
   int startTrack = -1;
   float maxRaceSeconds = 240;
@@ -30,13 +47,14 @@ struct RaceRunOptions {
   std::function<void(float seconds)> frame;
   // Told about every race as it is reported (tests, the benchmark).
   std::function<void(const RaceOutcome&)> onRace;
+  std::function<void(const RaceEconomy&)> onEconomy;
 };
 
 // Plays the races; 0 when all were played, 1 when the run could not be completed (the reason
 // is logged and written to standard error).
 int RunHeadlessRaces(const RaceRunOptions& options);
 
-// The report line of one race, and the summary over a run.
-std::string RaceReportLine(int index, const RaceOutcome& r);
+// The report line of one race (with its economy when given).
+std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e = nullptr);
 
 }  // namespace tr

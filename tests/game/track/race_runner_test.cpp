@@ -35,7 +35,9 @@ TEST_F(HeadlessRaces, TheSameSeedGivesTheSameReportByteForByte) {
   // Three race lines and the summary.
   EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 4);
   for (const char* key : {"\"trackId\"", "\"level\"", "\"result\"", "\"place\"", "\"racers\"", "\"raceTime\"",
-                          "\"flips\"", "\"boosts\"", "\"coins\"", "\"reviveOffered\"", "\"summary\""})
+                          "\"flips\"", "\"boosts\"", "\"coins\"", "\"reviveOffered\"", "\"summary\"",
+                          "\"coinsEarned\"", "\"coinsSpent\"", "\"diamondsEarned\"", "\"coinCount\"",
+                          "\"coinValueLevel\"", "\"filpBoostLevel\"", "\"missionsCompleted\"", "\"luckyBoxes\""})
     EXPECT_NE(a.find(key), std::string::npos) << key;
   o.seed = 6;
   EXPECT_NE(Run(o), a);

@@ -1,0 +1,83 @@
+# The economy over many headless races on saved progress: every race pays at least its purse of
+# 10, balances follow what was earned and spent, the built-in driver buys every upgrade it can
+# afford at the table's prices, missions get done, and a second start of the program on the same
+# data folder goes on from where the first stopped. The same seed repeats the same races.
+source "$(dirname "$0")/lib.sh"
+command -v python3 >/dev/null || skip "no python3 to read the report"
+data="$work/data"
+run() {  # run NAME RACES SEED DATA
+  "$prog" --headless --races "$2" --seed "$3" --autopilot --keep-progress --report "$work/$1.jsonl" \
+    --data-dir "$4" 2>"$work/$1.log" || fail "run $1 failed: $(tail -3 "$work/$1.log")"
+}
+day=$(date +%F)
+run first 30 5 "$data"
+[ -f "$data/VehiclesSave" ] || fail "no VehiclesSave after the first run"
+cp "$data/VehiclesSave" "$work/VehiclesSave.first"
+run second 4 6 "$data"
+cmp -s "$data/VehiclesSave" "$work/VehiclesSave.first" || fail "VehiclesSave changed though nothing was bought"
+# Same seed, fresh folder: the same races, byte for byte (compared over the first ten).
+run again 10 5 "$work/data-again"
+head -10 "$work/first.jsonl" >"$work/first10"
+head -10 "$work/again.jsonl" >"$work/again10"
+cmp -s "$work/first10" "$work/again10" || fail "same seed, different races: $(diff "$work/first10" "$work/again10" | head -4)"
+same_day=0
+[ "$(date +%F)" = "$day" ] && same_day=1
+
+python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$same_day" <<'EOF' || fail "the report does not add up (above)"
+import json, sys
+first = [json.loads(l) for l in open(sys.argv[1])]
+second = [json.loads(l) for l in open(sys.argv[2])]
+tables = {r["id"]: r for r in json.load(open(sys.argv[3]))}
+same_day = sys.argv[4] == "1"
+bad = []
+def check(ok, what):
+    if not ok:
+        bad.append(what)
+
+def walk(lines, start, name):
+    races, summary = lines[:-1], lines[-1]
+    check(summary.get("summary") is True and summary["races"] == len(races), name + ": summary")
+    prev = dict(start)
+    for r in races:
+        at = "%s race %d" % (name, r["race"])
+        check(r["coinsEarned"] >= 10, at + ": a race pays at least its purse of 10")
+        check(r["coinCount"] == prev["coinCount"] + r["coinsEarned"] - r["coinsSpent"], at + ": coin balance")
+        check(r["diamondCount"] == prev["diamondCount"] + r["diamondsEarned"] - r["diamondsSpent"], at + ": diamonds")
+        cost = 0
+        for key, tid in (("coinValueLevel", 1), ("filpBoostLevel", 2)):
+            check(r[key] >= prev[key], at + ": " + key + " never falls")
+            cost += sum(tables[tid]["currency"][l] for l in range(prev[key], r[key]))
+        check(r["coinsSpent"] == cost, at + ": spent %d, the levels bought cost %d" % (r["coinsSpent"], cost))
+        check(r["upgradesBought"] == r["coinValueLevel"] + r["filpBoostLevel"] - prev["coinValueLevel"] - prev["filpBoostLevel"],
+              at + ": upgrades bought")
+        # Nothing affordable is left unbought.
+        for key, tid in (("coinValueLevel", 1), ("filpBoostLevel", 2)):
+            t = tables[tid]
+            if r[key] < len(t["value"]) - 1:
+                check(r["coinCount"] < t["currency"][min(r[key], len(t["currency"]) - 1)], at + ": could still buy " + key)
+        if same_day:
+            check(r["missionsDone"] == prev["missionsDone"] + r["missionsCompleted"], at + ": missions done")
+        check(10 <= r["luckyBoxChance"] <= 100, at + ": lucky box chance")
+        prev = r
+    for key in ("coinCount", "diamondCount", "coinValueLevel", "filpBoostLevel", "missionsDone"):
+        check(summary[key] == prev[key], name + ": summary " + key)
+    for key in ("coinsEarned", "coinsSpent", "diamondsEarned", "diamondsSpent", "missionsCompleted", "upgradesBought",
+                "luckyBoxes"):
+        check(summary[key] == sum(r[key] for r in races), name + ": summary total " + key)
+    return prev, summary
+
+zero = {"coinCount": 0, "diamondCount": 0, "coinValueLevel": 0, "filpBoostLevel": 0, "missionsDone": 0}
+last, s1 = walk(first, zero, "first run")
+check(s1["upgradesBought"] > 0 and s1["coinValueLevel"] + s1["filpBoostLevel"] > 0, "first run: no upgrade was bought")
+check(s1["missionsCompleted"] > 0, "first run: no mission was completed")
+check(s1["coinsEarned"] > 30 * 10, "first run: the races paid only their purses")
+# The second start goes on from the first one's end.
+_, s2 = walk(second, last, "second run")
+won = last["result"] == "finished" and last["place"] == 1
+check(second[0]["trackId"] == last["trackId"] + (1 if won else 0), "second run: the track progress was lost")
+check(s2["ownedVehicles"] == s1["ownedVehicles"], "second run: the owned vehicles changed")
+for b in bad:
+    print(b, file=sys.stderr)
+sys.exit(1 if bad else 0)
+EOF
+echo ok
