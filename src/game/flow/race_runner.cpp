@@ -58,13 +58,13 @@ class StoreSwap {
   KeyValueStore* previous_;
 };
 
-// Stands in for the end-of-race panels while the scene has none: the mission rewards, the lucky
-// box and the purse are collected as a player pressing the plain "collect" buttons would.
+// What a player collecting the plain rewards would take before the next race: the headless run
+// moves on before the end panels have played, so it pays the completed missions and the lucky
+// box itself (each pays once, whoever asks first), and the purse while there is no result panel.
 void CollectTheRace() {
-  if (MissionManager* m = MissionManager::Instance; m && !UIManager::GetPanel("MissionPanel"))
+  if (MissionManager* m = MissionManager::Instance)
     for (int i = 0; i < 3; ++i) m->GiveReward(i);
-  if (LuckyBoxManager* l = LuckyBoxManager::Instance; l && l->hasPick && !UIManager::GetPanel("LuckyAwardPanel"))
-    l->GetReward();
+  if (LuckyBoxManager* l = LuckyBoxManager::Instance; l && l->hasPick) l->GetReward();
   if (CurrencyManager* c = CurrencyManager::Instance; c && !UIManager::GetPanel("SettlementPanel"))
     c->CollectGamingTempCoin();
 }

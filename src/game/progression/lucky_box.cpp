@@ -130,6 +130,7 @@ int LuckyBoxManager::LuckyBonus() const {
 
 void LuckyBoxManager::OnGameStart() {
   hasPick = false;
+  rewardPaid = false;
   bool place = hasCreate || GameManager::playGameTimes() < 2;
   if (!place) {
     int r = Random::Range(0, 100);
@@ -211,6 +212,8 @@ int LuckyBoxManager::GetADRewardStatus() const {
 }
 
 void LuckyBoxManager::GetReward() {
+  if (rewardPaid) return;
+  rewardPaid = true;
   SetHasPickLuckyBox(true);
   GameLogManager::LogWithXAL("BoxReward", {"position_x_l"}, std::vector<int>{gameBoxData.id});
   CurrencyManager::stats.luckyBoxesCollected++;

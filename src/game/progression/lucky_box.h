@@ -87,6 +87,7 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
   Weak<GameObject> box;
   LuckyBoxData gameBoxData;
   bool hasPick = false;
+  bool rewardPaid = false;  // the race's box paid out; it pays once (cleared at race start)
   static inline bool hasCreate = false;  // lives for the process
 
   // The race pieces (FieldManager's PartList) and the player's lucky bonus, as the race reports them.

@@ -309,6 +309,7 @@ void MissionManager::OnGameStart() {
   for (size_t i = 0; i < 3; ++i) {
     hasMissionValueHasChange[i] = false;
     finishToGiveReward[i] = false;
+    rewardPaid[i] = false;
     missionType[i] = i < ms.size() ? ms[i]->type : 0;
   }
   ShowOnPanel();
@@ -351,10 +352,11 @@ float MissionManager::GetMissionProcess(int slot, int& now, int& total) const {
 }
 
 void MissionManager::GiveReward(int i) {
-  if (i < 0 || i > 2 || !finishToGiveReward[size_t(i)]) return;
+  if (i < 0 || i > 2 || !finishToGiveReward[size_t(i)] || rewardPaid[size_t(i)]) return;
   auto ms = missions();
   CurrencyManager* c = CurrencyManager::Instance;
   if (size_t(i) >= ms.size() || !c) return;
+  rewardPaid[size_t(i)] = true;
   const MissionData& m = *ms[size_t(i)];
   if (m.coin > 0 && m.diamon > 0) c->OnAddDiamonAndCoint(m.coin, m.diamon);
   else if (m.coin > 0) c->OnAddCurrency(CurrencyType::coin, m.coin);

@@ -145,6 +145,7 @@ TEST_F(LuckyBoxes, VideoRaisesTheBoxContent) {
   for (Case c : {Case{1, 150, 450, 0}, Case{2, 5, 0, 15}}) {
     CurrencyManager::SetCoinCount(0);
     CurrencyManager::SetDiamondCount(0);
+    lucky->rewardPaid = false;  // a new race's box
     lucky->gameBoxData.type = c.type;
     lucky->gameBoxData.count = c.count;
     LoadedRewardedVideo();
@@ -153,6 +154,9 @@ TEST_F(LuckyBoxes, VideoRaisesTheBoxContent) {
     Seconds(RewardedVideoSeconds());
     EXPECT_EQ(CurrencyManager::coinCount(), c.coins) << c.type;
     EXPECT_EQ(CurrencyManager::diamondCount(), c.diamonds) << c.type;
+    lucky->GetReward();  // the collect button after the video
+    EXPECT_EQ(CurrencyManager::coinCount(), c.coins) << c.type << ": a box pays once";
+    EXPECT_EQ(CurrencyManager::diamondCount(), c.diamonds) << c.type << ": a box pays once";
   }
   EXPECT_TRUE(LuckyBoxManager::hasPickLuckyBox());
 }

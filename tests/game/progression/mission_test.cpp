@@ -131,6 +131,7 @@ TEST_F(Missions, CountingDuringARaceFlagsAndTheEndOfTheRaceCompletes) {
   CurrencyManager::SetCoinCount(0);
   missions->GiveReward(0);
   missions->GiveReward(1);  // not finished: pays nothing
+  missions->GiveReward(0);  // paid already: a completion pays once
   EXPECT_EQ(CurrencyManager::coinCount(), 100);
   EXPECT_EQ(CurrencyManager::diamondCount(), 0);
   EXPECT_TRUE(missions->LastMissionHasPass(1));
