@@ -1,7 +1,8 @@
 # The economy over many headless races on saved progress: every race pays at least its purse of
-# 10, balances follow what was earned and spent, the built-in driver buys every upgrade it can
-# afford at the table's prices, missions get done, and a second start of the program on the same
-# data folder goes on from where the first stopped. The same seed repeats the same races.
+# 10, balances follow what was earned and spent, the pilot buys every upgrade it can afford on the
+# home panel at the table's prices before each race, missions get done, and a second start of the
+# program on the same data folder goes on from where the first stopped. The same seed repeats the
+# same races.
 source "$(dirname "$0")/lib.sh"
 command -v python3 >/dev/null || skip "no python3 to read the report"
 data="$work/data"
@@ -50,11 +51,12 @@ def walk(lines, start, name):
         check(r["coinsSpent"] == cost, at + ": spent %d, the levels bought cost %d" % (r["coinsSpent"], cost))
         check(r["upgradesBought"] == r["coinValueLevel"] + r["filpBoostLevel"] - prev["coinValueLevel"] - prev["filpBoostLevel"],
               at + ": upgrades bought")
-        # Nothing affordable is left unbought.
+        # The race started with nothing affordable left unbought on the home panel.
         for key, tid in (("coinValueLevel", 1), ("filpBoostLevel", 2)):
             t = tables[tid]
             if r[key] < len(t["value"]) - 1:
-                check(r["coinCount"] < t["currency"][min(r[key], len(t["currency"]) - 1)], at + ": could still buy " + key)
+                check(prev["coinCount"] - r["coinsSpent"] < t["currency"][min(r[key], len(t["currency"]) - 1)],
+                      at + ": started with " + key + " affordable")
         if same_day:
             check(r["missionsDone"] == prev["missionsDone"] + r["missionsCompleted"], at + ": missions done")
         check(10 <= r["luckyBoxChance"] <= 100, at + ": lucky box chance")

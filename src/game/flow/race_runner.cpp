@@ -69,21 +69,6 @@ void CollectTheRace() {
     c->CollectGamingTempCoin();
 }
 
-// Buys upgrades while one is affordable, the cheaper first; the number bought.
-int BuyAffordableUpgrades() {
-  DevelopManager* d = DevelopManager::Instance;
-  if (!d) return 0;
-  int bought = 0;
-  for (int guard = 0; guard < 64; ++guard) {
-    const bool coin = d->CoinValueLevelUpStatus() == 1, boost = d->FilpBoostLevelUpStatus() == 1;
-    if (!coin && !boost) break;
-    if (coin && (!boost || d->coinLevelUpCoin() <= DevelopManager::filpLevelUpCoin())) d->CoinValueLevelUpWithCostCoin();
-    else d->filpBoostLevelUpWithCostCoin();
-    ++bought;
-  }
-  return bought;
-}
-
 // Where the economy stands; the earned and spent figures are totals since the run began.
 RaceEconomy EconomyNow() {
   RaceEconomy e;
@@ -199,14 +184,15 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
     loop->startDelay = 0.1f;
     loop->overDelay = 0.1f;
     loop->pilotStarts = true;  // the pilot presses start whether or not it drives
+    loop->pilot.buyUpgrades = o.buyUpgrades;
     loop->maxRaceSeconds = o.maxRaceSeconds;
     if (races.empty()) last = EconomyNow();
     loop->onRaceOver = [&](const RaceOutcome& r) {
       CollectTheRace();
-      const int bought = o.buyUpgrades && o.autopilot ? BuyAffordableUpgrades() : 0;
       RaceEconomy now = EconomyNow();
       economy.push_back(Since(last, now));
-      economy.back().upgradesBought = bought;
+      economy.back().upgradesBought =
+          now.coinValueLevel + now.filpBoostLevel - last.coinValueLevel - last.filpBoostLevel;
       last = now;
       races.push_back(r);
       if (out) *out << RaceReportLine(int(races.size()), r, &economy.back()) << "\n" << std::flush;

@@ -13,8 +13,8 @@ namespace tr {
 struct RaceOutcome;
 
 // The economy over one race: what was earned and spent from the end of the previous race to the
-// end of this one (its payout and the upgrades bought after it included), and where the balances,
-// levels and vehicles stand then.
+// end of this one (the upgrades bought on the home panel before it and its payout included), and
+// where the balances, levels and vehicles stand then.
 struct RaceEconomy {
   long coinsEarned = 0, coinsSpent = 0, diamondsEarned = 0, diamondsSpent = 0;
   int coinCount = 0, diamondCount = 0;
@@ -38,7 +38,7 @@ struct RaceRunOptions {
   // Races start from a fresh progress (track 0, level 1, starter vehicle) in a private settings
   // store, so that a run repeats whatever was played before; off, they play on the saved progress.
   bool freshProgress = true;
-  // The built-in driver buys every upgrade it can afford after each race's payout.
+  // Before each race the pilot presses the home panel's buy buttons while an upgrade is affordable.
   bool buyUpgrades = true;
   // The track of the first race (fresh progress only); -1 keeps the track table's start.
   int startTrack = -1;
