@@ -14,6 +14,7 @@ namespace tr {
 namespace {
 constexpr float kStep = 0.02f;
 constexpr float kDragFull = 400;  // reference pixels that give full steering
+constexpr float kHoldRate = 360;  // the spin while the finger is down in the air
 
 // Degrees from upright, in (-180, 180].
 float FromUpright(float a) {
@@ -55,10 +56,16 @@ float Autopilot::PredictTimeToLand(Vehicles& car) {
   const Vec3 p = car.posistion();
   const Vec3 v = car.rb ? car.rb->velocity() : Vec3(0);
   const Vec3 g = Physics::gravity();
-  for (float t = kStep; t <= 4; t += 2 * kStep) {
+  landingPitch_ = 0;
+  for (float t = kStep; t <= 4; t += kStep) {
     Vec3 q = p + v * t + 0.5f * g * t * t;
     if (q.y < -20) return t;
-    if (Physics::Raycast(q + vec3::up, vec3::down, 1 + rideHeight_, GlobalValue::TrackLayer)) return t;
+    RaycastHit hit;
+    if (Physics::Raycast(q + vec3::up, vec3::down, 1 + rideHeight_, GlobalValue::TrackLayer, hit)) {
+      // A slope ahead wants the nose down (or up) by its own angle to come down flat on it.
+      landingPitch_ = spinSign(car) * v3::SignedAngle(vec3::up, hit.normal, vec3::right);
+      return t;
+    }
   }
   return 4;
 }
@@ -66,16 +73,40 @@ float Autopilot::PredictTimeToLand(Vehicles& car) {
 bool Autopilot::AirHold(Vehicles& car) {
   timeToLand = PredictTimeToLand(car);
   const float t = timeToLand;
-  float now = spinAngle_ + SpinLeft(car, car.rotatingSpeed, t);
-  predictedLandingAngle = FromUpright(now);
+  // Where the spin ends if let go now, and the range that holding from now on can give: held
+  // for a moment the spin drops to a steady 360 and dies away from there; held to the end it
+  // turns 360 a second all the way down.
+  const float release = spinAngle_ + SpinLeft(car, car.rotatingSpeed, t) - landingPitch_;
+  const float holdLeast = spinAngle_ + SpinLeft(car, kHoldRate, t) - landingPitch_;
+  const float holdMost = spinAngle_ + kHoldRate * t - landingPitch_;
+  predictedLandingAngle = FromUpright(release);
   if (!doFlips) return false;
-  // Holding spins at a steady 360; the most it can reach is holding to the end.
-  float most = spinAngle_ + 360 * t;
-  if (most <= now) return false;
-  float target = 360 * std::floor((most + landingTolerance) / 360);
-  if (target >= now - landingTolerance) return now < target - landingTolerance;
-  // No upright landing is in reach: come down as near to it as holding or letting go allows.
-  return std::fabs(FromUpright(most)) < std::fabs(FromUpright(now));
+  auto holdError = [&](float target) {
+    return target < holdLeast ? holdLeast - target : target > holdMost ? target - holdMost : 0.0f;
+  };
+  auto error = [&](float target) { return std::min(std::fabs(release - target), holdError(target)); };
+  // Keep the revolution chosen earlier in the jump while it is still in reach; otherwise take the
+  // most flips that can still come down upright, with room to correct a late guess.
+  if (targetRevolutions_ < 0 || error(360.0f * float(targetRevolutions_)) > landingTolerance) {
+    targetRevolutions_ = -1;
+    float best = 1e9f;
+    for (int n = int(std::floor((std::max(release, holdMost) + landingTolerance) / 360)); n >= 0; --n) {
+      const float target = 360.0f * float(n);
+      const bool byRelease = std::fabs(release - target) <= landingTolerance;
+      const bool byHolding = target >= holdLeast - landingTolerance && target <= holdMost - holdMargin;
+      if (byRelease || byHolding) {
+        targetRevolutions_ = n;
+        break;
+      }
+      if (error(target) < best) {
+        best = error(target);
+        targetRevolutions_ = n;
+      }
+    }
+  }
+  const float target = 360.0f * float(std::max(targetRevolutions_, 0));
+  // Hold only when that comes down nearer the target than letting go now.
+  return holdError(target) + 2 < std::fabs(release - target);
 }
 
 float Autopilot::GroundSteer(Vehicles& car) {
@@ -142,7 +173,10 @@ FingerState Autopilot::ReadFinger() {
   if (!car || !car->rb) return f;
   const bool air = car->isFloating;
   const float pitch = spinSign(*car) * v3::SignedAngle(vec3::up, car->transform()->up(), car->transform()->right());
-  if (air && !wasAir_) spinAngle_ = pitch;
+  if (air && !wasAir_) {
+    spinAngle_ = pitch;
+    targetRevolutions_ = -1;
+  }
   else if (air) spinAngle_ += mathf::DeltaAngle(lastPitch_, pitch);
   lastPitch_ = pitch;
   wasAir_ = air;

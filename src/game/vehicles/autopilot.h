@@ -24,6 +24,8 @@ class Autopilot : public Component, public FingerSource {
   float lookAheadMin = 12;
   // Landing within this many degrees of upright is good enough to let go.
   float landingTolerance = 25;
+  // Degrees of spin a chosen landing keeps in hand, so that a late guess can still be met.
+  float holdMargin = 30;
 
   // What it decided on the last step (tests read these).
   bool holding = false;
@@ -40,7 +42,7 @@ class Autopilot : public Component, public FingerSource {
   static void Reflect(Fields<Autopilot>& f) {
     f("doFlips", &Autopilot::doFlips)("laneHalfWidth", &Autopilot::laneHalfWidth)(
         "lookAheadTime", &Autopilot::lookAheadTime)("lookAheadMin", &Autopilot::lookAheadMin)(
-        "landingTolerance", &Autopilot::landingTolerance);
+        "landingTolerance", &Autopilot::landingTolerance)("holdMargin", &Autopilot::holdMargin);
   }
 
   // The virtual screen the finger lives on.
@@ -63,7 +65,9 @@ class Autopilot : public Component, public FingerSource {
   bool wasAir_ = false;
   float spinAngle_ = 0;   // accumulated spin since take-off, degrees, in the vehicle's spin direction
   float lastPitch_ = 0;
-  float rideHeight_ = 0.75f;  // root height above the ground while on the wheels
+  float rideHeight_ = 0.75f;
+  float landingPitch_ = 0;    // spin angle that lies flat on the predicted landing surface
+  int targetRevolutions_ = -1;  // revolutions the current jump aims for, -1 before choosing  // root height above the ground while on the wheels
   float lastSteer_ = 0;
   bool fingerDown_ = false;
   bool letGo_ = false;  // told to let go in this flight: no more spin until it lands
