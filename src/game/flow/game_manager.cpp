@@ -22,6 +22,7 @@
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles_data.h"
+#include "game/vehicles/vehicles.h"
 #include "game/vehicles/vehicles_manager.h"
 
 #include <cmath>
@@ -161,6 +162,11 @@ void GameManager::OnGameEnd(bool clear) {
   if (clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
   GameADManager::LoadInterstitialAd();
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
+  // Until the ranking lands: the place as the race stopped (opponents ahead of the player).
+  endPlace_ = 1;
+  if (Player* p = Player::GetPlayer(); p && p->car && VehiclesManager::Instance)
+    for (Vehicles* v : VehiclesManager::Instance->Opponents())
+      if (v->posistion().z > p->position().z) ++endPlace_;
   isGaming = false;
   isPause = false;
 }
@@ -198,7 +204,7 @@ void GameManager::_OnGameEnd(bool clear) {
     if (clear) {
       LogFPS();
       GameLogManager::LogQuestCompleted(lv);
-      int place = 1;
+      int place = endPlace_;
       GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
       if (place <= 1) {
         MissionCounter::SetWinGame(MissionCounter::winGame() + 1);

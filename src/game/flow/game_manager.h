@@ -73,6 +73,7 @@ class GameManager : public Component, public Singleton<GameManager> {
   static void ResetStatics();
 
  private:
+  int endPlace_ = 1;  // the player's place when the race stopped
   Routine WaitToOnGameEnd(bool clear);
   void _OnGameEnd(bool clear);
 };

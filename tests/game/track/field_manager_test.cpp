@@ -120,6 +120,9 @@ TEST_F(TrackInScene, AWinOnTheLastTrackGoesBackFiveAndAStoredIdBeyondTheTableIsP
   Prefs::SetInt(FieldManager::kTrackKey, 9);
   LoadGame();
   gm().OnGameStart();
+  // A win: the player crosses the line ahead of the whole grid.
+  ASSERT_TRUE(Player::GetPlayer() && Player::GetPlayer()->car);
+  Player::GetPlayer()->car->transform()->SetPosition({0, 1, 200});
   gm().OnGameEnd(true);
   Seconds(1.2);
   EXPECT_EQ(FieldManager::racingTrackId(), 5);
