@@ -6,7 +6,9 @@
 namespace tr {
 
 class GamingPanel;
+class LuckyAwardPanel;
 class MainPanel;
+class MissionPanel;
 
 class RacePilot {
  public:
@@ -23,10 +25,16 @@ class RacePilot {
  private:
   bool StepGamingPanel(GamingPanel& hud);
   bool StepMainPanel(MainPanel& home);
+  // The missions: looked at once between races from the home panel, and closed by OK (also at
+  // the end of a race, once the presentation lets it).
+  bool StepMissionPanel(MissionPanel& missions);
+  // The lucky box: tapped open, then collected.
+  bool StepLuckyAwardPanel(LuckyAwardPanel& award);
   // Waits pressDelay on the panel last seen, then true once; a new panel starts the wait again.
   bool Ready(const void* panel, float dt);
 
   const void* watching_ = nullptr;
+  bool missionsSeen_ = false;  // the missions were opened on this visit home
   float dt_ = 0;
   float waited_ = 0;
   int presses_ = 0;

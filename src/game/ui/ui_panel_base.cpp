@@ -38,6 +38,14 @@ void UIPanelBase::OnBackPress() { UIManager::ClosePanel(gameObject()->name); }
 void UIPanelBase::OnClosBtnClick() { UIManager::ClosePanel(gameObject()->name); }
 
 void UIPanelBase::PlayShow() {
+  // A hide still under way (of any type) must not finish after the panel opened again: its end
+  // would switch the panel off, or leave it half off screen.
+  if (auto* ani = gameObject()->GetComponent<PanelAni>(); ani && (ani->is_moving || ani->is_zooming)) {
+    ani->StopMoving();
+    ani->StopZooming();
+    transform()->SetLocalPosition(Vec3(0));
+    transform()->SetLocalScale(Vec3(1));
+  }
   switch (show_type) {
     case ShowOutType::Move:
       PanelAni::GetPanelAniCompFrom(gameObject())->Move(Vec2(1080, 0), Vec3(0), show_time, true);

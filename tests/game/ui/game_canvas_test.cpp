@@ -8,6 +8,7 @@
 #include "game/progression/develop_manager.h"
 #include "game/ui/gaming_panel.h"
 #include "game/ui/main_panel.h"
+#include "game/ui/mission_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/track/field_manager_fixture.h"
 
@@ -69,10 +70,33 @@ TEST_F(GameCanvas, PilotBuysWhatItCanAffordThenPressesStart) {
   EXPECT_EQ(DevelopManager::coinValueLevel(), 1);
   EXPECT_EQ(DevelopManager::filpBoostLevel(), 1);
   EXPECT_EQ(CurrencyManager::coinCount(), 50);
-  EXPECT_EQ(loop->pilot.presses(), 3);
+  EXPECT_EQ(loop->pilot.presses(), 5);  // missions and their OK, two upgrades, start
   // The driver is on the car and the HUD's bar follows the race.
   Seconds(2);
   EXPECT_GT(hud->processBar->fillAmount, 0.0f);
+}
+
+// Between races the pilot opens the missions by the home panel's button and closes them by OK,
+// once a visit; it never goes near the settings, so nothing is wiped.
+TEST_F(GameCanvas, PilotLooksAtTheMissionsOnceAndWipesNothing) {
+  CurrencyManager::SetCoinCount(40);  // nothing to buy
+  Load(true);
+  auto* missions = dynamic_cast<MissionPanel*>(UIManager::GetPanel("MissionPanel"));
+  ASSERT_NE(missions, nullptr);
+  int framesShown = 0;
+  bool settingsSeen = false;
+  for (int i = 0; i < 600 && !GameManager::isGaming; ++i) {
+    Frame();
+    framesShown += missions->is_active;
+    if (UIPanelBase* s = UIManager::GetPanel("SettingPanel")) settingsSeen |= s->is_active;
+  }
+  ASSERT_TRUE(GameManager::isGaming);
+  EXPECT_GT(framesShown, 10) << "the missions stayed in view a while";
+  EXPECT_FALSE(missions->is_active);
+  EXPECT_FALSE(settingsSeen);
+  EXPECT_EQ(loop->pilot.presses(), 3);  // missions, OK, start
+  EXPECT_EQ(CurrencyManager::coinCount(), 40);
+  EXPECT_TRUE(Prefs::HasKey("missionData_1"));
 }
 
 }  // namespace

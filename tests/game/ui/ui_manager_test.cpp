@@ -182,5 +182,26 @@ TEST_F(PanelWorld, ClosingDuringTheSlideInTurnsItAround) {
   EXPECT_EQ(p->transform()->localPosition(), Vec3(1080, 0, 0));
 }
 
+// A panel that opens at once but slides out (the home panel) reopened before its slide ends:
+// the slide's end must not switch it off again or leave it off to the side.
+TEST_F(PanelWorld, ReopeningDuringAHideOfAnotherTypeKeepsThePanelUpAndInPlace) {
+  for (ShowOutType out : {ShowOutType::Move, ShowOutType::Jump}) {
+    CountingPanel* p = Panel(out == ShowOutType::Move ? "Slide" : "Pop", ShowOutType::None);
+    p->out_type = out;
+    p->show_time = 0.5f;
+    Manager({p});
+    const std::string name = p->gameObject()->name;
+    UIManager::OpenPanel(name);
+    UIManager::ClosePanel(name);
+    Frames(5);
+    UIManager::OpenPanel(name);
+    Frames(60);
+    EXPECT_TRUE(p->gameObject()->activeSelf()) << name;
+    EXPECT_EQ(p->transform()->localPosition(), Vec3(0)) << name;
+    EXPECT_EQ(p->transform()->localScale(), Vec3(1)) << name;
+    scene().DestroyImmediate(UIManager::Instance->gameObject());
+  }
+}
+
 }  // namespace
 }  // namespace tr::test
