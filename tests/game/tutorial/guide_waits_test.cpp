@@ -1,8 +1,6 @@
 // Each phase's frozen wait, with a finger held by the test: the race stands still (time scale 0)
 // with the dimming and the hint until the input it asks for comes, and a wrong input does not
 // release it. A crash puts the player back at the phase's revive point.
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "game/tutorial/guide_ai.h"
 #include "game/tutorial/guide_ai.h"
 #include "tests/game/tutorial/tutorial_world.h"
@@ -10,57 +8,7 @@
 namespace tr::test {
 namespace {
 
-class GuideWaits : public TutorialWorld {
- protected:
-  void SetUp() override {
-    TutorialWorld::SetUp();
-    LoadGame(false);
-    Seconds(0.5);  // on its wheels on the grid
-    hints = dynamic_cast<RookideGuidePanel*>(UIManager::GetPanel("GuidePanel"));
-    ASSERT_NE(hints, nullptr);
-    TakeFinger();
-    gm().OnGameStart();
-    ASSERT_TRUE(hints->gameObject()->activeInHierarchy());
-  }
-  void TakeFinger() {
-    finger = ScriptedFinger{};
-    Player::GetPlayer()->SetFingerSource(&finger);
-  }
-  // Finger down without sliding, or sliding `pixels` from where it went down.
-  void Hold(float pixels = 0) {
-    finger.down = true;
-    finger.slide = pixels;
-  }
-  void Release() {
-    finger.down = false;
-    finger.slide = 0;
-  }
-  // Runs `n` frames and answers whether the race stood still through all of them.
-  bool StaysFrozen(int n) {
-    const float z = car()->posistion().z;
-    for (int i = 0; i < n; ++i) {
-      Frame();
-      if (!frozen()) return false;
-    }
-    return car()->posistion().z == z;
-  }
-  // Moves the player just past the current phase's end, so the next one starts.
-  void SkipPhase() {
-    const int before = guide().nowPhase();
-    Place(Vec3(0, 1, phase()->transform()->position().z + 1));
-    Hold();
-    ASSERT_TRUE(FramesUntil([&] { return guide().nowPhase() == before + 1; }, 10));
-    Frames(2);  // the next phase starts
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  std::string tip() const { return hints->textUI->gameObject()->activeSelf() ? hints->textUI->text : ""; }
-  bool dimming() const { return hints->isFadingIn && hints->bgImg->gameObject()->activeSelf(); }
-
-  ScriptedFinger finger;
-  RookideGuidePanel* hints = nullptr;
-};
+class GuideWaits : public GuidedRace {};
 
 TEST_F(GuideWaits, TheTutorialStartsOnItsOwnFieldWithItsPhasesInOrder) {
   ASSERT_EQ(field().PartList.size(), 1u);

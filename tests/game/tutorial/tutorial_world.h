@@ -1,6 +1,8 @@
 // The real game scene with the tutorial switched on (or off), headless: the scene's own managers,
 // the tutorial field, and a finger held by the test or by the built-in driver.
 #pragma once
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/tutorial/rookide_guide_panel.h"
 #include "game/tutorial/rookie_guide_unit.h"
 #include "game/tutorial/skidlark_guide_manager.h"
@@ -55,6 +57,59 @@ class TutorialWorld : public RaceWorld {
     v->rb->SetAngularVelocity(Vec3(0));
   }
   bool frozen() const { return Time::timeScale() == 0; }
+};
+
+// A tutorial race started from the home screen, with the test holding the player's finger.
+class GuidedRace : public TutorialWorld {
+ protected:
+  void SetUp() override {
+    TutorialWorld::SetUp();
+    LoadGame(false);
+    Seconds(0.5);  // on its wheels on the grid
+    hints = dynamic_cast<RookideGuidePanel*>(UIManager::GetPanel("GuidePanel"));
+    ASSERT_NE(hints, nullptr);
+    TakeFinger();
+    gm().OnGameStart();
+    ASSERT_TRUE(hints->gameObject()->activeInHierarchy());
+  }
+  void TakeFinger() {
+    finger = ScriptedFinger{};
+    Player::GetPlayer()->SetFingerSource(&finger);
+  }
+  // Finger down without sliding, or sliding `pixels` from where it went down.
+  void Hold(float pixels = 0) {
+    finger.down = true;
+    finger.slide = pixels;
+  }
+  void Release() {
+    finger.down = false;
+    finger.slide = 0;
+  }
+  // Runs `n` frames and answers whether the race stood still through all of them.
+  bool StaysFrozen(int n) {
+    const float z = car()->posistion().z;
+    for (int i = 0; i < n; ++i) {
+      Frame();
+      if (!frozen()) return false;
+    }
+    return car()->posistion().z == z;
+  }
+  // Moves the player just past the current phase's end, so the next one starts.
+  void SkipPhase() {
+    const int before = guide().nowPhase();
+    Place(Vec3(0, 1, phase()->transform()->position().z + 1));
+    Hold();
+    ASSERT_TRUE(FramesUntil([&] { return guide().nowPhase() == before + 1; }, 10));
+    Frames(2);  // the next phase starts
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  std::string tip() const { return hints->textUI->gameObject()->activeSelf() ? hints->textUI->text : ""; }
+  bool dimming() const { return hints->isFadingIn && hints->bgImg->gameObject()->activeSelf(); }
+
+  ScriptedFinger finger;
+  RookideGuidePanel* hints = nullptr;
 };
 
 }  // namespace tr::test
