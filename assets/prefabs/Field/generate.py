@@ -457,7 +457,7 @@ def goal_zone():
 GUIDE = {
     "start": -14, "move_end": 60,
     "tip_left": 100, "wall_left": 130, "tip_right": 165, "wall_right": 195, "side_end": 215,
-    "ramp": 300, "ramp_length": 9, "ramp_height": 1.6, "jump_end": 380,
+    "ramp": 300, "ramp_length": 9, "ramp_height": 2.2, "jump_end": 380,
     "waiting": [(-7.5, 410), (7.5, 418), (-7.5, 426)], "end": 660,
     "revive": [-14, 66, 222, 386],
 }
