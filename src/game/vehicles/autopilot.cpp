@@ -90,7 +90,7 @@ bool Autopilot::AirHold(Vehicles& car) {
   if (targetRevolutions_ < 0 || error(360.0f * float(targetRevolutions_)) > landingTolerance) {
     targetRevolutions_ = -1;
     float best = 1e9f;
-    for (int n = int(std::floor((std::max(release, holdMost) + landingTolerance) / 360)); n >= 0; --n) {
+    for (int n = int(std::floor(std::max(release, holdMost) / 360)) + 1; n >= 0; --n) {
       const float target = 360.0f * float(n);
       const bool byRelease = std::fabs(release - target) <= landingTolerance;
       const bool byHolding = target >= holdLeast - landingTolerance && target <= holdMost - holdMargin;

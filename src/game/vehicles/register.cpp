@@ -8,6 +8,7 @@
 #include "game/vehicles/moto_vehicles.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/playground.h"
+#include "game/vehicles/tire_indentation.h"
 #include "game/vehicles/vehicles.h"
 
 namespace tr {
@@ -19,6 +20,7 @@ void RegisterVehicleComponents() {
   ComponentRegistry::Register<BounceMoto>("BounceMoto");
   ComponentRegistry::Register<Player>("Player");
   ComponentRegistry::Register<Autopilot>("Autopilot");
+  ComponentRegistry::Register<TireIndentation>("TireIndentation");
   ComponentRegistry::Register<PlaygroundDirector>("PlaygroundDirector");
   ComponentRegistry::Register<PlaygroundCamera>("PlaygroundCamera");
   GameManager::playerPosition = [](Vec3& out) {

@@ -19,6 +19,7 @@
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/vehicles/player.h"
+#include "game/vehicles/tire_indentation.h"
 #include "game/ui/gaming_panel.h"
 
 #include <algorithm>
@@ -167,9 +168,12 @@ void Vehicles::Update() {
 
 void Vehicles::FixedUpdate() {
   if (!rb) return;
-  if (IsShowIndentation())
+  if (IsShowIndentation()) {
     ShowIndentationComp();
-  // else: break off the marks that exist (TireIndentation::OnBreakIndentation, with the tyre marks).
+  } else {
+    for (TireIndentation* mark : indentationComp)
+      if (mark) mark->OnBreakIndentation();
+  }
   if (!isFloating && GameManager::isGameCompUpdate()) CheckToAddForceAtWheel();
   Vec3 p = transform()->position();
   if (p.y > 30) transform()->SetPosition({p.x, 30, p.z});
@@ -339,12 +343,18 @@ bool Vehicles::IsShowIndentation() { return isPlayer() && std::fabs(Yaw()) > 15;
 
 void Vehicles::ShowIndentationComp() {
   CreateIndentationComp();
-  // Extending both marks (TireIndentation::OnDrawIndentation) comes with the tyre marks.
+  // Copies: drawing can break a mark off, which empties its slot.
+  for (TireIndentation* mark : std::vector<TireIndentation*>(indentationComp))
+    if (mark) mark->OnDrawIndentation();
 }
 
 void Vehicles::CreateIndentationComp() {
-  // Slot 0 follows wheel collider 2, slot 1 wheel collider 3: TireIndentation::CreateIndentation
-  // fills them once the tyre marks land.
+  // The rear wheels: slot 0 follows wheel collider 2, slot 1 wheel collider 3.
+  for (size_t slot = 0; slot < indentationComp.size() && slot < 2; ++slot) {
+    const size_t wheel = slot + 2;
+    if (indentationComp[slot] || wheel >= wheelColliders.size() || !wheelColliders[wheel]) continue;
+    TireIndentation::CreateIndentation(int(slot), wheelColliders[wheel], this);
+  }
 }
 
 // --- rank label ---------------------------------------------------------------------------------
