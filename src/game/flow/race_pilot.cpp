@@ -7,7 +7,11 @@
 #include "game/ui/lucky_award_panel.h"
 #include "game/ui/main_panel.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/setting_panel.h"
 #include "game/ui/ui_manager.h"
+
+#include <string>
+
 #include "game/vehicles/vehicles_manager.h"
 
 namespace tr {
@@ -34,12 +38,17 @@ bool RacePilot::Step(float dt) {
   if (!GameManager::isOutOfGame) missionsSeen_ = false;
   auto* missions = dynamic_cast<MissionPanel*>(UIManager::Instance ? UIManager::GetPanel("MissionPanel") : nullptr);
   auto* award = dynamic_cast<LuckyAwardPanel*>(UIManager::Instance ? UIManager::GetPanel("LuckyAwardPanel") : nullptr);
+  UIPanelBase* consent = UIManager::Instance ? UIManager::GetPanel("GDPRPanel") : nullptr;
   if (GamingPanel* hud = GamingPanel::Get(); hud && hud->is_active && hud->isShowReborn)
     pressed = StepGamingPanel(*hud);
+  else if (consent && consent->is_active)
+    pressed = StepConsentPanel(*consent);
   else if (missions && missions->is_active)
     pressed = StepMissionPanel(*missions);
   else if (award && award->is_active)
     pressed = StepLuckyAwardPanel(*award);
+  else if (UIPanelBase* cover = GameManager::isOutOfGame ? CoveringPanel() : nullptr)
+    pressed = StepCoveringPanel(*cover);
   else if (MainPanel* home = MainPanel::Get(); home && home->is_active && GameManager::isOutOfGame)
     pressed = StepMainPanel(*home);
   else
@@ -51,6 +60,32 @@ bool RacePilot::Step(float dt) {
 bool RacePilot::StepGamingPanel(GamingPanel& hud) {
   if (!Ready(&hud, dt_)) return false;
   return hud.rebronStart && Press(hud.rebronStart->gameObject()->GetComponent<ui::Button>());
+}
+
+bool RacePilot::StepConsentPanel(UIPanelBase& consent) {
+  if (!Ready(&consent, dt_)) return false;
+  auto* gdpr = dynamic_cast<GDPRPanel*>(&consent);
+  return gdpr && Press(gdpr->agree);
+}
+
+UIPanelBase* RacePilot::CoveringPanel() const {
+  UIManager* ui = UIManager::Instance;
+  if (!ui) return nullptr;
+  // The race's own screens, and the result and revive offers, which have steps of their own.
+  static const char* const kOwnSteps[] = {"MainPanel",       "GamingPanel",     "CurrencyPanel", "GDPRPanel",
+                                          "MissionPanel",    "LuckyAwardPanel", "SettlementPanel", "RebornPanel"};
+  for (auto& [name, panel] : ui->ui_panels) {
+    if (!panel->is_active || !Shown(panel->close)) continue;
+    bool own = false;
+    for (const char* n : kOwnSteps) own = own || name == n;
+    if (!own) return panel;
+  }
+  return nullptr;
+}
+
+bool RacePilot::StepCoveringPanel(UIPanelBase& panel) {
+  if (!Ready(&panel, dt_)) return false;
+  return Press(panel.close);
 }
 
 bool RacePilot::StepMainPanel(MainPanel& home) {

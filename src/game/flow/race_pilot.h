@@ -1,6 +1,8 @@
 // The built-in driver's hands on the panels: between races it presses the buttons a player
-// would (buy an affordable upgrade, start), and it taps the continue prompt after a revive. One
-// small step per panel, tried in turn each frame; the race itself is driven by Autopilot.
+// would (agree to the consent question, look at the missions, buy an affordable upgrade,
+// start), it taps the continue prompt after a revive, opens and collects a lucky box, and closes
+// a screen left over the home panel. One small step per panel, tried in turn each frame (a
+// panel's own step before the catch-all close); the race itself is driven by Autopilot.
 #pragma once
 
 namespace tr {
@@ -9,6 +11,7 @@ class GamingPanel;
 class LuckyAwardPanel;
 class MainPanel;
 class MissionPanel;
+class UIPanelBase;
 
 class RacePilot {
  public:
@@ -30,6 +33,10 @@ class RacePilot {
   bool StepMissionPanel(MissionPanel& missions);
   // The lucky box: tapped open, then collected.
   bool StepLuckyAwardPanel(LuckyAwardPanel& award);
+  bool StepConsentPanel(UIPanelBase& consent);
+  // Any other open screen with a close button, so the home panel comes back to the front.
+  bool StepCoveringPanel(UIPanelBase& panel);
+  UIPanelBase* CoveringPanel() const;
   // Waits pressDelay on the panel last seen, then true once; a new panel starts the wait again.
   bool Ready(const void* panel, float dt);
 

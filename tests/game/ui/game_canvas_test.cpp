@@ -99,5 +99,26 @@ TEST_F(GameCanvas, PilotLooksAtTheMissionsOnceAndWipesNothing) {
   EXPECT_TRUE(Prefs::HasKey("missionData_1"));
 }
 
+TEST_F(GameCanvas, PilotClosesAScreenLeftOverTheHomePanelBeforeStarting) {
+  Load(true);
+  // The first screen of the scene that opens with a close button showing.
+  UIPanelBase* cover = nullptr;
+  for (const char* name : {"OffersPanel", "CaragePanel", "SettingPanel"}) {
+    UIPanelBase* p = UIManager::GetPanel(name);
+    if (!p) continue;
+    UIManager::OpenPanel(name);
+    if (p->close && p->close->gameObject()->activeInHierarchy()) {
+      cover = p;
+      break;
+    }
+    UIManager::ClosePanel(name);
+  }
+  if (!cover) GTEST_SKIP() << "no screen with a close button";
+  for (int i = 0; i < 900 && !GameManager::isGaming; ++i) Frame();
+  ASSERT_TRUE(GameManager::isGaming);
+  EXPECT_FALSE(cover->is_active) << cover->gameObject()->name;
+  EXPECT_EQ(loop->pilot.presses(), 4);  // close, missions and their OK, start
+}
+
 }  // namespace
 }  // namespace tr::test

@@ -167,13 +167,28 @@ TEST_F(Home, FingerPressesAndRisesWhileTheHintBlinks) {
   EXPECT_NEAR(home->holdTip->alpha(), 0.5f, 0.03f);
 }
 
-TEST_F(Home, NavigationToAScreenThisSceneLacksKeepsTheHomePanel) {
-  for (const char* name : {"SettingPanel", "MissionPanel"})
-    if (UIManager::GetPanel(name)) GTEST_SKIP() << name << " is in the scene now";
-  home->missionBtn->Click();
-  home->settingBtn->Click();
-  EXPECT_TRUE(home->is_active);
-  EXPECT_TRUE(hud->is_active);
+TEST_F(Home, NavigationButtonsOpenTheirScreensInPlaceOfTheHome) {
+  struct Case {
+    ui::Button* MainPanel::*button;
+    const char* target;
+  };
+  const Case cases[] = {{&MainPanel::carageBtn, "CaragePanel"},
+                        {&MainPanel::missionBtn, "MissionPanel"},
+                        {&MainPanel::settingBtn, "SettingPanel"},
+                        {&MainPanel::buyBtn, "OffersPanel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    UIPanelBase* target = UIManager::GetPanel(c.target);
+    if (!target) continue;  // a screen this build does not have: the home panel stays
+    ASSERT_TRUE((home->*c.button)->Click());
+    EXPECT_TRUE(target->is_active);
+    EXPECT_FALSE(home->is_active);
+    EXPECT_FALSE(hud->is_active);
+    UIManager::ClosePanel(c.target);
+    home->OpenPanel();
+    UIManager::OpenPanel("GamingPanel");
+    Seconds(1.1f);
+  }
 }
 
 TEST_F(Home, GarageButtonClosesTheHudAndHomeAndOpensTheGarage) {
