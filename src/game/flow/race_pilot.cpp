@@ -71,9 +71,11 @@ bool RacePilot::StepConsentPanel(UIPanelBase& consent) {
 UIPanelBase* RacePilot::CoveringPanel() const {
   UIManager* ui = UIManager::Instance;
   if (!ui) return nullptr;
-  // The race's own screens, and the result and revive offers, which have steps of their own.
+  // The race's own screens, the tutorial's, and the result and revive offers, which have steps of
+  // their own.
   static const char* const kOwnSteps[] = {"MainPanel",       "GamingPanel",     "CurrencyPanel", "GDPRPanel",
-                                          "MissionPanel",    "LuckyAwardPanel", "SettlementPanel", "RebornPanel"};
+                                          "MissionPanel",    "LuckyAwardPanel", "SettlementPanel", "RebornPanel",
+                                          "GuidePanel"};
   for (auto& [name, panel] : ui->ui_panels) {
     if (!panel->is_active || !Shown(panel->close)) continue;
     bool own = false;
