@@ -145,8 +145,11 @@ def mission_row(i):
         reward,
         node("WithAD", [rect((300, 56), (10, 10))]),
         node("WithoutAD", [rect((300, 0), (10, 10))]),
-        button("Finish", "button_orange", (300, -58), (230, 96), "FINISH", 40, icon="video", active=False,
-               caption_pos=(-14, 2)),
+        node("Finish", [rect((300, -58), (230, 96)), image("button_orange", sliced=True, raycast=True),
+                        {"type": "Button"}], [
+            node("Icon", [rect((-72, 2), (58, 58)), image("video")]),
+            node("Text", [rect((28, 3), (150, 90)), text("FINISH", 36, bestFit=True, minSize=22)]),
+        ], active=False),
         node("NoVideo", [rect((300, -58), (230, 96)), image("button_grey", [1, 1, 1, 0.8], sliced=True)], [
             node("Icon", [rect((-75, 2), (70, 70)), image("video", [1, 1, 1, 0.6])]),
             node("Text", [rect((26, 2), (150, 90)), text("NO VIDEO", 30, [1, 1, 1, 0.85], bestFit=True, minSize=20)]),
@@ -170,7 +173,7 @@ def mission_panel():
     board, ribbon = dialog(size, "DAILY MISSIONS", "button_purple", pos)
     rows = node("Rows", [rect((0, 10), (ROW_W, 3 * ROW_H + 2 * ROW_GAP))], [mission_row(i) for i in range(3)])
     timer = node("Timer", [rect((0, pos[1] + size[1] / 2 - 150), (640, 76)),
-                           image("bar_back", [0.1, 0.14, 0.36, 1], sliced=True)], [
+                           image("button_blue", [0.45, 0.5, 0.85, 1], sliced=True)], [
         node("Label", [rect((-110, 2), (380, 70)), text("NEW MISSIONS IN", 34, [0.8, 0.88, 1, 1], outline=0)]),
         node("Time", [rect((170, 2), (220, 70)), text("00:00:00", 40, GOLD, outline=2)]),
     ])

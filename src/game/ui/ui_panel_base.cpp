@@ -39,21 +39,26 @@ void UIPanelBase::OnClosBtnClick() { UIManager::ClosePanel(gameObject()->name); 
 
 void UIPanelBase::PlayShow() {
   // A hide still under way (of any type) must not finish after the panel opened again: its end
-  // would switch the panel off, or leave it half off screen.
+  // would switch the panel off.
   if (auto* ani = gameObject()->GetComponent<PanelAni>(); ani && (ani->is_moving || ani->is_zooming)) {
     ani->StopMoving();
     ani->StopZooming();
-    transform()->SetLocalPosition(Vec3(0));
-    transform()->SetLocalScale(Vec3(1));
   }
+  // A hide leaves the panel at its own target (off to the side, or at scale 0); a show of another
+  // type must bring back what it does not animate itself.
+  Transform* t = transform();
   switch (show_type) {
     case ShowOutType::Move:
+      t->SetLocalScale(Vec3(1));
       PanelAni::GetPanelAniCompFrom(gameObject())->Move(Vec2(1080, 0), Vec3(0), show_time, true);
       break;
     case ShowOutType::Jump:
+      t->SetLocalPosition(Vec3(0));
       PanelAni::GetPanelAniCompFrom(gameObject())->Scale(Vec3(0), Vec3(1), show_time, true);
       break;
     case ShowOutType::None:
+      t->SetLocalPosition(Vec3(0));
+      t->SetLocalScale(Vec3(1));
       gameObject()->SetActive(true);
       break;
   }

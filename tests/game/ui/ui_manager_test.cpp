@@ -182,24 +182,33 @@ TEST_F(PanelWorld, ClosingDuringTheSlideInTurnsItAround) {
   EXPECT_EQ(p->transform()->localPosition(), Vec3(1080, 0, 0));
 }
 
-// A panel that opens at once but slides out (the home panel) reopened before its slide ends:
-// the slide's end must not switch it off again or leave it off to the side.
-TEST_F(PanelWorld, ReopeningDuringAHideOfAnotherTypeKeepsThePanelUpAndInPlace) {
-  for (ShowOutType out : {ShowOutType::Move, ShowOutType::Jump}) {
-    CountingPanel* p = Panel(out == ShowOutType::Move ? "Slide" : "Pop", ShowOutType::None);
-    p->out_type = out;
+// A panel that opens at once but slides out (the home panel) reopened during its slide or after
+// it: the slide's end must not switch it off again, and it must not stay off to the side.
+TEST_F(PanelWorld, ReopeningAfterAHideOfAnotherTypeBringsThePanelBackInPlace) {
+  struct Case {
+    ShowOutType show, out;
+    int framesBetween;
+  } cases[] = {{ShowOutType::None, ShowOutType::Move, 5},  {ShowOutType::None, ShowOutType::Move, 60},
+               {ShowOutType::None, ShowOutType::Jump, 5},  {ShowOutType::None, ShowOutType::Jump, 60},
+               {ShowOutType::Move, ShowOutType::Jump, 60}, {ShowOutType::Jump, ShowOutType::Move, 60}};
+  for (const Case& c : cases) {
+    CountingPanel* p = Panel("P", c.show);
+    p->out_type = c.out;
     p->show_time = 0.5f;
     Manager({p});
-    const std::string name = p->gameObject()->name;
-    UIManager::OpenPanel(name);
-    UIManager::ClosePanel(name);
-    Frames(5);
+    const std::string name = "P";
     UIManager::OpenPanel(name);
     Frames(60);
-    EXPECT_TRUE(p->gameObject()->activeSelf()) << name;
-    EXPECT_EQ(p->transform()->localPosition(), Vec3(0)) << name;
-    EXPECT_EQ(p->transform()->localScale(), Vec3(1)) << name;
+    UIManager::ClosePanel(name);
+    Frames(c.framesBetween);
+    UIManager::OpenPanel(name);
+    Frames(60);
+    SCOPED_TRACE(testing::Message() << int(c.show) << " after " << int(c.out) << ", " << c.framesBetween);
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_EQ(p->transform()->localPosition(), Vec3(0));
+    EXPECT_EQ(p->transform()->localScale(), Vec3(1));
     scene().DestroyImmediate(UIManager::Instance->gameObject());
+    scene().DestroyImmediate(p->gameObject());
   }
 }
 
