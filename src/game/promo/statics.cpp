@@ -18,6 +18,7 @@ void ResetPromoStatics() {
   SqcardLoom::Clear();
   VideoCloudAttributeMessage::Reset();
   PlayerController::leftIntervalTimes = 1;
+  VideoCanvasController::Instance = nullptr;
   SplashManager::Label.clear();
   RatePanelController::ResetStatics();
   TextField::keyboardHeight = 0;

@@ -1,4 +1,5 @@
-// Collects the log lines written while it lives, so a test can count and read them.
+// Collects the log lines written while it lives, so a test can count and read them. Information
+// lines and above are let through meanwhile, whatever level an earlier test left the log at.
 #pragma once
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -12,11 +13,16 @@ namespace tr::test {
 
 class LogCapture {
  public:
-  LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)), logger_(spdlog::default_logger()) {
+  LogCapture()
+      : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)),
+        logger_(spdlog::default_logger()),
+        level_(logger_->level()) {
     sink_->set_pattern("%l %v");
     logger_->sinks().push_back(sink_);
+    if (level_ > spdlog::level::info) logger_->set_level(spdlog::level::info);
   }
   ~LogCapture() {
+    logger_->set_level(level_);
     auto& s = logger_->sinks();
     s.erase(std::remove(s.begin(), s.end(), sink_), s.end());
   }
@@ -25,6 +31,7 @@ class LogCapture {
  private:
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
   std::shared_ptr<spdlog::logger> logger_;
+  spdlog::level::level_enum level_;
 };
 
 }  // namespace tr::test

@@ -46,10 +46,14 @@ class CardPage : public PromoWorld {
     nlohmann::json j{{"enable", 1}, {"intervalTimes", 0}, {"label", "cards"}, {"cards", {card}}};
     std::ofstream(dir.File("sqcard.json")) << j.dump();
   }
+  // The page this test made (not whatever an earlier one may have left registered), which then
+  // answers as the instance.
   VideoCanvasController* Open() {
-    Templates::Instantiate(*SceneManager::current(), "UI/VideoCards");
+    GameObject* go = Templates::Instantiate(*SceneManager::current(), "UI/VideoCards");
     SceneManager::RunFrame(0.02f);
-    return VideoCanvasController::Instance;
+    auto* page = go ? go->GetComponentInChildren<VideoCanvasController>(true) : nullptr;
+    EXPECT_EQ(VideoCanvasController::Instance, page);
+    return page;
   }
   int Count(const std::string& name) const {
     int n = 0;

@@ -132,9 +132,9 @@ TEST_F(ViewsInWindow, APageOfPlayingCards) {
                       {"package_name", "com.other.game"}};
   std::ofstream(dir.File("sqcard.json"))
       << nlohmann::json{{"enable", 1}, {"intervalTimes", 0}, {"label", "cards"}, {"cards", {card}}}.dump();
-  Templates::Instantiate(*SceneManager::current(), "UI/VideoCards");
+  GameObject* cards = Templates::Instantiate(*SceneManager::current(), "UI/VideoCards");
   Frames(1);
-  auto* page = VideoCanvasController::Instance;
+  auto* page = cards ? cards->GetComponentInChildren<VideoCanvasController>(true) : nullptr;
   ASSERT_NE(page, nullptr);
   page->PlayVideo(1);
   Frames(6);

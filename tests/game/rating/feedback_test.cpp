@@ -69,6 +69,7 @@ class Feedback : public ::testing::Test {
     platform::Host::Start(o);
     Prefs::SetString(FeedbackUpload::kEndpointSetting, server.Url("/"));
     Prefs::SetString(FeedbackUpload::kTestEndpointSetting, server.Url("/"));
+    Prefs::SetString(FeedbackUpload::kKeySetting, "m%t!e*q~");
     server.Serve("/help_upload/v1", HttpServer::Response::Ok(R"({"log_id":"77","error_code":"0","error_msg":""})"));
   }
   void TearDown() override {
@@ -132,6 +133,13 @@ TEST_F(Feedback, SettingsChooseTheKeyAndTheEndpoint) {
   auto fields = Fields(server.requests().at(0).body);
   auto base64 = net::UrlUnescape(fields[3].second);
   EXPECT_EQ(OpensslDecrypt(*base64, "k3y!k3y?", dir.path()), FeedbackParamUtil::Build(FeedbackParamUtil::Collect(9)));
+  // No key provisioned: the program has none of its own, and the block goes as a failed
+  // encryption would send it.
+  Prefs::DeleteKey(FeedbackUpload::kKeySetting);
+  EXPECT_EQ(FeedbackUpload::DesKey(), "");
+  SendAndWait(up, "", "x", 1);
+  fields = Fields(server.requests().at(1).body);
+  EXPECT_EQ(fields[3].second, FeedbackParamUtil::Build(FeedbackParamUtil::Collect(9)));
 
   for (auto [setting, expected] : std::vector<std::pair<std::string, std::string>>{
            {"https://fb.example.com", "https://fb.example.com/help_upload/v1"},

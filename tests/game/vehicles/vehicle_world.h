@@ -15,6 +15,8 @@
 #include "game/vehicles/vehicles.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <spdlog/spdlog.h>
 
 #include <cmath>
@@ -43,11 +45,13 @@ class VehicleWorld : public ::testing::Test {
     SceneManager::Unload();
     GameManager::ResetStatics();
     Input::Reset();
+    if (logLevel_) spdlog::set_level(*logLevel_);
   }
 
   // Builds `name` with vehicle `id`; the scripted finger drives it unless `realInput`.
   Vehicles* MakeScene(const std::string& name, int id = 0, bool realInput = false) {
     Prefs::Use(nullptr);
+    if (!logLevel_) logLevel_ = spdlog::default_logger()->level();
     spdlog::set_level(spdlog::level::err);  // no audio manager here: its warnings would flood the log
     Random::Seed(7);
     Input::Reset();
@@ -109,6 +113,7 @@ class VehicleWorld : public ::testing::Test {
   GameObject* root = nullptr;
   Vehicles* car = nullptr;
   Player* player = nullptr;
+  std::optional<spdlog::level::level_enum> logLevel_;  // put back after the test
   ScriptedFinger finger;
 };
 
