@@ -92,6 +92,7 @@ void GameManager::ResetStatics() {
   isGaming = false;
   isClear = false;
   isOutOfGame = true;
+  playerRanking = nullptr;
 }
 
 // --- scene start -------------------------------------------------------------------------------
@@ -189,9 +190,15 @@ bool GameManager::CheckCanReborn(bool clear) {
 
 void GameManager::_OnGameEnd(bool clear) {
   if (CheckCanReborn(clear)) {
+    // The panel revives the player or hands the race to FinishGameEnd itself.
+    if (UIManager::Instance && UIManager::GetPanel("RebornPanel")) UIManager::OpenPanel("RebornPanel");
     hasReborn = true;
     return;
   }
+  FinishGameEnd(clear);
+}
+
+void GameManager::FinishGameEnd(bool clear) {
   isClear = clear;
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameEnd();
   if (cameraComp) cameraComp->OnGameEnd();
@@ -204,7 +211,7 @@ void GameManager::_OnGameEnd(bool clear) {
     if (clear) {
       LogFPS();
       GameLogManager::LogQuestCompleted(lv);
-      int place = endPlace_;
+      int place = PlayerRanking();
       GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
       if (place <= 1) {
         MissionCounter::SetWinGame(MissionCounter::winGame() + 1);

@@ -49,6 +49,9 @@ class GameManager : public Component, public Singleton<GameManager> {
   void OnGameStart();
   void OnGameEnd(bool clear);
   bool CheckCanReborn(bool clear);
+  // The end work after the revive check: run by the delayed end, and by the revive panel when
+  // the offer is declined or its video pays nothing, so such a race ends like any crash.
+  void FinishGameEnd(bool clear);
   void OnGameContinue();
   void OnGameOver();
   void OnGamePause();
@@ -67,6 +70,13 @@ class GameManager : public Component, public Singleton<GameManager> {
   static inline std::function<bool(Vec3&)> playerPosition;
   // Whether a vehicle id is in the catalogue; answered by the catalogue once it is loaded.
   static inline std::function<bool(int)> isKnownVehicle;
+  // The player's place: the ranking answers it once it lands; until then the place as the race
+  // stopped (opponents ahead of the player at OnGameEnd).
+  static inline std::function<int()> playerRanking;
+  static int PlayerRanking() {
+    if (playerRanking) return playerRanking();
+    return Instance ? Instance->endPlace_ : 1;
+  }
   // z beyond which a crash may be revived (the end of the third track piece).
   static inline float rebornLineZ = 0;
   // The three flags and the hooks back to their first-run values.

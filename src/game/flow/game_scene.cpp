@@ -9,10 +9,13 @@
 #include "engine/ui/register.h"
 #include "game/flow/game_manager.h"
 #include "game/media/effect_register.h"
+#include "game/progression/currency_manager.h"
 #include "game/register.h"
+#include "game/track/field_date.h"
 #include "game/track/field_manager.h"
 #include "game/track/register.h"
 #include "game/ui/main_panel.h"
+#include "game/ui/ui_manager.h"
 #include "game/vehicles/autopilot.h"
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/coin_comp.h"
@@ -85,8 +88,32 @@ void RaceLoop::Awake() {
     };
 }
 
+int RaceLoop::LivePlace() const {
+  Player* p = Player::GetPlayer();
+  if (!p || !p->car) return 1;
+  int ahead = 0;
+  if (VehiclesManager* vm = VehiclesManager::Instance)
+    for (Vehicles* v : vm->Opponents())
+      if (v->posistion().z > p->position().z) ++ahead;
+  return 1 + ahead;
+}
+
+// Until the ranking lands, the ranking reward is the current track's entry for the place the
+// race stopped at (GameManager's stand-in). Only races this loop watches use it.
+void RaceLoop::InstallRankingStandIns() {
+  CurrencyManager::rankingReward = [] {
+    const FieldDate* track = FieldManager::currentRecord();
+    const int place = GameManager::PlayerRanking();
+    if (!track || place <= 0 || place > int(track->rankReward.size())) return 0;
+    return track->rankReward[size_t(place - 1)];
+  };
+}
+
 void RaceLoop::Begin() {
+  InstallRankingStandIns();
   current_ = {};
+  carried_ = {};
+  pilot.NewRace();
   current_.trackId = FieldManager::racingTrackId();
   current_.level = GameManager::level();
   if (VehiclesManager* vm = VehiclesManager::Instance) current_.racers = 1 + int(vm->Opponents().size());
@@ -100,15 +127,12 @@ void RaceLoop::NoteEnd() {
   Player* p = Player::GetPlayer();
   if (p && p->car) {
     const JumpTelemetry& t = p->car->telemetry;
-    current_.flips = t.totalFlips();
-    current_.boosts = t.boostsGiven();
-    current_.coins = t.coinsPicked;
+    // A revived race counts the crashed car's jumps and coins too.
+    current_.flips = carried_.flips + t.totalFlips();
+    current_.boosts = carried_.boosts + t.boostsGiven();
+    current_.coins = carried_.coins + t.coinsPicked;
     current_.endReason = t.endReason;
-    int ahead = 0;
-    if (VehiclesManager* vm = VehiclesManager::Instance)
-      for (Vehicles* v : vm->Opponents())
-        if (v->posistion().z > p->position().z) ++ahead;
-    current_.place = 1 + ahead;
+    current_.place = LivePlace();
     current_.endZ = p->position().z;
     if (FieldManager* f = FieldManager::Instance)
       for (const Weak<GameObject>& piece : f->PartList)
@@ -162,12 +186,26 @@ void RaceLoop::Update() {
       return;
     case Phase::Ending:
       if (gm->waitToEnd) return;
-      // Revive offers are declined: the race ends as the crash it was.
-      current_.reviveOffered = gm->hasReborn;
-      Time::SetTimeScale(1);
-      if (onRaceOver) onRaceOver(current_);
-      waited_ = 0;
-      phase_ = Phase::Over;
+      current_.reviveOffered = current_.reviveOffered || gm->hasReborn;
+      if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
+        // No end panels: a revive offer is declined and the race ends as it was.
+        Time::SetTimeScale(1);
+        Report();
+        waited_ = 0;
+        phase_ = Phase::Over;
+        return;
+      }
+      // The panels decide: a revived race goes on, a collected one has been ended and the next
+      // one prepared.
+      if (GameManager::isGaming) {
+        carried_ = current_;
+        current_.result.clear();
+        phase_ = Phase::Racing;
+      } else if (GameManager::isOutOfGame) {
+        Report();
+        waited_ = 0;
+        phase_ = Phase::Waiting;
+      }
       return;
     case Phase::Over:
       waited_ += dt;
@@ -177,6 +215,12 @@ void RaceLoop::Update() {
       gm->OnGameOver();
       return;
   }
+}
+
+void RaceLoop::Report() {
+  current_.reviveTaken = pilot.reviveTaken();
+  current_.payout = pilot.payout();
+  if (onRaceOver) onRaceOver(current_);
 }
 
 }  // namespace tr

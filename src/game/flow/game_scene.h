@@ -1,8 +1,8 @@
 // The game scene (scene 1): every race manager, the follow camera, light and sky and the
 // interface, built from the template "Scenes/Game". RaceLoop watches each race for its report;
-// with the built-in driver on (or `pilotStarts`) its RacePilot presses the home panel's buttons
-// to start each race. Until the result panels exist it ends each race (over, then the next
-// prepare) once its end has run.
+// with the built-in driver on (or `pilotStarts`) its RacePilot presses the panels' buttons: start
+// on the home panel, the revive offer, the end-of-race panels and the result's payout. A scene
+// without a result panel is ended (over, then the next prepare) by the loop once its end has run.
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
@@ -42,6 +42,10 @@ struct RaceOutcome {
   int boosts = 0;
   int coins = 0;
   bool reviveOffered = false;
+  bool reviveTaken = false;  // the revive video was asked for
+  // How the result panel was collected: "plain", "coinVideo", "diamondVideo", "tryCar", "buyCar";
+  // empty when no one pressed for it (a scene without the panel, a race played by a person).
+  std::string payout;
   std::string endReason;
   std::string endPiece;  // the race piece the player's vehicle was over at the end
   float endZ = 0;
@@ -72,11 +76,15 @@ class RaceLoop : public Component {
   enum class Phase { Waiting, Racing, Ending, Over };
   void Begin();
   void NoteEnd();
+  void Report();
+  int LivePlace() const;
+  void InstallRankingStandIns();
   Phase phase_ = Phase::Waiting;
   float waited_ = 0;
   double startedAt_ = 0;
   bool sawEndPending_ = false;
   RaceOutcome current_;
+  RaceOutcome carried_;  // counts of the car before a revive
 };
 
 }  // namespace tr

@@ -1,5 +1,6 @@
 #include "game/flow/race_pilot.h"
 
+#include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_manager.h"
@@ -7,6 +8,8 @@
 #include "game/ui/lucky_award_panel.h"
 #include "game/ui/main_panel.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/reborn_panel.h"
+#include "game/ui/settlement_panel.h"
 #include "game/ui/setting_panel.h"
 #include "game/ui/ui_manager.h"
 
@@ -20,6 +23,12 @@ namespace {
 bool Press(ui::Button* b) { return b && b->Click(); }
 bool Shown(const ui::Button* b) { return b && b->gameObject()->activeInHierarchy(); }
 }  // namespace
+
+void RacePilot::NewRace() {
+  reviveChoice_ = offerChoice_ = -1;
+  reviveTaken_ = false;
+  payout_.clear();
+}
 
 bool RacePilot::Ready(const void* panel, float dt) {
   if (panel != watching_) {
@@ -39,14 +48,20 @@ bool RacePilot::Step(float dt) {
   auto* missions = dynamic_cast<MissionPanel*>(UIManager::Instance ? UIManager::GetPanel("MissionPanel") : nullptr);
   auto* award = dynamic_cast<LuckyAwardPanel*>(UIManager::Instance ? UIManager::GetPanel("LuckyAwardPanel") : nullptr);
   UIPanelBase* consent = UIManager::Instance ? UIManager::GetPanel("GDPRPanel") : nullptr;
+  auto* offer = dynamic_cast<RebornPanel*>(UIManager::Instance ? UIManager::GetPanel("RebornPanel") : nullptr);
+  auto* result = dynamic_cast<SettlementPanel*>(UIManager::Instance ? UIManager::GetPanel("SettlementPanel") : nullptr);
   if (GamingPanel* hud = GamingPanel::Get(); hud && hud->is_active && hud->isShowReborn)
     pressed = StepGamingPanel(*hud);
+  else if (offer && offer->is_active)
+    pressed = StepRebornPanel(*offer);
   else if (consent && consent->is_active)
     pressed = StepConsentPanel(*consent);
   else if (missions && missions->is_active)
     pressed = StepMissionPanel(*missions);
   else if (award && award->is_active)
     pressed = StepLuckyAwardPanel(*award);
+  else if (result && result->is_active)
+    pressed = StepSettlementPanel(*result);
   else if (UIPanelBase* cover = GameManager::isOutOfGame ? CoveringPanel() : nullptr)
     pressed = StepCoveringPanel(*cover);
   else if (MainPanel* home = MainPanel::Get(); home && home->is_active && GameManager::isOutOfGame)
@@ -117,6 +132,32 @@ bool RacePilot::StepLuckyAwardPanel(LuckyAwardPanel& award) {
   if (Shown(award.waitToTap) && award.waitToTap->interactable) return Press(award.waitToTap);
   // The plain collect: the pilot leaves the videos to players.
   return Shown(award.collect) && Press(award.collect);
+}
+
+bool RacePilot::StepRebornPanel(RebornPanel& offer) {
+  if (reviveChoice_ < 0) reviveChoice_ = Random::Value() < reviveChance ? 1 : 0;
+  ui::Button* b = reviveChoice_ ? offer.adBtn : offer.closeBtn;
+  if (!Shown(b) || (reviveChoice_ && !offer.startCountDown)) return false;
+  if (!Ready(&offer, dt_)) return false;
+  if (reviveChoice_) reviveTaken_ = true;
+  return Press(b);
+}
+
+bool RacePilot::StepSettlementPanel(SettlementPanel& result) {
+  if (result.hasCollect || !result.collectShown()) return false;
+  if (!Ready(&result, dt_)) return false;
+  ui::Button* offer = result.offerButton();
+  if (offerChoice_ < 0) offerChoice_ = offer && Random::Value() < offerChance ? 1 : 0;
+  if (offerChoice_ == 1 && Shown(offer)) {
+    static const char* const kNames[] = {"coinVideo", "diamondVideo", "tryCar", "", "buyCar"};
+    const int type = result.extraRewardType;
+    payout_ = type >= 0 && type <= 4 ? kNames[type] : "offer";
+    // A video that pays nothing leaves the panel open: the plain collect follows.
+    offerChoice_ = 0;
+    return Press(offer);
+  }
+  payout_ = "plain";
+  return Press(result.collectBtn);
 }
 
 }  // namespace tr

@@ -4,6 +4,7 @@
 // a screen left over the home panel. One small step per panel, tried in turn each frame (a
 // panel's own step before the catch-all close); the race itself is driven by Autopilot.
 #pragma once
+#include <string>
 
 namespace tr {
 
@@ -11,6 +12,8 @@ class GamingPanel;
 class LuckyAwardPanel;
 class MainPanel;
 class MissionPanel;
+class RebornPanel;
+class SettlementPanel;
 class UIPanelBase;
 
 class RacePilot {
@@ -19,11 +22,18 @@ class RacePilot {
   // attract mode sees each screen).
   float pressDelay = 1.5f;
   bool buyUpgrades = true;
+  // Chances of watching the revive video and of taking the result panel's extra offer.
+  float reviveChance = 0.5f;
+  float offerChance = 0.5f;
 
   // One frame of `dt` real seconds; true when a button was pressed.
   bool Step(float dt);
   // Presses made so far, for tests and the attract mode's log.
   int presses() const { return presses_; }
+  // What it chose in this race (see RaceOutcome); NewRace forgets it.
+  bool reviveTaken() const { return reviveTaken_; }
+  const std::string& payout() const { return payout_; }
+  void NewRace();
 
  private:
   bool StepGamingPanel(GamingPanel& hud);
@@ -37,6 +47,10 @@ class RacePilot {
   // Any other open screen with a close button, so the home panel comes back to the front.
   bool StepCoveringPanel(UIPanelBase& panel);
   UIPanelBase* CoveringPanel() const;
+  // The revive offer: the video once its button has come in, or the close button once it shows.
+  bool StepRebornPanel(RebornPanel& offer);
+  // The result: once the collect button is in, the extra offer or the plain collect.
+  bool StepSettlementPanel(SettlementPanel& result);
   // Waits pressDelay on the panel last seen, then true once; a new panel starts the wait again.
   bool Ready(const void* panel, float dt);
 
@@ -45,6 +59,9 @@ class RacePilot {
   float dt_ = 0;
   float waited_ = 0;
   int presses_ = 0;
+  int reviveChoice_ = -1, offerChoice_ = -1;  // -1: not drawn yet
+  bool reviveTaken_ = false;
+  std::string payout_;
 };
 
 }  // namespace tr

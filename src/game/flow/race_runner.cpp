@@ -134,6 +134,8 @@ std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e
   j["boosts"] = r.boosts;
   j["coins"] = r.coins;
   j["reviveOffered"] = r.reviveOffered;
+  j["reviveTaken"] = r.reviveTaken;
+  j["payout"] = r.payout;
   j["endReason"] = r.endReason;
   j["endPiece"] = r.endPiece;
   j["endZ"] = Round2(r.endZ);

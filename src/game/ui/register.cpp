@@ -10,7 +10,9 @@
 #include "game/ui/mission_panel.h"
 #include "game/ui/offer_panel.h"
 #include "game/ui/panel_ani.h"
+#include "game/ui/reborn_panel.h"
 #include "game/ui/setting_panel.h"
+#include "game/ui/settlement_panel.h"
 #include "game/ui/ui_manager.h"
 
 namespace tr {
@@ -35,6 +37,8 @@ void RegisterUiPanelComponents() {
   ComponentRegistry::Register<TestUIPanel>("TestUIPanel");
   ComponentRegistry::Register<MainPanel>("MainPanel");
   ComponentRegistry::Register<GamingPanel>("GamingPanel");
+  ComponentRegistry::Register<SettlementPanel>("SettlementPanel");
+  ComponentRegistry::Register<RebornPanel>("RebornPanel");
   // Click bindings the layouts name (once: the table keeps every registration).
   if (ui::UiActions::Known("OnStartBtnClick")) return;
   ui::UiActions::Register<MainPanel>("OnStartBtnClick", &MainPanel::OnStartBtnClick);

@@ -2,9 +2,12 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "game/flow/game_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/carage_panel.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/settlement_panel.h"
+#include "game/vehicles/player.h"
 
 #include <algorithm>
 
@@ -124,11 +127,24 @@ void UIManager::OnGameStart() {
 }
 
 void UIManager::OnGameEnd(bool isClear) {
-  (void)isClear;
   OpenIfPresent("CurrencyPanel");
-  if (auto* missions = dynamic_cast<MissionPanel*>(GetPanel("MissionPanel"))) missions->OpenAtGameEnd();
+  // The end-of-race chain: missions, then the lucky box, then the result; each panel hands on to
+  // the next, and one this scene lacks is passed over.
+  if (auto* missions = dynamic_cast<MissionPanel*>(GetPanel("MissionPanel")))
+    missions->OpenAtGameEnd();
+  else if (GetPanel("LuckyAwardPanel"))
+    OpenPanel("LuckyAwardPanel");
+  else
+    OpenIfPresent("SettlementPanel");
   ShowGarageModels(true);
-  // The result panel's end tip joins here as that panel lands.
+  if (auto* result = dynamic_cast<SettlementPanel*>(GetPanel("SettlementPanel"))) {
+    Vec3 p(0);
+    if (Player* player = Player::GetPlayer(); player && player->car)
+      p = player->position();
+    else if (GameManager::playerPosition)
+      GameManager::playerPosition(p);
+    result->SetEndTip(SettlementPanel::EndTipFor(isClear, GameManager::PlayerRanking(), p.x));
+  }
 }
 
 }  // namespace tr

@@ -3,6 +3,7 @@
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace tr::test {
@@ -35,7 +36,8 @@ TEST_F(HeadlessRaces, TheSameSeedGivesTheSameReportByteForByte) {
   // Three race lines and the summary.
   EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 4);
   for (const char* key : {"\"trackId\"", "\"level\"", "\"result\"", "\"place\"", "\"racers\"", "\"raceTime\"",
-                          "\"flips\"", "\"boosts\"", "\"coins\"", "\"reviveOffered\"", "\"summary\"",
+                          "\"flips\"", "\"boosts\"", "\"coins\"", "\"reviveOffered\"", "\"reviveTaken\"", "\"payout\"",
+                          "\"summary\"",
                           "\"coinsEarned\"", "\"coinsSpent\"", "\"diamondsEarned\"", "\"coinCount\"",
                           "\"coinValueLevel\"", "\"filpBoostLevel\"", "\"missionsCompleted\"", "\"luckyBoxes\""})
     EXPECT_NE(a.find(key), std::string::npos) << key;
@@ -55,6 +57,23 @@ TEST_F(HeadlessRaces, EachRaceRunsTheWholeLifeCycleAndAWinMovesTheTrackOn) {
     EXPECT_EQ(races[i].trackId, races[i - 1].trackId + (won ? 1 : 0)) << i;
     EXPECT_GT(races[i].raceTime, 0) << i;
     EXPECT_GT(races[i].racers, 1) << i;
+  }
+}
+
+// The built-in driver goes through the end panels by their buttons: every race is collected
+// through the result panel, and only an offered revive can have been taken.
+TEST_F(HeadlessRaces, TheDriverAnswersTheReviveOfferAndCollectsEveryRace) {
+  RaceRunOptions o;
+  o.races = 4;
+  o.seed = 11;
+  std::vector<RaceOutcome> races;
+  Run(o, &races);
+  ASSERT_EQ(races.size(), 4u);
+  const std::set<std::string> payouts = {"plain", "coinVideo", "diamondVideo", "tryCar", "buyCar"};
+  for (const RaceOutcome& r : races) {
+    EXPECT_TRUE(payouts.count(r.payout)) << "'" << r.payout << "'";
+    if (r.reviveTaken) EXPECT_TRUE(r.reviveOffered);
+    if (r.result == "finished") EXPECT_EQ(r.endReason, "goal");
   }
 }
 

@@ -1,0 +1,134 @@
+// The revive offer in the real game scene: it freezes the race, counts 250 frames down at 0.02 a
+// frame, brings the close button in late, revives for a watched video, and ends the race as a
+// crash when declined, timed out or when the video pays nothing; a race offers it once.
+#include "engine/core/time.h"
+#include "tests/game/ui/result_world.h"
+
+namespace tr::test {
+namespace {
+
+class RevivePanel : public ResultWorld {
+ protected:
+  // A crash past the revive line with a video ready: the offer opens after the 1 s delay.
+  void CrashAndOffer() {
+    LoadedRewardedVideo();
+    RaceAndEnd(false);
+    ThroughEndDelay();
+    ASSERT_TRUE(reborn->is_active);
+    ASSERT_EQ(Time::timeScale(), 0);
+  }
+  // What every way of declining leaves: time runs again and the crash goes to the result panel
+  // through the whole end of the race.
+  void ExpectEndedAsCrash() {
+    EXPECT_FALSE(reborn->is_active);
+    EXPECT_EQ(Time::timeScale(), 1);
+    UntilResult();
+    EXPECT_FALSE(GameManager::isClear);
+    EXPECT_EQ(Events("GameOver").size(), 1u);
+    EXPECT_FALSE(vehicles().isTryingCar);
+  }
+  size_t analyticsMark_ = 0;
+};
+
+TEST_F(RevivePanel, WithoutATapItDeclinesAfter250FramesOfCountdownAndALateTapDoesNothing) {
+  ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+  EXPECT_EQ(Events("Revive_Reborn_Show").back()["bundle"]["selection_position_l"], 1);
+  EXPECT_FALSE(result->is_active);
+  EXPECT_TRUE(Events("GameOver").empty());  // the end work waits for the answer
+  const int comingIn = FramesUntil([this] { return reborn->startCountDown; }, 100);
+  EXPECT_EQ(comingIn, 50);  // the revive button grows and shrinks back, 25 frames each way
+  EXPECT_FLOAT_EQ(reborn->process->fillAmount, 1);
+  Frames(125);
+  EXPECT_NEAR(reborn->process->fillAmount, 0.5f, 0.01f);
+  const int countdown = 125 + FramesUntil([this] { return !reborn->is_active; }, 200);
+  EXPECT_EQ(countdown, 250);
+  ExpectEndedAsCrash();
+  reborn->OnClickADBtn();
+  Frames(5);
+  EXPECT_FALSE(platform::SimulatedAds::FullScreen().has_value());
+  EXPECT_FALSE(reborn->reborn);
+}
+
+TEST_F(RevivePanel, TheCloseButtonShows100FramesAfterTheReviveButtonIsInAndIsOpaque50FramesLater) {
+  ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+  EXPECT_FALSE(Shown(reborn->closeBtn));
+  EXPECT_TRUE(Shown(reborn->adBtn));
+  Frames(25);
+  EXPECT_NEAR(reborn->adBtn->transform()->localScale().x, 1.3f, 1e-4f);
+  FramesUntil([this] { return reborn->startCountDown; }, 100);
+  EXPECT_FLOAT_EQ(reborn->adBtn->transform()->localScale().x, 1);
+  Frames(99);
+  EXPECT_FALSE(Shown(reborn->closeBtn));
+  Frame();
+  EXPECT_TRUE(Shown(reborn->closeBtn));
+  Frames(49);
+  EXPECT_LT(reborn->closeBtnCanvas->alpha, 1);
+  Frame();
+  EXPECT_FLOAT_EQ(reborn->closeBtnCanvas->alpha, 1);
+}
+
+TEST_F(RevivePanel, WatchingTheVideoRevivesAndTheNextCrashOfThatRaceIsNotOffered) {
+  ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+  Vehicles* crashed = car();
+  FramesUntil([this] { return reborn->startCountDown; }, 100);
+  reborn->adBtn->Click();
+  EXPECT_FALSE(reborn->is_active);  // closed before the video plays
+  WatchVideo(true);
+  EXPECT_TRUE(reborn->reborn);
+  ASSERT_NE(car(), nullptr);
+  EXPECT_NE(car(), crashed);
+  EXPECT_GT(car()->transform()->position().z, field().zReborn);
+  EXPECT_EQ(Time::timeScale(), 0);  // held until the tap that continues
+  EXPECT_FALSE(result->is_active);
+  EXPECT_TRUE(Events("GameOver").empty());
+  gm().OnGameContinue();
+  EXPECT_TRUE(GameManager::isGameCompUpdate());
+  Seconds(1);
+  ASSERT_TRUE(GameADManager::IsRewardAdReady());  // a video is there, but the revive is used
+  gm().OnGameEnd(false);
+  ThroughEndDelay();
+  EXPECT_FALSE(reborn->is_active);
+  UntilResult();
+  EXPECT_EQ(Events("GameOver").size(), 1u);
+}
+
+TEST_F(RevivePanel, DecliningTheBackKeyAndAVideoClosedEarlyEndTheRaceAsACrash) {
+  enum class Way { CloseButton, BackKey, VideoClosedEarly };
+  for (Way way : {Way::CloseButton, Way::BackKey, Way::VideoClosedEarly}) {
+    SCOPED_TRACE(int(way));
+    analyticsMark_ = Events("GameOver").size();
+    ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+    FramesUntil([this] { return Shown(reborn->closeBtn); }, 200);
+    if (way == Way::CloseButton) {
+      reborn->closeBtn->Click();
+    } else if (way == Way::BackKey) {
+      ASSERT_TRUE(UIManager::Instance->OnBackPress);
+      UIManager::Instance->OnBackPress();
+    } else {
+      reborn->adBtn->Click();
+      WatchVideo(false);
+      EXPECT_FALSE(reborn->reborn);
+    }
+    EXPECT_FALSE(reborn->is_active);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(Events("GameOver").size(), analyticsMark_ + 1);
+    UntilResult();
+    UntilCollect();
+    result->OnCollectBtnClick();
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  }
+}
+
+TEST_F(RevivePanel, ADeclinedReviveEndsAVehicleTrialWithTheRace) {
+  LoadedRewardedVideo();
+  vehicles().isTryingCar = true;
+  vehicles().tryingId = 1;
+  ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+  FramesUntil([this] { return Shown(reborn->closeBtn); }, 200);
+  reborn->closeBtn->Click();
+  ExpectEndedAsCrash();
+  EXPECT_EQ(vehicles().tryingId, -1);
+}
+
+}  // namespace
+}  // namespace tr::test

@@ -1,0 +1,227 @@
+// The race result panel in the real game scene: its texts and formats, the reveal (first place,
+// other places, crashes), the extra offer draw with and without a video, and every payout.
+#include "tests/game/ui/result_world.h"
+
+namespace tr::test {
+namespace {
+
+TEST(ResultTexts, RewardAmountsAndEndTips) {
+  const std::pair<int, const char*> amounts[] = {
+      {0, "0"}, {10, "10"}, {999, "999"}, {1000, "1.00k"}, {1234, "1.23k"}, {1500, "1.50k"}, {25999, "26.00k"}};
+  for (auto& [coins, text] : amounts) EXPECT_EQ(SettlementPanel::RewardText(coins), text) << coins;
+
+  struct Tip {
+    bool clear;
+    int place;
+    float x;
+    const char* text;
+  };
+  const Tip tips[] = {
+      {true, 1, 0, "NEW TRACK UNLOCKED!"},          {true, 2, 0, "MORE FLIPS GIVE HIGHER SPEED!"},
+      {true, 4, 15, "MORE FLIPS GIVE HIGHER SPEED!"}, {true, 5, 0, ""},
+      {true, 9, 0, ""},                              {false, 3, 10.5f, "DRAG TO CONTROL CAR IN AIR"},
+      {false, 3, -12, "DRAG TO CONTROL CAR IN AIR"},   {false, 1, 10, "RELEASE TO STOP FLIPPING"},
+      {false, 1, -3, "RELEASE TO STOP FLIPPING"}};
+  for (const Tip& t : tips)
+    EXPECT_EQ(SettlementPanel::EndTipFor(t.clear, t.place, t.x), t.text) << t.clear << " " << t.place << " " << t.x;
+}
+
+class ResultPanel : public ResultWorld {
+ protected:
+  // The race's end with a given place, ranking reward and purse.
+  void EndRace(bool clear, int place, int bonus, int purse, float x = 0) {
+    GameManager::playerRanking = [place] { return place; };
+    CurrencyManager::rankingReward = [bonus] { return bonus; };
+    RaceAndEnd(clear, x, /*pastReviveLine=*/false);
+    CurrencyManager::Instance->gamingTempCoin = purse;
+    ThroughEndDelay();
+    UntilResult();
+    ASSERT_TRUE(result->is_active);
+  }
+  // Collects plainly and waits for the next race to be prepared.
+  void CollectAndOver() {
+    result->OnCollectBtnClick();
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  }
+  static std::string Text(ui::Text* t) { return t ? t->text : "<none>"; }
+};
+
+TEST_F(ResultPanel, AFirstPlaceGrowsTheIconTextShowsTheRibbonAndCountsTheRankingRewardIn) {
+  result->exteraRewardWeight = {0, 0, 0};
+  ASSERT_NO_FATAL_FAILURE(EndRace(true, 1, 300, 1500));
+  EXPECT_TRUE(Shown(result->rankingWithIcon));
+  EXPECT_FALSE(Shown(result->rankingWithOutIcon));
+  EXPECT_EQ(Text(result->rankingWithIcon), "1st");
+  EXPECT_EQ(Text(result->endTip), "NEW TRACK UNLOCKED!");
+  EXPECT_EQ(Text(result->reward), "1.50k");
+  EXPECT_LT(result->rankingWithIcon->transform()->localScale().x, 0.2f);  // grows from nothing
+  EXPECT_FALSE(Shown(result->caidDai));
+  Frames(10);  // 0.17 s
+  EXPECT_FALSE(Shown(result->caidDai));
+  Frames(3);  // past 0.2 s
+  EXPECT_TRUE(Shown(result->caidDai));
+  EXPECT_FLOAT_EQ(result->rankingWithIcon->transform()->localScale().x, 1);
+  // The place pulses (1 s), then the amount counts up over 1 s, never past the final amount.
+  Frames(60 + 30);
+  const std::string mid = Text(result->reward);
+  EXPECT_NE(mid, "1.50k");
+  EXPECT_NE(mid, "1.80k");
+  UntilCollect();
+  Frames(70);
+  EXPECT_EQ(Text(result->reward), "1.80k");
+  EXPECT_FLOAT_EQ(result->reward->transform()->localScale().x, 1);
+  const int before = CurrencyManager::coinCount();
+  CollectAndOver();
+  EXPECT_EQ(CurrencyManager::coinCount(), before + 1800);
+  EXPECT_FALSE(result->is_active);
+}
+
+TEST_F(ResultPanel, OtherPlacesSlideInAndACrashShowsAnExclamationButStillPaysTheReward) {
+  result->exteraRewardWeight = {0, 0, 0};
+  ASSERT_NO_FATAL_FAILURE(EndRace(true, 3, 50, 200));
+  EXPECT_EQ(Text(result->rankingWithOutIcon), "3rd");
+  EXPECT_FALSE(Shown(result->rankingWithIcon));
+  EXPECT_EQ(Text(result->endTip), "MORE FLIPS GIVE HIGHER SPEED!");
+  EXPECT_GT(result->rankingWithOutIcon->transform()->localPosition().x, 600);  // coming in from the right
+  Frames(13);
+  EXPECT_FLOAT_EQ(result->rankingWithOutIcon->transform()->localPosition().x, 0);
+  EXPECT_FLOAT_EQ(result->endTip->transform()->localPosition().x, 0);
+  UntilCollect();
+  Frames(130);
+  EXPECT_EQ(Text(result->reward), "250");
+  CollectAndOver();
+
+  ASSERT_NO_FATAL_FAILURE(EndRace(false, 4, 50, 120, /*x=*/12));
+  const std::string word = Text(result->rankingWithOutIcon);
+  EXPECT_TRUE(word == "Ouch!" || word == "Oops!") << word;
+  EXPECT_FALSE(Shown(result->caidDai));
+  EXPECT_EQ(Text(result->endTip), "DRAG TO CONTROL CAR IN AIR");
+  UntilCollect();
+  Frames(130);
+  EXPECT_EQ(Text(result->reward), "120");  // no count-up after a crash
+  const int before = CurrencyManager::coinCount();
+  CollectAndOver();
+  EXPECT_EQ(CurrencyManager::coinCount(), before + 170);  // the purse and the reward of the place held
+}
+
+TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
+  struct Case {
+    const char* name;
+    std::vector<int> weights;
+    bool video;
+    int type;
+  };
+  const Case cases[] = {
+      {"coins multiplied", {1, 0, 0}, true, SettlementPanel::kAdCoin},
+      {"coins and diamonds", {0, 1, 0}, true, SettlementPanel::kAdDiamon},
+      {"vehicle trial", {0, 0, 1}, true, SettlementPanel::kAdTryCar},
+      {"all weights 0", {0, 0, 0}, true, SettlementPanel::kNoOffer},
+      {"no video, nothing to buy", {1, 1, 1}, false, SettlementPanel::kNoOffer},
+  };
+  int framesWithOffer = 0, framesWithout = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.video)
+      LoadedRewardedVideo();
+    else
+      NoVideo();
+    result->exteraRewardWeight = c.weights;
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100));
+    EXPECT_EQ(result->extraRewardType, c.type);
+    const int frames = UntilCollect();
+    EXPECT_EQ(Shown(result->extraRewardBtn), c.type >= 0);
+    EXPECT_EQ(Shown(result->adToCoin), c.type == SettlementPanel::kAdCoin);
+    EXPECT_EQ(Shown(result->adToDiamon), c.type == SettlementPanel::kAdDiamon);
+    EXPECT_EQ(Shown(result->adToTryCar), c.type == SettlementPanel::kAdTryCar);
+    EXPECT_FALSE(Shown(result->buyDiamonCar));
+    auto shows = Events("Revive_End_Show");
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(shows.back()["bundle"]["position_x_l"], c.video ? 1 : 2);
+    if (c.type == SettlementPanel::kAdCoin) {
+      EXPECT_EQ(Text(result->adToCoin->transform()->Find("Multiple")->gameObject()->GetComponent<ui::Text>()), "x3");
+      framesWithOffer = frames;
+    }
+    if (c.type == SettlementPanel::kAdTryCar) {
+      VehiclesData::Ptr offered = vehicles().GetTryCarMsg();
+      ASSERT_TRUE(offered);
+      Transform* b = result->adToTryCar->transform();
+      EXPECT_EQ(Text(b->Find("Text")->gameObject()->GetComponent<ui::Text>()), offered->name);
+      EXPECT_EQ(b->Find("Icon")->gameObject()->GetComponent<ui::RawImage>()->picture,
+                vehicles().tryCarImg.at(offered->id));
+    }
+    if (c.weights == std::vector<int>{0, 0, 0}) framesWithout = frames;
+    CollectAndOver();
+  }
+  // Without an offer the collect button comes in without the offer's 0.3 s pop and the 1 s wait.
+  EXPECT_NEAR(framesWithOffer - framesWithout, 78, 3);
+}
+
+TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
+  struct Case {
+    const char* name;
+    std::vector<int> weights;
+    bool watch;  // the video is watched to its end (else closed before it pays)
+    int coins, diamonds;
+  };
+  // Purse 100, ranking reward 40, adCoinMultiple 3, adDiamon 5.
+  const Case cases[] = {
+      {"coins multiplied", {1, 0, 0}, true, 300, 0},
+      {"coins and diamonds", {0, 1, 0}, true, 100, 5},
+      {"vehicle trial", {0, 0, 1}, true, 140, 0},
+      {"coins video closed early, then collected plainly", {1, 0, 0}, false, 140, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadedRewardedVideo();
+    result->exteraRewardWeight = c.weights;
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 40, 100));
+    UntilCollect();
+    ui::Button* offer = result->offerButton();
+    ASSERT_NE(offer, nullptr);
+    const int tried = vehicles().canTryCarId;
+    const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
+    offer->Click();
+    EXPECT_TRUE(result->hasCollect);
+    WatchVideo(c.watch);
+    if (!c.watch) {
+      EXPECT_TRUE(result->is_active);
+      EXPECT_FALSE(result->hasCollect);  // usable again
+      EXPECT_EQ(CurrencyManager::coinCount(), coins);
+      result->collectBtn->Click();
+    }
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+    EXPECT_FALSE(result->is_active);
+    EXPECT_EQ(CurrencyManager::coinCount(), coins + c.coins);
+    EXPECT_EQ(CurrencyManager::diamondCount(), diamonds + c.diamonds);
+    if (c.weights[2] == 1) {
+      EXPECT_EQ(vehicles().usingCar(), tried);  // the next race is driven in the tried vehicle
+      EXPECT_EQ(Events("Revive_EndCar_open").back()["bundle"]["position_x_l"], tried);
+      EXPECT_EQ(Events("Revive_End_finish").size(), 1u);
+      RaceAndEnd(true, 0, false);  // the trial lasts one race
+      ThroughEndDelay();
+      EXPECT_NE(vehicles().usingCar(), tried);
+      UntilResult();
+      CollectAndOver();
+    }
+  }
+  EXPECT_EQ(Events("Revive_EndGold_open").size(), 3u);  // shown twice, paid once
+  EXPECT_EQ(Events("Revive_EndGems_open").size(), 2u);
+}
+
+TEST_F(ResultPanel, ASecondCollectTapCutsTheCoinFlightShortAndTheRaceStillEnds) {
+  result->exteraRewardWeight = {0, 0, 0};
+  ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 0, 600));
+  UntilCollect();
+  result->collectBtn->Click();
+  Frame();
+  ASSERT_TRUE(bar->isFlyingCoin());
+  EXPECT_FALSE(Shown(result->collectBtn));
+  result->OnCollectBtnClick();
+  EXPECT_FALSE(bar->isFlyingCoin());
+  EXPECT_TRUE(result->is_active);
+  FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  EXPECT_FALSE(result->is_active);
+}
+
+}  // namespace
+}  // namespace tr::test
