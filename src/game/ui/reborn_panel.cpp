@@ -70,6 +70,7 @@ void RebornPanel::OpenPanel() {
                              std::vector<int>{GameADManager::IsRewardAdReady() ? 1 : 2});
   Time::SetTimeScale(0);
   reborn = false;
+  log::Info("revive offer open: the race is frozen for {} frames", int(time / 0.02f + 0.5f));
 }
 
 void RebornPanel::ClosePanel() {

@@ -13,6 +13,7 @@
 #include "game/promo/native_video.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
+#include "game/track/field_manager.h"
 #include "game/ui/currency_panel.h"
 #include "game/ui/linear_tween.h"
 #include "game/ui/ui_manager.h"
@@ -134,6 +135,9 @@ void SettlementPanel::OpenPanel() {
     videoPlaying_ = true;
   }
   StartCoroutine(Reveal());
+  const ui::Text* place = rankingWithIcon && rankingWithIcon->gameObject()->activeSelf() ? rankingWithIcon : rankingWithOutIcon;
+  log::Info("race result: {} \"{}\", {} coins, offer {}", place ? place->text : "?", endTip ? endTip->text : "",
+            purse_, extraRewardType);
 }
 
 void SettlementPanel::ClosePanel() {
@@ -403,7 +407,10 @@ Routine SettlementPanel::Closing() {
   }
   // Closed directly, not through the manager: the back-key stack keeps its entry.
   ClosePanel();
-  if (GameManager* gm = GameManager::Instance) gm->OnGameOver();
+  if (GameManager* gm = GameManager::Instance) {
+    gm->OnGameOver();
+    log::Info("race result collected; the next race is prepared on track {}", FieldManager::racingTrackId());
+  }
 }
 
 }  // namespace tr

@@ -128,6 +128,15 @@ void UIManager::OnGameStart() {
 
 void UIManager::OnGameEnd(bool isClear) {
   OpenIfPresent("CurrencyPanel");
+  // The result's tip is set before the chain can reach the result panel, which it may do at once.
+  if (auto* result = dynamic_cast<SettlementPanel*>(GetPanel("SettlementPanel"))) {
+    Vec3 p(0);
+    if (Player* player = Player::GetPlayer(); player && player->car)
+      p = player->position();
+    else if (GameManager::playerPosition)
+      GameManager::playerPosition(p);
+    result->SetEndTip(SettlementPanel::EndTipFor(isClear, GameManager::PlayerRanking(), p.x));
+  }
   // The end-of-race chain: missions, then the lucky box, then the result; each panel hands on to
   // the next, and one this scene lacks is passed over.
   if (auto* missions = dynamic_cast<MissionPanel*>(GetPanel("MissionPanel")))
@@ -137,14 +146,6 @@ void UIManager::OnGameEnd(bool isClear) {
   else
     OpenIfPresent("SettlementPanel");
   ShowGarageModels(true);
-  if (auto* result = dynamic_cast<SettlementPanel*>(GetPanel("SettlementPanel"))) {
-    Vec3 p(0);
-    if (Player* player = Player::GetPlayer(); player && player->car)
-      p = player->position();
-    else if (GameManager::playerPosition)
-      GameManager::playerPosition(p);
-    result->SetEndTip(SettlementPanel::EndTipFor(isClear, GameManager::PlayerRanking(), p.x));
-  }
 }
 
 }  // namespace tr
