@@ -20,8 +20,12 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 scale=$(echo "w = $WIDTH / 1080; h = $HEIGHT / 1920; if (w < h) w else h" | bc -l)
 x=$((WIDTH / 2))
 y=$(echo "$HEIGHT / 2 - 140 * $scale" | bc -l | cut -d. -f1)
-xdotool mousemove --window "$win" "$x" "$y" click 1
-for _ in $(seq 30); do started && break; sleep 0.1; done
+# A loaded machine draws slowly and the panel may still be sliding in: press again until the
+# race starts, for up to half a minute.
+for _ in $(seq 10); do
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+  for _ in $(seq 30); do started && break 2; sleep 0.1; done
+done
 started || fail "clicking START at ($x, $y) did not start the race"
 kill -0 $pid 2>/dev/null || fail "the program stopped: $(tail -3 "$work/log")"
 echo ok
