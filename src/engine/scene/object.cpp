@@ -72,6 +72,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  go_->RefreshHierarchy();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -150,6 +151,7 @@ void Component::SetEnabled(bool e) {
     }
     if (!enabledCalled_) {
       enabledCalled_ = true;
+      if (!started_) go_->scene()->NoteStartPending();
       OnEnable();
     }
   } else if (enabledCalled_) {
@@ -173,19 +175,19 @@ GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  if (constructing_) return false;
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    const GameObject* g = t->gameObject();
-    if (!g->active_ || g->constructing_) return false;
-  }
-  return true;
+void GameObject::RefreshHierarchy() {
+  const Transform* p = transform_.parent();
+  const bool now = active_ && !constructing_ && (!p || p->gameObject()->hierActive_);
+  if (now == hierActive_) return;  // the subtree below depends only on this
+  hierActive_ = now;
+  for (Transform* c : transform_.children_) c->gameObject()->RefreshHierarchy();
 }
 
 void GameObject::SetActive(bool a) {
   if (a == active_) return;
   bool was = activeInHierarchy();
   active_ = a;
+  RefreshHierarchy();
   bool now = activeInHierarchy();
   if (was != now) PropagateActive(now);
 }
@@ -194,6 +196,7 @@ void GameObject::SetConstructing(bool c) {
   if (c == constructing_) return;
   bool was = activeInHierarchy();
   constructing_ = c;
+  RefreshHierarchy();
   bool now = activeInHierarchy();
   if (was != now) PropagateActive(now);
 }
@@ -208,6 +211,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->Awake();
     if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy()) {
       raw->enabledCalled_ = true;
+      if (!raw->started_) scene_->NoteStartPending();
       raw->OnEnable();
     }
   }
@@ -227,6 +231,7 @@ void GameObject::PropagateActive(bool now) {
       }
       if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy()) {
         c->enabledCalled_ = true;
+        if (!c->started_) scene_->NoteStartPending();
         c->OnEnable();
       }
     } else {

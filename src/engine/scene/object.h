@@ -7,9 +7,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tr {
@@ -90,6 +92,9 @@ class Transform {
   std::vector<Transform*> children_;
 };
 
+// Which per-frame hooks a component type overrides; the scene walks skip the others.
+enum ComponentHook : uint8_t { kHookStart = 1, kHookFixedUpdate = 2, kHookUpdate = 4, kHookLateUpdate = 8, kHookAll = 15 };
+
 class Component {
  public:
   virtual ~Component() = default;
@@ -125,6 +130,19 @@ class Component {
   bool started() const { return started_; }
   std::weak_ptr<char> lifetime() const { return life_; }
 
+  // The hooks type T overrides (a hook no class below Component declares is never called).
+  template <class T> static constexpr uint8_t HooksOf() {
+    uint8_t m = 0;
+    if (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kHookStart;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    return m;
+  }
+  // Set by whoever makes the component from its type; unknown types keep every hook.
+  void SetHooks(uint8_t hooks) { hooks_ = hooks; }
+  uint8_t hooks() const { return hooks_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -134,6 +152,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
+  uint8_t hooks_ = kHookAll;
   std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
@@ -152,7 +171,8 @@ class GameObject {
   const Transform* transform() const { return &transform_; }
   Scene* scene() const { return scene_; }
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Cached: kept up to date by SetActive, SetParent and construction, so walks need not climb.
+  bool activeInHierarchy() const { return hierActive_; }
   void SetActive(bool a);
   bool CompareTag(std::string_view t) const { return tag == t; }
   bool destroyed() const { return destroyed_; }
@@ -170,6 +190,7 @@ class GameObject {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    raw->SetHooks(Component::HooksOf<T>());
     Attach(std::move(c));
     return raw;
   }
@@ -228,6 +249,8 @@ class GameObject {
   friend class Transform;
   Component* Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool nowActive);
+  // Recomputes the cached hierarchy activity of this object and, where it changed, its subtree.
+  void RefreshHierarchy();
 
   Scene* scene_;
   Transform transform_;
@@ -235,6 +258,7 @@ class GameObject {
   bool active_ = true;
   bool destroyed_ = false;
   bool constructing_ = false;
+  bool hierActive_ = true;
   std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 

@@ -180,7 +180,11 @@ class ComponentRegistry {
   template <class T> static void Register(const std::string& name) {
     ComponentType t;
     t.name = name;
-    t.make = [] { return std::make_unique<T>(); };
+    t.make = [] {
+      auto c = std::make_unique<T>();
+      c->SetHooks(Component::HooksOf<T>());
+      return c;
+    };
     if constexpr (requires(Fields<T>& f) { T::Reflect(f); }) {
       Fields<T> f(t);
       T::Reflect(f);

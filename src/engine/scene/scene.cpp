@@ -89,6 +89,7 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
   for (GameObject* r : roots) {
     if (Transform* p = r->transform()->parent_) std::erase(p->children_, r->transform());
     r->transform()->parent_ = nullptr;
+    r->RefreshHierarchy();
   }
   auto drop = [&](std::vector<std::unique_ptr<GameObject>>& list) {
     std::vector<std::unique_ptr<GameObject>> dying;
@@ -106,6 +107,7 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
   };
   drop(objects_);
   drop(added_);
+  hookedDirty_ = true;
   std::erase_if(survivors_, [&](GameObject* g) { return gone.count(g) > 0; });
 }
 
@@ -166,16 +168,37 @@ std::vector<GameObject*> Scene::Roots() const {
   return out;
 }
 
-template <class F> void Scene::WalkComponents(F&& f) {
+const std::vector<GameObject*>& Scene::HookedObjects() {
+  if (hookedDirty_ && !walking()) {
+    hooked_.clear();
+    constexpr uint8_t frame = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
+    for (auto& o : objects_) {
+      if (!o) continue;
+      for (auto& c : o->components_)
+        if (c->hooks_ & frame) {
+          hooked_.push_back(o.get());
+          break;
+        }
+    }
+    hookedDirty_ = false;
+  }
+  return hooked_;
+}
+
+template <class F> void Scene::WalkComponents(uint8_t hooks, bool all, F&& f) {
+  // A nested walk while the list is stale falls back to every object.
+  if (!all && hookedDirty_ && walking()) all = true;
+  const std::vector<GameObject*>* only = all ? nullptr : &HookedObjects();
   WalkGuard g(walking_);
-  size_t n = objects_.size();
+  // Objects deleted during the walk keep their memory (graveyard) until the frame ends.
+  size_t n = only ? only->size() : objects_.size();
   for (size_t i = 0; i < n; ++i) {
-    GameObject* o = objects_[i].get();
+    GameObject* o = only ? (*only)[i] : objects_[i].get();
     if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
     size_t m = o->components_.size();
     for (size_t j = 0; j < m && j < o->components_.size(); ++j) {
       Component* c = o->components_[j].get();
-      if (c->destroyed_ || !c->enabled_ || !c->enabledCalled_) continue;
+      if ((hooks && !(c->hooks_ & hooks)) || c->destroyed_ || !c->enabled_ || !c->enabledCalled_) continue;
       f(c);
       if (o->destroyed_ || !o->activeInHierarchy()) break;
     }
@@ -183,16 +206,19 @@ template <class F> void Scene::WalkComponents(F&& f) {
 }
 
 void Scene::RunStarts() {
-  WalkComponents([](Component* c) {
+  // Most frames nothing new was enabled: no walk at all.
+  if (!startsPending_) return;
+  startsPending_ = false;
+  WalkComponents(0, true, [](Component* c) {
     if (!c->started_) {
       c->started_ = true;
-      c->Start();
+      if (c->hooks_ & kHookStart) c->Start();
     }
   });
 }
 
 void Scene::FixedUpdate() {
-  WalkComponents([](Component* c) {
+  WalkComponents(kHookFixedUpdate, false, [](Component* c) {
     if (c->started_) c->FixedUpdate();
   });
 }
@@ -203,13 +229,13 @@ void Scene::SystemsFixedStep(float dt) {
 }
 
 void Scene::Update() {
-  WalkComponents([](Component* c) {
+  WalkComponents(kHookUpdate, false, [](Component* c) {
     if (c->started_) c->Update();
   });
 }
 
 void Scene::LateUpdate() {
-  WalkComponents([](Component* c) {
+  WalkComponents(kHookLateUpdate, false, [](Component* c) {
     if (c->started_) c->LateUpdate();
   });
 }
@@ -235,6 +261,7 @@ void Scene::EndFrame() {
       routines_.StopAllOf(c);
       for (SceneSystem* s : systemOrder_) s->ComponentRemoved(c);
       std::erase_if(g->components_, [c](auto& p) { return p.get() == c; });
+      hookedDirty_ = true;
     }
     auto roots = std::move(doomed_);
     doomed_.clear();
@@ -251,13 +278,18 @@ void Scene::EndFrame() {
   }
   for (auto& o : added_)
     if (o) objects_.push_back(std::move(o));
+  // Objects made during a walk are walked from now on; their starts may still be due.
+  if (!added_.empty()) startsPending_ = hookedDirty_ = true;
   added_.clear();
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  // The graveyard's objects may still be listed as hooked.
+  if (!graveyard_.empty()) hookedDirty_ = true;
   std::reverse(graveyard_.begin(), graveyard_.end());
   graveyard_.clear();
 }
 
 void Scene::NotifyComponentAdded(Component* c) {
+  hookedDirty_ = true;
   for (SceneSystem* s : systemOrder_) s->ComponentAdded(c);
 }
 
@@ -289,6 +321,7 @@ void Scene::HandOverSurvivors(Scene& next) {
       for (auto& c : g->components_) routines_.StopAllOf(c.get());
     next.survivors_.push_back(root);
   }
+  if (!survivors_.empty()) hookedDirty_ = next.hookedDirty_ = next.startsPending_ = true;
   survivors_.clear();
 }
 

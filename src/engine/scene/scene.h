@@ -119,9 +119,15 @@ class Scene {
   // Internal: hooks used by GameObject and Component.
   void NotifyComponentAdded(Component* c);
   void NotifyActiveChanged(GameObject* go, bool active);
+  // A component was enabled before its first Start: the next RunStarts has work.
+  void NoteStartPending() { startsPending_ = true; }
 
  private:
-  template <class F> void WalkComponents(F&& f);
+  // Every live, enabled component that overrides one of `hooks` (0: every one), in object order;
+  // `all` walks every object, otherwise only those with a component that overrides a frame hook.
+  template <class F> void WalkComponents(uint8_t hooks, bool all, F&& f);
+  // Objects, in list order, that carry a component overriding FixedUpdate, Update or LateUpdate.
+  const std::vector<GameObject*>& HookedObjects();
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DeleteNow(const std::vector<GameObject*>& doomed);
 
@@ -138,6 +144,9 @@ class Scene {
   std::vector<SceneSystem*> systemOrder_;
   int walking_ = 0;
   bool clearing_ = false;
+  bool startsPending_ = true;
+  std::vector<GameObject*> hooked_;
+  bool hookedDirty_ = true;
 };
 
 template <class T> Weak<T>::Weak(T* p) : p_(p) {
