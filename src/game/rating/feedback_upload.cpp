@@ -68,7 +68,7 @@ std::string FeedbackUpload::Endpoint() {
   return url;
 }
 
-std::string FeedbackUpload::DesKey() { return Prefs::GetString(kKeySetting, ""); }
+std::string FeedbackUpload::DesKey() { return Prefs::GetString(kKeySetting, kDefaultKey); }
 
 FeedbackResult FeedbackUpload::ParseAnswer(const std::string& body) {
   nlohmann::json j = ParseJson(body, "feedback answer");

@@ -28,6 +28,8 @@ class FeedbackUpload {
   static constexpr const char* kKeySetting = "feedback_des_key";
   static constexpr const char* kEndpointSetting = "feedback_endpoint";
   static constexpr const char* kTestEndpointSetting = "feedback_test_endpoint";
+  // The service's agreed key, kept as the setting's default so a store can replace it.
+  static constexpr const char* kDefaultKey = "m%t!e*q~";
   static constexpr const char* kDefaultEndpoint = "https://feedback.tumblerally.invalid/";
   static constexpr const char* kDefaultTestEndpoint = "https://feedback-test.tumblerally.invalid/";
   static constexpr const char* kPath = "help_upload/v1";
@@ -42,8 +44,7 @@ class FeedbackUpload {
   // The release endpoint setting, or the test one in debug builds, with the service path added.
   // Empty when the setting is not an https address (http only to this machine).
   static std::string Endpoint();
-  // The key is provisioned as a setting, never built into the program; without one the block goes
-  // unencrypted (over https only), as a failed encryption would send it.
+  // The key setting, or the service's agreed key when none is stored; never logged.
   static std::string DesKey();
   // Reads the service's answer; throws DataError naming the field that is wrong.
   static FeedbackResult ParseAnswer(const std::string& body);

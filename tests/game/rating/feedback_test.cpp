@@ -133,13 +133,13 @@ TEST_F(Feedback, SettingsChooseTheKeyAndTheEndpoint) {
   auto fields = Fields(server.requests().at(0).body);
   auto base64 = net::UrlUnescape(fields[3].second);
   EXPECT_EQ(OpensslDecrypt(*base64, "k3y!k3y?", dir.path()), FeedbackParamUtil::Build(FeedbackParamUtil::Collect(9)));
-  // No key provisioned: the program has none of its own, and the block goes as a failed
-  // encryption would send it.
+  // No key stored: the service's agreed key encrypts the block.
   Prefs::DeleteKey(FeedbackUpload::kKeySetting);
-  EXPECT_EQ(FeedbackUpload::DesKey(), "");
+  EXPECT_EQ(FeedbackUpload::DesKey(), "m%t!e*q~");
   SendAndWait(up, "", "x", 1);
   fields = Fields(server.requests().at(1).body);
-  EXPECT_EQ(fields[3].second, FeedbackParamUtil::Build(FeedbackParamUtil::Collect(9)));
+  base64 = net::UrlUnescape(fields[3].second);
+  EXPECT_EQ(OpensslDecrypt(*base64, "m%t!e*q~", dir.path()), FeedbackParamUtil::Build(FeedbackParamUtil::Collect(9)));
 
   for (auto [setting, expected] : std::vector<std::pair<std::string, std::string>>{
            {"https://fb.example.com", "https://fb.example.com/help_upload/v1"},
