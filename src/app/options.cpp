@@ -14,6 +14,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--screenshot", o.screenshot, "save a PNG of the last frame to FILE (window mode)");
   app.add_option("--record", o.record, "store this session's input in FILE");
   app.add_option("--replay", o.replay, "replay the input stored in FILE")->check(CLI::ExistingFile);
+  app.add_option("--frame-stats", o.frameStats, "window: write the game's frame times and draw calls to FILE");
   app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(120, 8192));
   app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(120, 8192));
   app.add_option("--races", o.races, "headless: play this many races")->check(CLI::NonNegativeNumber);

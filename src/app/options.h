@@ -15,6 +15,7 @@ struct Options {
   std::string screenshot;
   std::string record;
   std::string replay;
+  std::string frameStats;  // window: frame times and draw calls of the game scene, to FILE
   int width = 540, height = 960;
   // Headless races with the built-in driver.
   int races = 0;

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/ad_overlay.h"
+#include "app/frame_stats.h"
 
 #include "engine/audio/audio_output.h"
 #include "engine/audio/register.h"
@@ -188,12 +189,15 @@ int Program::RunWindow() {
       GameADManager::ShowRewardAdWithListener("DevTest", nullptr, nullptr, nullptr,
                                               [] { log::Info("test video watched to the end: reward paid"); });
   });
+  FrameStats stats;
+  int drawCalls = 0;
   SceneManager::SetRenderHook([&](Scene& s) {
     int w = window.width(), h = window.height();
     renderer.Render(s, w, h);
     ui.Clear();
     ui::UiSystem::Get(s).BuildDrawList(ui);
     renderer.DrawUi(ui, w, h);
+    drawCalls = renderer.stats().drawCalls;
     if (frame + 1 == lastFrame && !o_.screenshot.empty()) {
       // Before the swap: the back buffer is undefined after it.
       if (!SaveScreenshot(window, o_.screenshot)) throw std::runtime_error("could not write " + o_.screenshot);
@@ -203,6 +207,8 @@ int Program::RunWindow() {
   });
   auto last = std::chrono::steady_clock::now();
   while (!quit && (lastFrame < 0 || frame < lastFrame)) {
+    const auto frameStart = std::chrono::steady_clock::now();
+    drawCalls = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
@@ -237,8 +243,14 @@ int Program::RunWindow() {
     } else {
       GameFrame(step);
     }
+    // The game scene's frames only: the loading screen's background load is not a game frame.
+    if (!o_.frameStats.empty())
+      if (Scene* s = SceneManager::current(); s && s->index() == 1)
+        stats.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count(),
+                  drawCalls);
     ++frame;
   }
+  if (!o_.frameStats.empty()) stats.Write(o_.frameStats);
   SceneManager::SetRenderHook(nullptr);
   platform::Host::SetMinimizeHook(nullptr);
   AudioOutput::Close();
