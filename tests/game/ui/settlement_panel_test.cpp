@@ -1,6 +1,12 @@
 // The race result panel in the real game scene: its texts and formats, the reveal (first place,
 // other places, crashes), the extra offer draw with and without a video, and every payout.
+#include "engine/net/crypto.h"
+#include "game/promo/cloud_helper.h"
+#include "game/promo/native_video.h"
+#include "game/promo/statics.h"
 #include "tests/game/ui/result_world.h"
+
+#include <filesystem>
 
 namespace tr::test {
 namespace {
@@ -221,6 +227,50 @@ TEST_F(ResultPanel, ASecondCollectTapCutsTheCoinFlightShortAndTheRaceStillEnds) 
   EXPECT_TRUE(result->is_active);
   FramesUntil([] { return GameManager::isOutOfGame; }, 600);
   EXPECT_FALSE(result->is_active);
+}
+
+// The result is the native video page's place: it asks each time it opens, and plays the cached
+// video only when remote configuration names its page; closing stops it.
+TEST_F(ResultPanel, OpensTheNativeVideoPageWhenRemoteConfigurationNamesItsPage) {
+  ASSERT_NE(result->nativeVideo, nullptr);
+  const std::string clip = "native clip", key = net::Md5Hex(clip);
+  std::filesystem::create_directories(dir.File("Videos/Native"));
+  std::ofstream(dir.File("Videos/Native/" + key + ".mp4"), std::ios::binary) << clip;
+  std::map<std::string, std::string> cloud = {
+      {VideoCloudAttributeMessage::Key::Switch, "1"},
+      {VideoCloudAttributeMessage::Key::Page, std::to_string(SettlementPanel::kNativeVideoPage + 1)},
+      {VideoCloudAttributeMessage::Key::VideoList, "https://example.com/a.mp4&" + key},
+      {VideoCloudAttributeMessage::Key::Packages, "com.other.game"},
+      {VideoCloudAttributeMessage::Key::Titles, "Other"},
+      {VideoCloudAttributeMessage::Key::LinkTemplate, "market://details?id=&referrer=utm_source%3D"}};
+  CloudHelper::SetSource([&cloud](const std::string& k, const std::string& def) {
+    auto it = cloud.find(k);
+    return it == cloud.end() ? def : it->second;
+  });
+  auto asked = [this] {
+    int n = 0;
+    for (auto& e : Analytics("LogEvent")) n += e["bundle"].value("name_s", "") == "gc_40001";
+    return n;
+  };
+  result->exteraRewardWeight = {0, 0, 0};
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named);
+    cloud[VideoCloudAttributeMessage::Key::Page] =
+        std::to_string(SettlementPanel::kNativeVideoPage + (named ? 0 : 1));
+    VideoCloudAttributeMessage::Reset();  // the page is read when the list is made
+    const int before = asked();
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 0, 50));
+    EXPECT_EQ(asked(), before + 1);
+    EXPECT_EQ(result->nativeVideo->current.VideoPath.empty(), !named);
+    if (named) {
+      EXPECT_EQ(result->nativeVideo->current.Package, "com.other.game");
+      EXPECT_EQ(result->nativeVideo->videoPlayer->url, result->nativeVideo->current.VideoPath);
+    }
+    CollectAndOver();
+    EXPECT_FALSE(Shown(result->nativeVideo->videoCanvas));  // stopped with the panel
+  }
+  CloudHelper::SetSource(nullptr);
+  VideoCloudAttributeMessage::Reset();
 }
 
 }  // namespace
