@@ -5,7 +5,7 @@ need_display
 command -v xdotool >/dev/null || skip "no xdotool"
 "$prog" --tutorial --data-dir "$work/data" --frames 900 --screenshot "$work/shot.png" 2>"$work/log" &
 pid=$!
-win=$(timeout 20 xdotool search --sync --name "Tumble Rally" | head -1) || fail "no window"
+win=$(timeout 20 xdotool search --sync --pid "$pid" | head -1) || fail "no window"
 for _ in $(seq 100); do grep -q "scene 1 (Game) loaded" "$work/log" && break; sleep 0.1; done
 sleep 1
 # START sits in the middle of the home screen; a second click after the start is a short tap.
