@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_manager.h"
+#include "game/ui/garage_pilot.h"
 #include "game/ui/gaming_panel.h"
 #include "game/ui/lucky_award_panel.h"
 #include "game/ui/main_panel.h"
@@ -43,6 +44,9 @@ bool RacePilot::Ready(const void* panel, float dt) {
 
 bool RacePilot::Step(float dt) {
   dt_ = dt;
+  // The visit has the hands until it is back home.
+  if (garageVisit_.IsRunning()) return false;
+  if (!GameManager::isOutOfGame) visitedThisRound_ = false;
   bool pressed = false;
   if (!GameManager::isOutOfGame) missionsSeen_ = false;
   auto* missions = dynamic_cast<MissionPanel*>(UIManager::Instance ? UIManager::GetPanel("MissionPanel") : nullptr);
@@ -118,6 +122,14 @@ bool RacePilot::StepMainPanel(MainPanel& home) {
   if (buyUpgrades) {
     if (Shown(home.coinValueBtnCoinBuy)) return Press(home.coinValueBtnCoinBuy);
     if (Shown(home.filpBoostBtnCoinBuy)) return Press(home.filpBoostBtnCoinBuy);
+  }
+  if (visitGarage && !visitedThisRound_) {
+    visitedThisRound_ = true;
+    // Its presses are the visit's own, not counted here.
+    if (UIManager* ui = UIManager::Instance) {
+      garageVisit_ = ui->StartCoroutine(GaragePilot::Visit(visits_++));
+      return false;
+    }
   }
   return Press(home.startBtn);
 }

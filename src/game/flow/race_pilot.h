@@ -5,6 +5,7 @@
 // panel's own step before the catch-all close); the race itself is driven by Autopilot.
 #pragma once
 #include <string>
+#include "engine/scene/routine.h"
 
 namespace tr {
 
@@ -25,6 +26,8 @@ class RacePilot {
   // Chances of watching the revive video and of taking the result panel's extra offer.
   float reviveChance = 0.5f;
   float offerChance = 0.5f;
+  // Once between races, before the start: a look into the shop and the garage (GaragePilot).
+  bool visitGarage = true;
 
   // One frame of `dt` real seconds; true when a button was pressed.
   bool Step(float dt);
@@ -62,6 +65,9 @@ class RacePilot {
   int reviveChoice_ = -1, offerChoice_ = -1;  // -1: not drawn yet
   bool reviveTaken_ = false;
   std::string payout_;
+  RoutineHandle garageVisit_;
+  bool visitedThisRound_ = false;
+  int visits_ = 0;
 };
 
 }  // namespace tr

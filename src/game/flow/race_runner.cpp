@@ -44,14 +44,20 @@ void DefaultFrame(float seconds) {
   SceneManager::RunFrame(seconds);
 }
 
-// Puts the program's settings store back when the run is over.
+// Puts the program's settings store (and the vehicles it owns) back when the run is over.
 class StoreSwap {
  public:
   explicit StoreSwap(bool fresh) : previous_(fresh ? &Prefs::store() : nullptr) {
-    if (fresh) Prefs::Use(nullptr);
+    if (!fresh) return;
+    Prefs::Use(nullptr);
+    VehiclesData::inMemoryOnly = true;
+    VehiclesData::ReLoadVehiclesStatus();
   }
   ~StoreSwap() {
-    if (previous_) Prefs::Use(previous_);
+    if (!previous_) return;
+    Prefs::Use(previous_);
+    VehiclesData::inMemoryOnly = false;
+    VehiclesData::ReLoadVehiclesStatus();
   }
 
  private:

@@ -181,7 +181,7 @@ void VehiclesData::LoadVehiclesStatus() {
   const std::string file = GlobalValue::VehiclesCurrencyFileName;
   std::vector<std::string> lines;
   try {
-    lines = AndroidFileHelper::ReadFileLinesOrCreat(file);
+    if (!inMemoryOnly) lines = AndroidFileHelper::ReadFileLinesOrCreat(file);
     g_saveBlocked = false;
   } catch (const std::exception& e) {
     // Keep the file as it is: saving over it now would lose the player's vehicles.
@@ -244,6 +244,7 @@ bool VehiclesData::SaveCurrencyData() {
     log::Error("{} was not saved: it could not be read at start", GlobalValue::VehiclesCurrencyFileName);
     return false;
   }
+  if (inMemoryOnly) return true;
   std::string text;
   for (const Ptr& r : VehiclesStatus->InOrder()) text += SaveLine(*r) + "\n\n";
   return AndroidFileHelper::WriteFile(GlobalValue::VehiclesCurrencyFileName, text);

@@ -58,6 +58,10 @@ class VehiclesData {
   // Every table entry, shown in the shop or not (opponent-only vehicles take their handling here).
   static inline std::map<int, Ptr> tableRecords;
 
+  // Ownership kept in memory only, starting empty, with "VehiclesSave" left untouched (runs that
+  // play from a fresh progress without touching the player's).
+  static inline bool inMemoryOnly = false;
+
   // Loads the table once. A malformed table is a DataError naming the file and the fault
   // (missing or mistyped key, repeated id, a vehicle that may be spawned but has no template).
   static void LoadVehiclesData();

@@ -65,7 +65,8 @@ TEST_F(GameCanvas, APersonStartsTheRaceWithTheStartButton) {
 TEST_F(GameCanvas, PilotBuysWhatItCanAffordThenPressesStart) {
   CurrencyManager::SetCoinCount(250);  // the first level of both tracks (100 each), not a second
   Load(true);
-  for (int i = 0; i < 600 && !GameManager::isGaming; ++i) Frame();
+  // The shop and garage visit comes before the start (a free gift's video included).
+  for (int i = 0; i < 3000 && !GameManager::isGaming; ++i) Frame();
   ASSERT_TRUE(GameManager::isGaming);
   EXPECT_EQ(DevelopManager::coinValueLevel(), 1);
   EXPECT_EQ(DevelopManager::filpBoostLevel(), 1);

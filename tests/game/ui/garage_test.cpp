@@ -79,7 +79,7 @@ TEST_F(Garage, LiftingTheFingerCentresInStepsOfThirtyPercent) {
   ui::PointerEventData e;
   carousel().OnEndDrag(e);
   std::vector<float> seen{100};
-  for (int i = 0; i < 60 && carousel().centring; ++i) {
+  for (int i = 0; i < 60 && carousel().centring.IsRunning(); ++i) {
     if (std::fabs(OffCentre() - seen.back()) > 1e-6f) seen.push_back(OffCentre());
     Frame();
   }
@@ -89,7 +89,7 @@ TEST_F(Garage, LiftingTheFingerCentresInStepsOfThirtyPercent) {
   EXPECT_LE(seen.back(), UIDragComp::kCentreDone);
   EXPECT_GT(seen[seen.size() - 2], UIDragComp::kCentreDone);
   EXPECT_EQ(seen.size() - 1, 23u);  // 100 * 0.7^23 is the first step within 0.03
-  EXPECT_FALSE(carousel().centring);
+  EXPECT_FALSE(carousel().centring.IsRunning());
 }
 
 TEST_F(Garage, CardsShrinkWithTheirDistanceFromTheCentre) {

@@ -46,7 +46,7 @@ class GarageWorld : public RaceWorld {
     e.delta = {dx, 0};
     carousel().OnDrag(e);
     carousel().OnEndDrag(e);
-    for (int i = 0; i < 200 && carousel().centring; ++i) Frame();
+    for (int i = 0; i < 200 && carousel().centring.IsRunning(); ++i) Frame();
   }
   // Swipes one card at a time until the vehicle is centred (false when it never comes).
   bool SwipeTo(int id) {

@@ -1,0 +1,22 @@
+// The built-in driver's visit to the shop and the garage between races: it claims the free
+// diamonds, buys the cars it can afford, watches videos towards a video car, now and then tries a
+// car for a race or picks another owned one, all by pressing the panels' own buttons and swiping
+// the carousel as a finger would.
+#pragma once
+#include "engine/scene/object.h"
+
+namespace tr {
+
+struct GaragePilotStats {
+  int visits = 0, bought = 0, selected = 0, watched = 0, tried = 0, gifts = 0;
+};
+
+class GaragePilot {
+ public:
+  static inline GaragePilotStats stats;
+  // One visit; `visit` counts the visits of a run (tries and changes of car come every few).
+  static Routine Visit(int visit);
+  static void ResetStatics() { stats = {}; }
+};
+
+}  // namespace tr
