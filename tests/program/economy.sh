@@ -1,8 +1,8 @@
 # The economy over many headless races on saved progress: every race pays at least its purse of
 # 10, balances follow what was earned and spent, the pilot buys every upgrade it can afford on the
-# home panel at the table's prices before each race, missions get done, and a second start of the
-# program on the same data folder goes on from where the first stopped. The same seed repeats the
-# same races.
+# home panel at the table's prices before each race (what else it spends goes on vehicles in the
+# garage), missions get done, and a second start of the program on the same data folder goes on
+# from where the first stopped, its vehicles kept. The same seed repeats the same races.
 source "$(dirname "$0")/lib.sh"
 command -v python3 >/dev/null || skip "no python3 to read the report"
 data="$work/data"
@@ -13,9 +13,7 @@ run() {  # run NAME RACES SEED DATA
 day=$(date +%F)
 run first 30 5 "$data"
 [ -f "$data/VehiclesSave" ] || fail "no VehiclesSave after the first run"
-cp "$data/VehiclesSave" "$work/VehiclesSave.first"
 run second 4 6 "$data"
-cmp -s "$data/VehiclesSave" "$work/VehiclesSave.first" || fail "VehiclesSave changed though nothing was bought"
 # Same seed, fresh folder: the same races, byte for byte (compared over the first ten).
 run again 10 5 "$work/data-again"
 head -10 "$work/first.jsonl" >"$work/first10"
@@ -48,7 +46,9 @@ def walk(lines, start, name):
         for key, tid in (("coinValueLevel", 1), ("filpBoostLevel", 2)):
             check(r[key] >= prev[key], at + ": " + key + " never falls")
             cost += sum(tables[tid]["currency"][l] for l in range(prev[key], r[key]))
-        check(r["coinsSpent"] == cost, at + ": spent %d, the levels bought cost %d" % (r["coinsSpent"], cost))
+        check(r["coinsSpent"] == cost + r["vehicleCoinsSpent"],
+              at + ": spent %d, the levels bought cost %d, vehicles %d" % (r["coinsSpent"], cost, r["vehicleCoinsSpent"]))
+        check(r["diamondsSpent"] == r["vehicleDiamondsSpent"], at + ": diamonds go only on vehicles")
         check(r["upgradesBought"] == r["coinValueLevel"] + r["filpBoostLevel"] - prev["coinValueLevel"] - prev["filpBoostLevel"],
               at + ": upgrades bought")
         # The race started with nothing affordable left unbought on the home panel.
@@ -77,7 +77,7 @@ check(s1["coinsEarned"] > 30 * 10, "first run: the races paid only their purses"
 _, s2 = walk(second, last, "second run")
 won = last["result"] == "finished" and last["place"] == 1
 check(second[0]["trackId"] == last["trackId"] + (1 if won else 0), "second run: the track progress was lost")
-check(s2["ownedVehicles"] == s1["ownedVehicles"], "second run: the owned vehicles changed")
+check(set(s1["ownedVehicles"]) <= set(s2["ownedVehicles"]), "second run: vehicles of the first run were lost")
 for b in bad:
     print(b, file=sys.stderr)
 sys.exit(1 if bad else 0)

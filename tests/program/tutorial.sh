@@ -19,7 +19,8 @@ want="TrainStart TrainStraight TrainFirstWall TrainSecondWall TrainFlipLand Trai
   fail "tutorial run failed: $(tail -3 "$work/b.log")"
 grep -q '"name":"TrainFinish"' "$work/b/analytics.jsonl" || fail "the tutorial was not finished in 3600 frames"
 rm "$work/b/analytics.jsonl"
-"$prog" --headless --frames 600 --seed 3 --autopilot --tutorial --data-dir "$work/b" 2>"$work/c.log" ||
+# (the driver's look into the shop and the garage comes before the start)
+"$prog" --headless --frames 1800 --seed 3 --autopilot --tutorial --data-dir "$work/b" 2>"$work/c.log" ||
   fail "second run failed: $(tail -3 "$work/c.log")"
 grep -q '"name":"Train' "$work/b/analytics.jsonl" && fail "the cleared tutorial ran again"
 grep -q '"name":"StartGame"' "$work/b/analytics.jsonl" || fail "the second run did not start a normal race"

@@ -83,6 +83,8 @@ RaceEconomy EconomyNow() {
   e.coinsSpent = s.coinsSpent;
   e.diamondsEarned = s.diamondsEarned;
   e.diamondsSpent = s.diamondsSpent;
+  e.vehicleCoinsSpent = s.vehicleCoinsSpent;
+  e.vehicleDiamondsSpent = s.vehicleDiamondsSpent;
   e.missionsCompleted = s.missionsCompleted;
   e.luckyBoxes = s.luckyBoxesCollected;
   e.coinCount = CurrencyManager::coinCount();
@@ -104,6 +106,8 @@ RaceEconomy Since(const RaceEconomy& before, RaceEconomy now) {
   now.coinsSpent -= before.coinsSpent;
   now.diamondsEarned -= before.diamondsEarned;
   now.diamondsSpent -= before.diamondsSpent;
+  now.vehicleCoinsSpent -= before.vehicleCoinsSpent;
+  now.vehicleDiamondsSpent -= before.vehicleDiamondsSpent;
   now.missionsCompleted -= before.missionsCompleted;
   now.luckyBoxes -= before.luckyBoxes;
   return now;
@@ -114,6 +118,8 @@ void AddEconomy(ordered_json& j, const RaceEconomy& e) {
   j["coinsSpent"] = e.coinsSpent;
   j["diamondsEarned"] = e.diamondsEarned;
   j["diamondsSpent"] = e.diamondsSpent;
+  j["vehicleCoinsSpent"] = e.vehicleCoinsSpent;
+  j["vehicleDiamondsSpent"] = e.vehicleDiamondsSpent;
   j["coinCount"] = e.coinCount;
   j["diamondCount"] = e.diamondCount;
   j["coinValueLevel"] = e.coinValueLevel;
@@ -221,12 +227,15 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
 
   RaceEconomy total = economy.empty() ? RaceEconomy{} : economy.back();
   total.coinsEarned = total.coinsSpent = total.diamondsEarned = total.diamondsSpent = 0;
+  total.vehicleCoinsSpent = total.vehicleDiamondsSpent = 0;
   total.upgradesBought = total.missionsCompleted = total.luckyBoxes = 0;
   for (const RaceEconomy& e : economy) {
     total.coinsEarned += e.coinsEarned;
     total.coinsSpent += e.coinsSpent;
     total.diamondsEarned += e.diamondsEarned;
     total.diamondsSpent += e.diamondsSpent;
+    total.vehicleCoinsSpent += e.vehicleCoinsSpent;
+    total.vehicleDiamondsSpent += e.vehicleDiamondsSpent;
     total.upgradesBought += e.upgradesBought;
     total.missionsCompleted += e.missionsCompleted;
     total.luckyBoxes += e.luckyBoxes;

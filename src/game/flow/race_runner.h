@@ -17,6 +17,7 @@ struct RaceOutcome;
 // where the balances, levels and vehicles stand then.
 struct RaceEconomy {
   long coinsEarned = 0, coinsSpent = 0, diamondsEarned = 0, diamondsSpent = 0;
+  long vehicleCoinsSpent = 0, vehicleDiamondsSpent = 0;  // the garage's and shop's share of the spent
   int coinCount = 0, diamondCount = 0;
   int coinValueLevel = 0, filpBoostLevel = 0;
   int upgradesBought = 0;

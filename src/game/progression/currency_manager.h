@@ -17,6 +17,8 @@ enum class CurrencyType : int { coin = 0, diamon = 1 };
 struct EconomyStats {
   long coinsEarned = 0, coinsSpent = 0, diamondsEarned = 0, diamondsSpent = 0;
   int missionsCompleted = 0, luckyBoxesCollected = 0;
+  // What vehicle purchases took (a part of the spent totals).
+  long vehicleCoinsSpent = 0, vehicleDiamondsSpent = 0;
 };
 
 class CurrencyManager : public Component, public Singleton<CurrencyManager> {

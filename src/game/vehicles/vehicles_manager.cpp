@@ -365,8 +365,9 @@ void VehiclesManager::OnBuyCar(int carId, bool fromCarbage) {
   const bool affordable = cm && cm->CanCostCoin(r->coinCount) && cm->CanCostDiamon(r->diamonCount);
   if (affordable) {
     // A price already paid (0 or less) costs nothing more.
-    if (r->coinCount > 0) cm->CostCoin(r->coinCount);
-    if (r->diamonCount > 0) cm->CostDiamon(r->diamonCount);
+    if (r->coinCount > 0 && cm->CostCoin(r->coinCount)) CurrencyManager::stats.vehicleCoinsSpent += r->coinCount;
+    if (r->diamonCount > 0 && cm->CostDiamon(r->diamonCount))
+      CurrencyManager::stats.vehicleDiamondsSpent += r->diamonCount;
     r->coinCount = 0;
     r->diamonCount = 0;
     if (!fromCarbage) GameLogManager::LogWithXAL("GetCarInShop", {"position_x_l"}, std::vector<int>{carId});

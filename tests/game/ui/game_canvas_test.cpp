@@ -86,7 +86,8 @@ TEST_F(GameCanvas, PilotLooksAtTheMissionsOnceAndWipesNothing) {
   ASSERT_NE(missions, nullptr);
   int framesShown = 0;
   bool settingsSeen = false;
-  for (int i = 0; i < 600 && !GameManager::isGaming; ++i) {
+  // The shop and garage visit comes before the start too.
+  for (int i = 0; i < 3000 && !GameManager::isGaming; ++i) {
     Frame();
     framesShown += missions->is_active;
     if (UIPanelBase* s = UIManager::GetPanel("SettingPanel")) settingsSeen |= s->is_active;
