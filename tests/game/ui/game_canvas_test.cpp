@@ -116,7 +116,8 @@ TEST_F(GameCanvas, PilotClosesAScreenLeftOverTheHomePanelBeforeStarting) {
     UIManager::ClosePanel(name);
   }
   if (!cover) GTEST_SKIP() << "no screen with a close button";
-  for (int i = 0; i < 900 && !GameManager::isGaming; ++i) Frame();
+  // The shop and garage visit comes before the start too.
+  for (int i = 0; i < 3000 && !GameManager::isGaming; ++i) Frame();
   ASSERT_TRUE(GameManager::isGaming);
   EXPECT_FALSE(cover->is_active) << cover->gameObject()->name;
   EXPECT_EQ(loop->pilot.presses(), 4);  // close, missions and their OK, start
