@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_manager.h"
+#include "game/tutorial/rookie_guide_manager.h"
 #include "game/ui/garage_pilot.h"
 #include "game/ui/gaming_panel.h"
 #include "game/ui/lucky_award_panel.h"
@@ -123,7 +124,8 @@ bool RacePilot::StepMainPanel(MainPanel& home) {
     if (Shown(home.coinValueBtnCoinBuy)) return Press(home.coinValueBtnCoinBuy);
     if (Shown(home.filpBoostBtnCoinBuy)) return Press(home.filpBoostBtnCoinBuy);
   }
-  if (visitGarage && !visitedThisRound_) {
+  // The tutorial's race comes first, as it does for a new player.
+  if (visitGarage && !visitedThisRound_ && RookieGuideManager::isClear()) {
     visitedThisRound_ = true;
     // Its presses are the visit's own, not counted here.
     if (UIManager* ui = UIManager::Instance) {
