@@ -73,7 +73,8 @@ class ResultWorld : public RaceWorld {
   // No rewarded video to be had: the stand-in stops filling and the ready one is used up.
   void NoVideo() {
     platform::SimulatedAds::SetFillMode(platform::AdFillMode::NoFill);
-    // A load asked for before the switch may still fill; each is used up in turn.
+    // A load asked for before the switch may still fill: it is let land, and each is used up.
+    Seconds(platform::SimulatedAds::timing().loadSeconds + 0.2);
     for (int i = 0; i < 4 && GameADManager::IsRewardAdReady(); ++i) {
       GameADManager::ShowRewardAd("drain");
       Seconds(RewardedVideoSeconds());

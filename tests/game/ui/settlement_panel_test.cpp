@@ -162,6 +162,31 @@ TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
   EXPECT_NEAR(framesWithOffer - framesWithout, 78, 3);
 }
 
+TEST_F(ResultPanel, WithoutAVideoTheOfferedVehicleIsSoldForDiamondsAndThePurseIsPaidToo) {
+  NoVideo();
+  CurrencyManager::SetCoinCount(100000);
+  CurrencyManager::SetDiamondCount(1000);
+  result->exteraRewardWeight = {1, 1, 1};
+  ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100));
+  const int id = vehicles().canTryCarId;
+  ASSERT_TRUE(vehicles().CanBuyCar(id)) << "vehicle " << id;
+  EXPECT_EQ(result->extraRewardType, SettlementPanel::kBuyCar);
+  UntilCollect();
+  ASSERT_TRUE(Shown(result->buyDiamonCar));
+  VehiclesData::Ptr car = vehicles().GetTryCarMsg();
+  Transform* b = result->buyDiamonCar->transform();
+  EXPECT_EQ(Text(b->Find("CarName")->gameObject()->GetComponent<ui::Text>()), car->name);
+  EXPECT_EQ(Text(b->Find("diamonCount")->gameObject()->GetComponent<ui::Text>()), std::to_string(car->diamonCount));
+  EXPECT_EQ(b->Find("Icon")->gameObject()->GetComponent<ui::RawImage>()->picture, vehicles().tryCarImg.at(id));
+  const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
+  result->buyDiamonCar->Click();
+  EXPECT_FALSE(Shown(result->buyDiamonCar));
+  FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  EXPECT_TRUE(VehiclesData::IsOwned(id));
+  EXPECT_EQ(CurrencyManager::diamondCount(), diamonds - car->diamonCount);
+  EXPECT_EQ(CurrencyManager::coinCount(), coins - car->coinCount + 110);
+}
+
 TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
   struct Case {
     const char* name;
