@@ -1,0 +1,81 @@
+# The missions and the settings in the window, by real mouse clicks placed as the canvas lays them
+# out: MISSIONS opens the mission panel and OK closes it; SETTINGS opens the settings, the
+# hold-free switch turns green and stays so when the settings reopen; CLEAR DATA and ERASE start
+# the game over, and the switch is back to off.
+source "$(dirname "$0")/lib.sh"
+need_display
+command -v xdotool >/dev/null || skip "no xdotool"
+command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
+
+"$prog" --data-dir "$work/data" --width 540 --height 960 2>"$work/log" &
+pid=$!
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
+loaded() { [ "$(grep -c "scene 1 (Game) loaded" "$work/log")" -ge "$1" ]; }
+for _ in $(seq 100); do loaded 1 && break; sleep 0.1; done
+loaded 1 || fail "the game scene never loaded: $(tail -3 "$work/log")"
+win=$(xdotool search --sync --pid "$pid" | head -1)
+[ -n "$win" ] || fail "no window of the program"
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$win")"
+scale=$(echo "w = $WIDTH / 1080; h = $HEIGHT / 1920; if (w < h) w else h" | bc -l)
+# Window pixel of a canvas point (units from the canvas centre, y up).
+wx() { echo "$WIDTH / 2 + $1 * $scale" | bc -l | cut -d. -f1; }
+wy() { echo "$HEIGHT / 2 - $1 * $scale" | bc -l | cut -d. -f1; }
+click() { xdotool mousemove --window "$win" "$(wx "$1")" "$(wy "$2")" click 1; }
+# Mean colour (0..255 each) of the window patch over a switch (140 x 60 canvas units) at a canvas point.
+patch() {
+  import -window "$win" "$work/shot.png"
+  local w h
+  w=$(echo "140 * $scale" | bc -l | cut -d. -f1)
+  h=$(echo "60 * $scale" | bc -l | cut -d. -f1)
+  convert "$work/shot.png" -crop "${w}x${h}+$(($(wx "$1") - w / 2))+$(($(wy "$2") - h / 2))" \
+    -format "%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]" info:
+}
+green() { read -r r g b <<<"$(patch "$1" "$2")"; [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ]; }
+grey() {
+  read -r r g b <<<"$(patch "$1" "$2")"
+  [ $((r > g ? r - g : g - r)) -lt 25 ] && [ $((g > b ? g - b : b - g)) -lt 30 ] && [ "$r" -gt 90 ]
+}
+shown() { grep -c '"name":"Revive_Mission_Show"' "$work/data/analytics.jsonl" 2>/dev/null || true; }
+
+# MISSIONS, then OK; a loaded machine may still be sliding the home panel in, so press again.
+for _ in $(seq 10); do
+  click -115 -810
+  for _ in $(seq 30); do [ "$(shown)" -ge 1 ] && break 2; sleep 0.1; done
+done
+[ "$(shown)" -ge 1 ] || fail "clicking MISSIONS did not open the mission panel"
+sleep 1.5
+click 0 -570
+sleep 1.5
+
+# SETTINGS: the hold-free switch (off on a first launch) turns green, and reopening keeps it.
+switch_x=300 switch_y=-4
+open_settings() {
+  for _ in $(seq 10); do
+    click 345 -810
+    sleep 1.5
+    green "$switch_x" "$switch_y" || grey "$switch_x" "$switch_y" && return 0
+  done
+  return 1
+}
+open_settings || fail "clicking SETTINGS did not show the switches: $(patch "$switch_x" "$switch_y")"
+grey "$switch_x" "$switch_y" || fail "hold-free driving is on at a first launch: $(patch "$switch_x" "$switch_y")"
+click 300 -4
+sleep 0.5
+green "$switch_x" "$switch_y" || fail "the hold-free switch did not turn on: $(patch "$switch_x" "$switch_y")"
+click 444 624  # the close button
+sleep 1.5
+open_settings || fail "the settings did not open again"
+green "$switch_x" "$switch_y" || fail "the hold-free switch was not kept: $(patch "$switch_x" "$switch_y")"
+
+# CLEAR DATA, ERASE: the game starts over from the loading screen, with the switch off again.
+click 0 -538
+sleep 1.5
+click 200 -220
+for _ in $(seq 150); do loaded 2 && break; sleep 0.1; done
+loaded 2 || fail "the wipe did not start the game over: $(tail -3 "$work/log")"
+sleep 2
+open_settings || fail "the settings did not open after the wipe"
+grey "$switch_x" "$switch_y" || fail "hold-free driving survived the wipe: $(patch "$switch_x" "$switch_y")"
+kill -0 $pid 2>/dev/null || fail "the program stopped: $(tail -3 "$work/log")"
+echo ok
