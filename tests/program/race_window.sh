@@ -46,7 +46,8 @@ for _ in $(seq 30); do [ "$(events StartGame)" -gt 0 ] && break; sleep 0.1; done
 # on its roof.
 cx=$(px 0); cy=$(py -300)
 xdotool mousemove --window "$win" "$cx" "$cy" mousedown 1
-for i in $(seq 120); do
+# A loaded machine draws few frames a second, and game time follows them: up to 90 s.
+for i in $(seq 360); do
   logged "revive offer open" && break
   logged "race result:" && break
   off=$(( (i % 4 < 2) ? 40 : -40 ))
@@ -54,7 +55,7 @@ for i in $(seq 120); do
   sleep 0.25
 done
 xdotool mouseup 1
-logged "revive offer open" || fail "no revive offer after the crash: $(grep -v debug "$work/log" | tail -3)"
+logged "revive offer open" || fail "no revive offer after the crash: $(grep -v 'debug\|ALSA' "$work/log" | tail -3)"
 
 # The offer, its countdown running: the green REVIVE button in its place.
 sleep 1
@@ -62,11 +63,11 @@ shot revive.png
 green=$(share revive.png 0 -260 560 150 "g > 0.6 && r < 0.55 && b < 0.45")
 awk -v g="$green" 'BEGIN { exit !(g > 0.4) }' || fail "no REVIVE button on the offer (green share $green)"
 # Left alone it declines by itself; the crash's end work follows.
-for _ in $(seq 300); do [ "$(events GameOver)" -gt 0 ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ "$(events GameOver)" -gt 0 ] && break; sleep 0.1; done
 [ "$(events GameOver)" -gt 0 ] || fail "the revive offer never ran out"
 
 # The end-of-race panels before the result: missions (OK), the lucky box (tap, then collect).
-for _ in $(seq 60); do
+for _ in $(seq 90); do
   logged "race result:" && break
   [ "$(events Revive_Mission_Show)" -gt 0 ] && click 0 -570
   [ "$(events Revive_Box_Show)" -gt 0 ] && { click 0 0; sleep 0.3; click 0 -680; }
@@ -77,16 +78,21 @@ line=$(grep "race result:" "$work/log" | tail -1)
 echo "$line" | grep -Eq 'race result: (Ouch!|Oops!) "(RELEASE TO STOP FLIPPING|DRAG TO CONTROL CAR IN AIR)", [0-9]+ coins' ||
   fail "the result does not read as a crash: $line"
 
-# The reveal brings the collect button in (at most 2.6 s).
-sleep 3.5
-shot result.png
-yellow=$(share result.png 0 -560 480 120 "r > 0.8 && g > 0.6 && b < 0.45")
+# The reveal brings the collect button in (at most 2.6 s of interface time).
+# A slow machine stretches it, so the picture is taken again until the button is there.
+sleep 2.5
+for _ in $(seq 15); do
+  shot result.png
+  yellow=$(share result.png 0 -560 480 120 "r > 0.8 && g > 0.6 && b < 0.45")
+  awk -v y="$yellow" 'BEGIN { exit !(y > 0.4) }' && break
+  sleep 1
+done
 awk -v y="$yellow" 'BEGIN { exit !(y > 0.4) }' || fail "no COLLECT button on the result (yellow share $yellow)"
 plate=$(share result.png 0 40 600 180 "r < 0.3 && g < 0.35 && b < 0.5")
 awk -v p="$plate" 'BEGIN { exit !(p > 0.2) }' || fail "no coin plate on the result (dark share $plate)"
 
 click 0 -560  # COLLECT
-for _ in $(seq 150); do logged "the next race is prepared" && break; sleep 0.1; done
+for _ in $(seq 300); do logged "the next race is prepared" && break; sleep 0.1; done
 logged "the next race is prepared" || fail "collecting did not prepare the next race: $(grep -v debug "$work/log" | tail -3)"
 kill -0 $pid 2>/dev/null || fail "the program stopped: $(tail -3 "$work/log")"
 echo ok
