@@ -10,6 +10,7 @@
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
+#include "game/rating/rate_panel.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_sdk.h"
@@ -215,6 +216,7 @@ void GameManager::FinishGameEnd(bool clear) {
       GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
       if (place <= 1) {
         MissionCounter::SetWinGame(MissionCounter::winGame() + 1);
+        RateOffer::RaceWon();  // the third win ever offers the rating panel, once
         if (FieldManager::Instance)
           FieldManager::SetRacingTrackId(FieldManager::racingTrackId() + 1);
         else

@@ -1,8 +1,12 @@
 // The race life cycle: the delayed end, the revive rule, the level and play counters and the
 // race events, on a headless scene with the ad and analytics managers.
 #include "engine/core/time.h"
+#include "engine/render/register.h"
+#include "engine/ui/register.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
+#include "game/promo/register.h"
+#include "game/rating/rate_panel.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "tests/game/sdk/sdk_world.h"
 
@@ -104,6 +108,27 @@ TEST_F(RaceLifeCycle, FirstPlaceAdvancesLevelAndTrack) {
   ASSERT_EQ(win.size(), 1u);
   EXPECT_EQ(win[0]["bundle"]["position_x_l"], before);
   EXPECT_EQ(Events("FPSGame").size(), 1u);
+}
+
+TEST_F(RaceLifeCycle, TheThirdWinOffersTheRatingPanelOnce) {
+  RegisterRenderComponents();
+  RegisterUiComponents();
+  RegisterPromoComponents();
+  auto race = [this](bool win) {
+    gm->OnGameStart();
+    gm->OnGameEnd(win);
+    Seconds(1.2);
+    gm->OnGameOver();
+    Frame();
+  };
+  for (bool win : {true, false, true}) {
+    race(win);
+    EXPECT_FALSE(RatePanelController::isShowing()) << "a crash counts no win";
+  }
+  race(true);
+  EXPECT_TRUE(RatePanelController::isShowing());
+  EXPECT_EQ(Prefs::GetInt(RateOffer::kShownKey), 1);
+  RatePanelController::ResetStatics();  // the panel goes with the scene
 }
 
 TEST_F(RaceLifeCycle, ReviveRule) {
