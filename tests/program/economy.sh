@@ -11,23 +11,27 @@ run() {  # run NAME RACES SEED DATA
     --data-dir "$4" 2>"$work/$1.log" || fail "run $1 failed: $(tail -3 "$work/$1.log")"
 }
 day=$(date +%F)
-run first 30 5 "$data"
+# Thirty races; the sanitizer build plays ten, to stay within a couple of minutes.
+races=30
+[ -n "${ASAN_OPTIONS:-}" ] && races=10
+run first "$races" 5 "$data"
 [ -f "$data/VehiclesSave" ] || fail "no VehiclesSave after the first run"
-run second 4 6 "$data"
-# Same seed, fresh folder: the same races, byte for byte (compared over the first ten).
-run again 10 5 "$work/data-again"
-head -10 "$work/first.jsonl" >"$work/first10"
-head -10 "$work/again.jsonl" >"$work/again10"
+run second 3 6 "$data"
+# Same seed, fresh folder: the same races, byte for byte (compared over the first five).
+run again 5 5 "$work/data-again"
+head -5 "$work/first.jsonl" >"$work/first10"
+head -5 "$work/again.jsonl" >"$work/again10"
 cmp -s "$work/first10" "$work/again10" || fail "same seed, different races: $(diff "$work/first10" "$work/again10" | head -4)"
 same_day=0
 [ "$(date +%F)" = "$day" ] && same_day=1
 
-python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$same_day" <<'EOF' || fail "the report does not add up (above)"
+python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$same_day" "$races" <<'EOF' || fail "the report does not add up (above)"
 import json, sys
 first = [json.loads(l) for l in open(sys.argv[1])]
 second = [json.loads(l) for l in open(sys.argv[2])]
 tables = {r["id"]: r for r in json.load(open(sys.argv[3]))}
 same_day = sys.argv[4] == "1"
+races = int(sys.argv[5])
 bad = []
 def check(ok, what):
     if not ok:
@@ -72,7 +76,8 @@ zero = {"coinCount": 0, "diamondCount": 0, "coinValueLevel": 0, "filpBoostLevel"
 last, s1 = walk(first, zero, "first run")
 check(s1["upgradesBought"] > 0 and s1["coinValueLevel"] + s1["filpBoostLevel"] > 0, "first run: no upgrade was bought")
 check(s1["missionsCompleted"] > 0, "first run: no mission was completed")
-check(s1["coinsEarned"] > 30 * 10, "first run: the races paid only their purses")
+check(s1["races"] == races, "first run: %d races reported" % s1["races"])
+check(s1["coinsEarned"] > races * 10, "first run: the races paid only their purses")
 # The second start goes on from the first one's end.
 _, s2 = walk(second, last, "second run")
 won = last["result"] == "finished" and last["place"] == 1

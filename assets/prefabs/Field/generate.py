@@ -856,10 +856,11 @@ def game_scene():
                 {"type": "GameLogManager",
                  "userAgreementLink": "https://tumblerally.example/legal/user-agreement.html",
                  "privacyPolicyLink": "https://tumblerally.example/legal/privacy-policy.html"}]},
-            # Coins: 5 a pickup and 10 a flip against upgrade costs from 100, so a good race buys a
-            # level early on and a few races one later; the free diamonds come every few hours.
+            # Coins: 3 a pickup and 6 a flip beside the purse and the place's reward, against upgrade
+            # costs from 100: a good race buys a level early on, later ones take a few races; the
+            # free diamonds come every few hours.
             {"name": "Progression", "components": [
-                {"type": "CurrencyManager", "pickCoinBase": 5, "coinByJumpBase": 10, "adCoinMultiple": 3,
+                {"type": "CurrencyManager", "pickCoinBase": 3, "coinByJumpBase": 6, "adCoinMultiple": 3,
                  "adDiamon": 5, "freeDiamonCount": 20, "freeLittleDiamonCount": 5, "freeDiamonMin": 360,
                  "freeLittleDiamonMin": 240, "currencyPanel": "GameCanvas/CurrencyPanel"},
                 {"type": "DevelopManager", "baseCurrency": 100},

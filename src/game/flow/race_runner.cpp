@@ -64,9 +64,9 @@ class StoreSwap {
   KeyValueStore* previous_;
 };
 
-// What a player collecting the plain rewards would take before the next race: the headless run
-// moves on before the end panels have played, so it pays the completed missions and the lucky
-// box itself (each pays once, whoever asks first), and the purse while there is no result panel.
+// What the end panels (pressed by the pilot) left unpaid when the race is reported: a completed
+// mission or a picked box whose panel was cut short is paid here (each pays once, whoever asks
+// first), and the purse when the scene has no result panel to collect it.
 void CollectTheRace() {
   if (MissionManager* m = MissionManager::Instance)
     for (int i = 0; i < 3; ++i) m->GiveReward(i);
