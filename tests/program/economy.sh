@@ -25,13 +25,15 @@ cmp -s "$work/first10" "$work/again10" || fail "same seed, different races: $(di
 same_day=0
 [ "$(date +%F)" = "$day" ] && same_day=1
 
-python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$same_day" "$races" <<'EOF' || fail "the report does not add up (above)"
+python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$same_day" "$races" \
+  "$src/assets/data/FieldData.json" <<'EOF' || fail "the report does not add up (above)"
 import json, sys
 first = [json.loads(l) for l in open(sys.argv[1])]
 second = [json.loads(l) for l in open(sys.argv[2])]
 tables = {r["id"]: r for r in json.load(open(sys.argv[3]))}
 same_day = sys.argv[4] == "1"
 races = int(sys.argv[5])
+tracks = len(json.load(open(sys.argv[6])))
 bad = []
 def check(ok, what):
     if not ok:
@@ -81,7 +83,12 @@ check(s1["coinsEarned"] > races * 10, "first run: the races paid only their purs
 # The second start goes on from the first one's end.
 _, s2 = walk(second, last, "second run")
 won = last["result"] == "finished" and last["place"] == 1
-check(second[0]["trackId"] == last["trackId"] + (1 if won else 0), "second run: the track progress was lost")
+# A win moves the track on; past the last track it goes back five.
+track = last["trackId"] + (1 if won else 0)
+if track >= tracks:
+    track -= 5
+check(second[0]["trackId"] == track, "second run: the track progress was lost")
+check(second[0]["level"] == last["level"] + (1 if won else 0), "second run: the level was lost")
 check(set(s1["ownedVehicles"]) <= set(s2["ownedVehicles"]), "second run: vehicles of the first run were lost")
 for b in bad:
     print(b, file=sys.stderr)
