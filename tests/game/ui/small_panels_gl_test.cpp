@@ -86,6 +86,7 @@ TEST_F(SmallPanelsDrawn, SettingsShowTheSwitchesAsStored) {
 }
 
 TEST_F(SmallPanelsDrawn, LuckyBoxClosedThenOpenWithItsCoins) {
+  lucky->ADCoinMultiple = 3;
   lucky->gameBoxData.type = 1;
   lucky->gameBoxData.count = 150;
   lucky->hasPick = true;

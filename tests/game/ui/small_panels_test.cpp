@@ -209,6 +209,11 @@ TEST_F(MissionPanelFlow, FromTheHomePanelClosingReturnsHome) {
 
 class LuckyAwardFlow : public SmallPanelsWorld {
  protected:
+  void SetUp() override {
+    SmallPanelsWorld::SetUp();
+    lucky->ADCoinMultiple = 3;
+    lucky->ADDiamonCount = 10;
+  }
   void Box(int type, int count) {
     lucky->gameBoxData.id = 4;
     lucky->gameBoxData.type = type;
@@ -268,7 +273,8 @@ TEST_F(LuckyAwardFlow, ADiamondBoxOffersMoreDiamondsAndBackDoesNothing) {
   int diamonds = CurrencyManager::diamondCount();
   ASSERT_TRUE(award->adToDiamon->Click());
   Seconds(RewardedVideoSeconds());
-  EXPECT_EQ(CurrencyManager::diamondCount(), diamonds + 5 + lucky->ADDiamonCount);
+  EXPECT_EQ(CurrencyManager::diamondCount(), diamonds + 15);
+  EXPECT_EQ(award->adToDiamon->transform()->Find("Text")->gameObject()->GetComponent<ui::Text>()->text, "CLAIM +10");
   ASSERT_TRUE(RunUntil([&] { return !award->is_active; }));
   EXPECT_EQ(result->opened, 1);
 }
@@ -282,7 +288,7 @@ TEST_F(LuckyAwardFlow, AVideoClosedBeforeItsRewardLeavesThePanelUsable) {
   ASSERT_TRUE(RunUntil([&] { return Shown(award->collect); }));
   ASSERT_TRUE(Shown(award->adToMultiple));
   EXPECT_EQ(award->adToMultiple->transform()->Find("Multiple/Text")->gameObject()->GetComponent<ui::Text>()->text,
-            "x" + std::to_string(lucky->ADCoinMultiple));
+            "x3");
   ASSERT_TRUE(award->adToMultiple->Click());
   Seconds(0.5);
   ASSERT_TRUE(SimulatedAds::FullScreen().has_value());
@@ -291,9 +297,15 @@ TEST_F(LuckyAwardFlow, AVideoClosedBeforeItsRewardLeavesThePanelUsable) {
   EXPECT_FALSE(award->hasCollect);
   EXPECT_EQ(CurrencyManager::coinCount(), coins);
   EXPECT_TRUE(award->is_active);
-  ASSERT_TRUE(award->collect->Click());
-  EXPECT_EQ(CurrencyManager::coinCount(), coins + 150);
+  // The video button answers again; watched to its end it pays the multiplied box.
   SimulatedAds::SetAutoClose(true);
+  Seconds(SimulatedAds::timing().loadSeconds + 0.3);
+  ASSERT_TRUE(GameADManager::IsRewardAdReady());
+  ASSERT_TRUE(award->adToMultiple->Click());
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(CurrencyManager::coinCount(), coins + 450);
+  ASSERT_TRUE(RunUntil([&] { return !award->is_active; }));
+  EXPECT_EQ(result->opened, 1);
 }
 
 TEST_F(LuckyAwardFlow, AVideoThatCannotBeShownLeavesThePanelUsable) {
