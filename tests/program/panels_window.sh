@@ -51,9 +51,9 @@ for _ in $(seq 10); do
 done
 [ "$(shown)" -ge 1 ] || fail "clicking MISSIONS did not open the mission panel"
 # OK, once the panel has slid in; the home panel's MISSIONS shows again when it has closed.
-sleep 1
 ok_gone() { ! green 0 -570; }
-green 0 -570 || fail "no green OK on the mission panel: $(patch 0 -570)"
+until_ok green 0 -570 || fail "no green OK on the mission panel: $(patch 0 -570)"
+sleep 1
 for _ in $(seq 10); do
   click 0 -570
   until_ok ok_gone && break
@@ -73,13 +73,13 @@ open_settings() {
   return 1
 }
 open_settings || fail "clicking SETTINGS did not open the settings: $(patch -445 0 30 300)"
-grey "$switch_x" "$switch_y" || fail "hold-free driving is on at a first launch: $(patch "$switch_x" "$switch_y")"
+until_ok grey "$switch_x" "$switch_y" || fail "hold-free driving is on at a first launch: $(patch "$switch_x" "$switch_y")"
 click 300 -4
 until_ok green "$switch_x" "$switch_y" || fail "the hold-free switch did not turn on: $(patch "$switch_x" "$switch_y")"
 click 444 624  # the close button
 until_ok no_board || fail "the close button did not close the settings"
 open_settings || fail "the settings did not open again"
-green "$switch_x" "$switch_y" || fail "the hold-free switch was not kept: $(patch "$switch_x" "$switch_y")"
+until_ok green "$switch_x" "$switch_y" || fail "the hold-free switch was not kept: $(patch "$switch_x" "$switch_y")"
 
 # CLEAR DATA, ERASE: the game starts over from the loading screen, with the switch off again.
 click 0 -538
@@ -91,6 +91,6 @@ done
 loaded 2 || fail "the wipe did not start the game over: $(tail -3 "$work/log")"
 sleep 2
 open_settings || fail "the settings did not open after the wipe"
-grey "$switch_x" "$switch_y" || fail "hold-free driving survived the wipe: $(patch "$switch_x" "$switch_y")"
+until_ok grey "$switch_x" "$switch_y" || fail "hold-free driving survived the wipe: $(patch "$switch_x" "$switch_y")"
 kill -0 $pid 2>/dev/null || fail "the program stopped: $(tail -3 "$work/log")"
 echo ok
