@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/ad_overlay.h"
+#include "app/vehicle_pictures.h"
 #include "app/frame_stats.h"
 
 #include "engine/audio/audio_output.h"
@@ -259,6 +260,12 @@ int Program::RunWindow() {
 
 int Program::Run() {
   Setup();
+  if (!o_.vehiclePictures.empty()) {
+    RegisterRaceComponents();
+    const int code = WriteVehiclePictures(o_.vehiclePictures);
+    platform::Host::Stop();
+    return code;
+  }
   RegisterScenes();
   OpenInputFiles();
   if (o_.headless) AudioOutput::Open(true);

@@ -6,6 +6,7 @@
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/video_cards.h"
+#include "game/promo/video_manager.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/carage_panel.h"
@@ -39,11 +40,6 @@ void OfferPanel::Reflect(Fields<OfferPanel>& f) {
 void OfferPanel::Awake() {
   if (closeBtn && !close) close = closeBtn;
   UIPanelBase::Awake();
-  if (!positionsKept) {
-    if (carContant) carContantPos = carContant->transform()->localPosition();
-    if (freeContant) freeContantPos = freeContant->transform()->localPosition();
-    positionsKept = true;
-  }
   if (FreeGems_20) FreeGems_20->onClick.AddListener([this] { OnFreeGems20(); });
   if (FreeGems_5) FreeGems_5->onClick.AddListener([this] { OnFreeGems5(); });
   if (WatchADForCar) WatchADForCar->onClick.AddListener([this] { OnWatchADForCar(); });
@@ -60,13 +56,27 @@ void OfferPanel::Update() {
 void OfferPanel::PlayCards() {
   VideoCanvasController* c = Cards();
   if (!c) return;
+  // Empty frames are no offer: the page shows once a promoted video is in the cache.
+  const bool any = !VideoManager::VideoPath.empty();
+  if (c->gameObject()->activeSelf() != any) c->gameObject()->SetActive(any);
+  if (!any) return;
   c->PlayVideo(kVideoPage);
   cardsPending_ = c->currentPage() != kVideoPage;
 }
 
 VideoCanvasController* OfferPanel::Cards() const { return videoCards ? videoCards : VideoCanvasController::Instance; }
 
+// Taken once the whole layout is awake (the panel's own wake comes before its children place
+// themselves).
+void OfferPanel::KeepPositions() {
+  if (positionsKept) return;
+  if (carContant) carContantPos = carContant->transform()->localPosition();
+  if (freeContant) freeContantPos = freeContant->transform()->localPosition();
+  positionsKept = true;
+}
+
 void OfferPanel::Refresh() {
+  KeepPositions();
   CurrencyManager* cm = CurrencyManager::Instance;
   const bool ready = GameADManager::IsRewardAdReady();
   std::string wait;

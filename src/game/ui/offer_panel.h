@@ -66,6 +66,7 @@ class OfferPanel : public UIPanelBase {
   void Refresh();
   VideoCanvasController* Cards() const;
   void PlayCards();
+  void KeepPositions();
   bool cardsPending_ = false;
 };
 

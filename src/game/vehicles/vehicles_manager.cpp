@@ -1,6 +1,7 @@
 #include "game/vehicles/vehicles_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -11,6 +12,7 @@
 #include "game/flow/global_value.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
+#include "game/promo/picture_file.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/track/field_manager.h"
@@ -89,7 +91,16 @@ void VehiclesManager::Awake() {
   skillIconImg = {DiscIcon({0.95f, 0.55f, 0.15f, 1}), DiscIcon({0.25f, 0.45f, 0.95f, 1}),
                   DiscIcon({0.25f, 0.8f, 0.35f, 1})};
   if (VehiclesData::VehiclesDictionary)
-    for (const auto& r : VehiclesData::VehiclesDictionary->InOrder()) tryCarImg[r->id] = DrawVehiclePicture(r->id);
+    for (const auto& r : VehiclesData::VehiclesDictionary->InOrder()) {
+      std::string error;
+      std::shared_ptr<const Image> pic = LoadPictureFile(PicturePath(r->id), &error);
+      if (!pic) {
+        // Drawn flat instead, so the shop still shows the car.
+        log::Warn("vehicle {} has no picture ({}); drawing a side view", r->id, error);
+        pic = DrawVehiclePicture(r->id);
+      }
+      tryCarImg[r->id] = pic;
+    }
 }
 
 void VehiclesManager::Start() { SetRadomCarToTry(); }
@@ -466,6 +477,8 @@ bool VehiclesManager::IsJustAD(int id) const {
 }
 
 // --- pictures ----------------------------------------------------------------------------------
+
+std::string VehiclesManager::PicturePath(int id) { return paths::Assets() + "/ui/Vehicles/" + std::to_string(id) + ".png"; }
 
 std::shared_ptr<const Image> VehiclesManager::DrawVehiclePicture(int id, int width, int height) {
   auto img = std::make_shared<Image>();

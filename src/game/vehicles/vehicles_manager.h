@@ -90,7 +90,9 @@ class VehiclesManager : public Component, public Singleton<VehiclesManager> {
   // Every vehicle of the race but the player's.
   std::vector<Vehicles*> Opponents() const;
 
-  // A side view of a vehicle template, for the shop and offer panels.
+  // The vehicle's picture drawn by the renderer ("tumblerally --vehicle-pictures assets/ui/Vehicles").
+  static std::string PicturePath(int id);
+  // A flat side view of a vehicle template, when its picture is missing.
   static std::shared_ptr<const Image> DrawVehiclePicture(int id, int width = 256, int height = 128);
 
  private:

@@ -1,7 +1,5 @@
-// Fifty headless races with the built-in driver on saved progress: between races it claims the
-// free diamonds and buys, watches towards, tries and selects vehicles through the panels' own
-// buttons. What it earns and owns is still there after the settings file and the ownership file
-// are read again, as a restart of the program reads them.
+// The built-in driver's garage visits in headless runs: a run on a fresh progress keeps what the
+// driver buys and watches towards in memory, and leaves the player's own vehicles as they were.
 #include "engine/storage/key_value_store.h"
 #include "game/flow/race_runner.h"
 #include "game/progression/economy_clock.h"

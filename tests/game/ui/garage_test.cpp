@@ -4,6 +4,7 @@
 #include "game/flow/global_util.h"
 #include "game/progression/economy_clock.h"
 #include "game/promo/video_cards.h"
+#include "game/promo/video_manager.h"
 #include "tests/game/ui/garage_world.h"
 
 #include <fstream>
@@ -408,13 +409,24 @@ TEST_F(Shop, TheOfferedCarShowsItsNamePictureAndTheCurrencyItCosts) {
   EXPECT_EQ(Events("GetCarInShop").size(), 1u);
 }
 
-TEST_F(Shop, OpeningPlaysTheVideoCardPageAndClosingStopsIt) {
-  Open("OffersPanel");
+TEST_F(Shop, TheVideoCardPageShowsOnlyWithAVideoToPlayAndStopsOnClose) {
   ASSERT_NE(shop->videoCards, nullptr);
+  // Nothing cached: no empty frames in the shop.
+  VideoManager::VideoPath.clear();
+  Open("OffersPanel");
+  EXPECT_FALSE(Shown(shop->videoCards->gameObject()));
+  EXPECT_EQ(shop->videoCards->currentPage(), -1);
+  shop->close->Click();
+  Seconds(0.8);
+  // A promoted video in the cache: the page plays while the shop is open.
+  VideoManager::VideoPath["0123456789abcdef0123456789abcdef"] = dir.File("missing.mp4");
+  Open("OffersPanel");
+  EXPECT_TRUE(Shown(shop->videoCards->gameObject()));
   EXPECT_EQ(shop->videoCards->currentPage(), OfferPanel::kVideoPage);
   shop->close->Click();
   EXPECT_FALSE(shop->is_active);
   EXPECT_EQ(shop->videoCards->currentPage(), -1);
+  VideoManager::VideoPath.clear();
 }
 
 TEST(Model3DObjShown, ModelsNearTheCentredCarAndTheSpecialOnes) {

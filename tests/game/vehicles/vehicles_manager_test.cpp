@@ -2,6 +2,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/flow/global_value.h"
+#include "game/promo/picture_file.h"
 #include "game/track/start_point.h"
 #include "tests/game/track/field_manager_fixture.h"
 
@@ -178,6 +179,13 @@ TEST_F(Spawner, FinishedOpponentsLineUpBeyondTheGoal) {
 TEST_F(Spawner, EveryCatalogueVehicleHasAPicture) {
   LoadGame();
   for (const auto& r : VehiclesData::VehiclesDictionary->InOrder()) {
+    // The renderer's picture, committed with the content, not the flat stand-in.
+    std::string error;
+    auto file = LoadPictureFile(VehiclesManager::PicturePath(r->id), &error);
+    ASSERT_TRUE(file) << r->id << ": " << error;
+    EXPECT_EQ(file->width, 256) << r->id;
+    EXPECT_EQ(file->height, 160) << r->id;
+    EXPECT_EQ(vehicles().tryCarImg[r->id]->pixels, file->pixels) << r->id;
     auto img = vehicles().tryCarImg[r->id];
     ASSERT_TRUE(img) << r->id;
     int opaque = 0;
