@@ -74,7 +74,8 @@ TEST_F(GuideView, TheWaitsDimTheRaceAndShowTheirHints) {
   EXPECT_LT(dodge.brightness, running.brightness * 0.6);
   EXPECT_GT(dodge.whiteTop, 400);
   EXPECT_GT(dodge.skinBottom, 300);
-  EXPECT_EQ(running.skinBottom < 300, true);
+  // Coin sparkles share the skin's colour, so the running race is the finger's baseline.
+  EXPECT_GT(dodge.skinBottom, running.skinBottom + 300);
 
   Hold(-200);
   Frames(3);
