@@ -193,11 +193,10 @@ class Piece:
                                                            "isErrorNode": err}]))
             else:
                 ch.append(node("AINode_error" if err else "AINode", (x, 1, z), active=False))
+        # The lucky box markers always carry their component: the box manager finds them by it
+        # (each switches its object off as it wakes).
         for (x, z) in self.luck:
-            if MARKERS:
-                ch.append(node("LuckyBoxPoint", (x, 1, z), comps=[{"type": "LuckyBoxPoint"}]))
-            else:
-                ch.append(node("LuckyBoxPoint", (x, 1, z), active=False))
+            ch.append(node("LuckyBoxPoint", (x, 1, z), comps=[{"type": "LuckyBoxPoint"}]))
         for (x, z) in self.starts:
             ch.append(node("StartPoint", (x, 1, z), comps=[{"type": "StartPoint"}]))
         return {"name": self.name, "comment": self.comment, "children": ch}
