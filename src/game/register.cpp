@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/scene/prefab.h"
+#include "game/ai/register.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/setting_manager.h"
 #include "game/media/audio_register.h"
@@ -29,6 +30,7 @@ void RegisterGameComponents() {
   };
   RegisterSdkComponents();
   RegisterProgressionComponents();
+  RegisterAiComponents();
   RegisterPromoComponents();
   RegisterUiPanelComponents();
   RegisterTutorialComponents();

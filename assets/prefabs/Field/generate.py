@@ -7,19 +7,16 @@ Everything is laid out by hand here and written as templates; the scenery uses a
 the same files come out every time.
 
 The road surface is at y = 0 on a raised causeway; the land lies 6 below. Each piece ends where
-it began in height, so any order of pieces joins up. Waypoint and lucky box markers are written
-as plain named objects until their component types are registered; with --markers they become
-AINode and LuckyBoxPoint components.
+it began in height, so any order of pieces joins up. Each piece carries its opponents' waypoints
+(AINode), its creation points (StartPoint) and the places a lucky box may lie (LuckyBoxPoint).
 """
 import json
 import math
 import os
 import random
-import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", ".."))
-MARKERS = "--markers" in sys.argv
 
 ROAD = "#4d5058"
 ROAD_DARK = "#43464d"
@@ -187,12 +184,9 @@ class Piece:
         ch.append(node("EndPoint", (0, ends_at_y, self.length)))
         for i, (x, y, z) in enumerate(self.coins):
             ch.append({"template": "Prefabs/Field/Coin", "name": "Coin", "position": r3((x, y, z))})
-        for i, (x, z, w, err) in enumerate(self.nodes):
-            if MARKERS:
-                ch.append(node("AINode", (x, 1, z), comps=[{"type": "AINode", "isDraw": False, "weight": w,
-                                                           "isErrorNode": err}]))
-            else:
-                ch.append(node("AINode_error" if err else "AINode", (x, 1, z), active=False))
+        for (x, z, w, err) in self.nodes:
+            ch.append(node("AINode_error" if err else "AINode", (x, 1, z),
+                           comps=[{"type": "AINode", "isDraw": False, "weight": w, "isErrorNode": err}]))
         # The lucky box markers always carry their component: the box manager finds them by it
         # (each switches its object off as it wakes).
         for (x, z) in self.luck:
@@ -215,65 +209,65 @@ def pieces():
 
     p = Piece("Straight_Start", 40, "a plain straight with a centre line of coins; every track starts with it")
     p.road(0, 40); p.catch_floor(); p.coin_line(8, 36)
-    p.waypoints([10, 30]); p.luck += [(0, 20)]; p.starts += [(-5, 30), (5, 30)]
+    p.waypoints([10, 30]); p.luck += [(0, 20)]; p.starts += [(0, 15), (-5, 30), (5, 30)]
     out.append(p)
 
     p = Piece("Straight_Coins", 50, "straight with two coin lines that swap sides")
     p.road(0, 50); p.catch_floor(); p.coin_line(4, 22, x=-4); p.coin_line(28, 46, x=4)
-    p.waypoints([12, 38], error_x=8); p.luck += [(-4, 25)]; p.starts += [(0, 40)]
+    p.waypoints([12, 38], error_x=8); p.luck += [(-4, 25)]; p.starts += [(-5, 15), (0, 40)]
     out.append(p)
 
     p = Piece("Straight_Zigzag", 60, "straight with a weaving coin line")
     p.road(0, 60); p.catch_floor()
     for i in range(14):
         p.coins.append((5 * math.sin(i * 0.6), 1.0, 4 + i * 4))
-    p.waypoints([15, 45]); p.luck += [(5, 30)]; p.starts += [(-6, 50)]
+    p.waypoints([15, 45]); p.luck += [(5, 30)]; p.starts += [(5, 20), (-6, 50)]
     out.append(p)
 
     p = Piece("Straight_Long", 80, "a long straight with three lanes of coins")
     p.road(0, 80); p.catch_floor()
     for x in (-5, 0, 5):
         p.coin_line(10 + abs(x), 70, x=x, step=6)
-    p.waypoints([20, 60], error_x=-8); p.luck += [(0, 40)]; p.starts += [(-5, 70), (5, 70)]
+    p.waypoints([20, 60], error_x=-8); p.luck += [(0, 40)]; p.starts += [(0, 30), (-5, 70), (5, 70)]
     out.append(p)
 
     p = Piece("Ramp_Small", 70, "a small kicker across the road; one flip if held")
     p.road(0, 70); p.catch_floor(); p.ramp(14, 8, 1.8)
     p.coin_line(3, 11)
-    p.waypoints([8, 50]); p.luck += [(0, 60)]; p.starts += [(4, 60)]
+    p.waypoints([8, 50]); p.luck += [(0, 60)]; p.starts += [(-4, 40), (4, 60)]
     out.append(p)
 
     p = Piece("Ramp_Medium", 90, "a medium ramp with a long landing")
     p.road(0, 90); p.catch_floor(); p.ramp(14, 11, 2.8)
-    p.waypoints([8, 70]); p.luck += [(-3, 80)]; p.starts += [(-4, 80)]
+    p.waypoints([8, 70]); p.luck += [(-3, 80)]; p.starts += [(4, 50), (-4, 80)]
     out.append(p)
 
     p = Piece("Ramp_Large", 110, "a big ramp: two flips for a held finger")
     p.road(0, 110); p.catch_floor(); p.ramp(14, 15, 4.2)
     p.coin_line(2, 12, step=3)
-    p.waypoints([8, 90]); p.luck += [(0, 100)]; p.starts += [(5, 100)]
+    p.waypoints([8, 90]); p.luck += [(0, 100)]; p.starts += [(-5, 60), (5, 100)]
     out.append(p)
 
     p = Piece("Ramp_Double", 130, "two kickers one after the other")
     p.road(0, 130); p.catch_floor(); p.ramp(10, 8, 2.0); p.ramp(72, 10, 2.6)
-    p.waypoints([6, 60, 110]); p.luck += [(0, 120)]; p.starts += [(-5, 120)]
+    p.waypoints([6, 60, 110]); p.luck += [(0, 120)]; p.starts += [(4, 45), (-5, 120)]
     out.append(p)
 
     p = Piece("Ramp_Gap", 100, "a kicker at the end of the causeway, a gap over the river, then road again")
     p.road(0, 30); p.ramp(18, 12, 2.8); p.road(46, 100); p.chasm(30, 46); p.catch_floor()
-    p.waypoints([10, 70]); p.luck += [(0, 90)]; p.starts += [(0, 90)]
+    p.waypoints([10, 70]); p.luck += [(0, 90)]; p.starts += [(-4, 65), (0, 90)]
     out.append(p)
 
     p = Piece("Ramp_Gap_Large", 120, "a big ramp over a wide gap")
     p.road(0, 32); p.ramp(16, 16, 4.2); p.road(56, 120); p.chasm(32, 56); p.catch_floor()
-    p.waypoints([10, 90]); p.luck += [(0, 110)]; p.starts += [(4, 110)]
+    p.waypoints([10, 90]); p.luck += [(0, 110)]; p.starts += [(-4, 80), (4, 110)]
     out.append(p)
 
     p = Piece("Hill_Hump", 90, "a hump: up one side, off the top")
     p.road(0, 90); p.catch_floor()
     p.ramp(12, 12, 3.0)
     p.down_slope(24, 14, 3.0, 3.0)
-    p.waypoints([6, 70]); p.luck += [(0, 80)]; p.starts += [(-4, 80)]
+    p.waypoints([6, 70]); p.luck += [(0, 80)]; p.starts += [(4, 55), (-4, 80)]
     out.append(p)
 
     p = Piece("Rolling_Waves", 110, "three low waves in a row, with coins on the crests")
@@ -281,14 +275,14 @@ def pieces():
     for i, z in enumerate((12, 42, 72)):
         p.ramp(z, 7, 1.2 + 0.3 * i)
         p.down_slope(z + 7, 7, 1.2 + 0.3 * i, 1.2 + 0.3 * i)
-    p.waypoints([8, 35, 65, 100]); p.luck += [(0, 100)]; p.starts += [(5, 100)]
+    p.waypoints([8, 35, 65, 100]); p.luck += [(0, 100)]; p.starts += [(-4, 34), (5, 100)]
     out.append(p)
 
     p = Piece("Climb_Drop", 110, "climb onto a raised deck and fly off its end back to the road")
     p.road(0, 110); p.catch_floor()
     p.ramp(10, 16, 4.0, name="Climb")
     p.add(solid("Deck", (0, 2.0, 41), (20, 4, 30), ROAD_DARK))
-    p.waypoints([6, 40, 90]); p.luck += [(0, 45)]; p.starts += [(-4, 100)]
+    p.waypoints([6, 40, 90]); p.luck += [(0, 45)]; p.starts += [(4, 75), (-4, 100)]
     out.append(p)
 
     # Decks are long enough to catch a slow take-off from the climb, and what follows the last gap
@@ -302,7 +296,7 @@ def pieces():
     p.ramp(134, 6, 0.6, y=1.5, name="Lip2")
     p.road(146, 180)
     p.chasm(70, 80); p.chasm(140, 146); p.catch_floor()
-    p.waypoints([10, 45, 110, 165]); p.luck += [(0, 110)]; p.starts += [(5, 170)]
+    p.waypoints([10, 45, 110, 165]); p.luck += [(0, 110)]; p.starts += [(-4, 155), (5, 170)]
     out.append(p)
 
     p = Piece("Platform_Gap", 130, "up onto a long high deck, a kicker at its end, a gap, then the road")
@@ -312,7 +306,7 @@ def pieces():
     p.ramp(62, 8, 1.2, y=3.0, name="Kicker")
     p.road(86, 130)
     p.chasm(70, 86); p.catch_floor()
-    p.waypoints([8, 40, 110]); p.luck += [(0, 110)]; p.starts += [(0, 120)]
+    p.waypoints([8, 40, 110]); p.luck += [(0, 110)]; p.starts += [(-4, 100), (0, 120)]
     out.append(p)
 
     p = Piece("Wall_Chicane", 120, "walls from either side: weave left and right")
@@ -320,7 +314,7 @@ def pieces():
     p.wall(-10, -1.5, 40); p.wall(1.5, 10, 80)
     p.coin_line(28, 36, x=5, step=4); p.coin_line(68, 76, x=-5, step=4)
     p.nodes += [(5, 40, 3, False), (-5, 80, 3, False), (-5, 40, 1, True), (5, 80, 1, True)]
-    p.luck += [(0, 105)]; p.starts += [(-5, 110)]
+    p.luck += [(0, 105)]; p.starts += [(0, 60), (-5, 110)]
     out.append(p)
 
     p = Piece("Wall_Slalom", 140, "a slalom of short barriers in the middle and at the sides")
@@ -329,7 +323,7 @@ def pieces():
     p.coin_line(30, 46, x=-6.5); p.coin_line(74, 86, x=0); p.coin_line(112, 126, x=6.5)
     p.nodes += [(-6.5, 40, 2, False), (6.5, 40, 2, False), (0, 80, 3, False), (6.5, 120, 3, False),
                 (0, 40, 1, True), (0, 120, 1, True)]
-    p.luck += [(0, 60)]; p.starts += [(5, 135)]
+    p.luck += [(0, 60)]; p.starts += [(0, 60), (5, 135)]
     out.append(p)
 
     p = Piece("Bridge_Narrow", 100, "the causeway narrows to a railed bridge over the river")
@@ -341,7 +335,7 @@ def pieces():
     p.road(80, 100)
     p.chasm(20, 80); p.catch_floor()
     p.coin_line(24, 76, x=0, step=5)
-    p.waypoints([10, 50, 90]); p.luck += [(0, 50)]; p.starts += [(0, 95)]
+    p.waypoints([10, 50, 90]); p.luck += [(0, 50)]; p.starts += [(0, 50), (0, 95)]
     out.append(p)
 
     p = Piece("Bridge_Ramp", 130, "a narrow bridge that ends in a kicker")
@@ -353,7 +347,7 @@ def pieces():
     p.chasm(15, 60); p.catch_floor()
     for z in (25, 40):
         p.add(visual("Pillar", (0, (GROUND_Y - 1) / 2, z), (3, -GROUND_Y - 1, 3), BASE))
-    p.waypoints([8, 40, 110]); p.luck += [(0, 120)]; p.starts += [(4, 120)]
+    p.waypoints([8, 40, 110]); p.luck += [(0, 120)]; p.starts += [(-4, 95), (4, 120)]
     out.append(p)
 
     p = Piece("Accel_Pads", 90, "boost pads that throw the car to its top speed")
@@ -361,14 +355,14 @@ def pieces():
     p.pad(20, x=-4); p.pad(50, x=4)
     p.coin_line(24, 44, x=-4); p.coin_line(54, 80, x=4)
     p.nodes += [(-4, 20, 3, False), (4, 50, 3, False), (4, 20, 1, True)]
-    p.luck += [(0, 70)]; p.starts += [(-5, 80)]
+    p.luck += [(0, 70)]; p.starts += [(0, 35), (-5, 80)]
     out.append(p)
 
     p = Piece("Accel_Ramp", 130, "a boost pad right before a big ramp")
     p.road(0, 130); p.catch_floor()
     p.pad(10, x=0)
     p.ramp(24, 15, 4.0)
-    p.waypoints([5, 100]); p.luck += [(0, 120)]; p.starts += [(-4, 120)]
+    p.waypoints([5, 100]); p.luck += [(0, 120)]; p.starts += [(4, 80), (-4, 120)]
     out.append(p)
 
     p = Piece("Chicane_Ramp", 150, "a wall to steer round, then a ramp")
@@ -377,7 +371,7 @@ def pieces():
     p.coin_line(30, 46, x=5)
     p.ramp(70, 12, 3.0)
     p.nodes += [(5, 40, 3, False), (-5, 40, 1, True), (0, 65, 3, False)]
-    p.luck += [(0, 140)]; p.starts += [(5, 140)]
+    p.luck += [(0, 140)]; p.starts += [(-4, 110), (5, 140)]
     out.append(p)
 
     p = Piece("Twin_Kickers", 110, "two kickers side by side with a coin arc over each")
@@ -386,12 +380,12 @@ def pieces():
     p.ramp(20, 9, 2.4, x0=-10, x1=-1, name="KickerL")
     p.ramp(20, 9, 2.4, x0=1, x1=10, name="KickerR")
     p.coins = [(x + s, y, z) for (x, y, z) in p.coins for s in (-5, 5)]
-    p.waypoints([10, 90]); p.luck += [(0, 100)]; p.starts += [(-4, 100)]
+    p.waypoints([10, 90]); p.luck += [(0, 100)]; p.starts += [(4, 60), (-4, 100)]
     out.append(p)
 
     p = Piece("Pad_Gap", 120, "a boost pad, a kicker and the widest gap")
     p.road(0, 34); p.pad(8); p.ramp(20, 14, 3.2); p.road(62, 120); p.chasm(34, 62); p.catch_floor()
-    p.waypoints([6, 90]); p.luck += [(0, 110)]; p.starts += [(0, 110)]
+    p.waypoints([6, 90]); p.luck += [(0, 110)]; p.starts += [(-4, 85), (0, 110)]
     out.append(p)
 
     return out
@@ -870,6 +864,14 @@ def game_scene():
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
             {"name": "VehiclesManager", "components": [{"type": "VehiclesManager"}]},
+            # Opponents stay within sight ahead (stopDistanceFromPlayer) and new ones appear out of
+            # the fog (createMinDistance); the race table's tuning type sets their pace per track.
+            {"name": "AIManager", "components": [
+                {"type": "AIManager", "beforePlayerCount": 4, "createMinDistance": 40,
+                 "stopDistanceFromPlayer": 30.0, "NextDisMin": 5.0, "NextDisMax": 45.0, "NodeNearDistance": 3.0,
+                 "currectNodeBaseProbability": 0.8, "rotateHight": 5.0, "speedLimit": 1.0,
+                 "errorNodeCoefficient": 1.0},
+                {"type": "RankingManager"}]},
             {"name": "SkidlarkGuideManager", "components": [
                 {"type": "SkidlarkGuideManager", "guideField": "Prefabs/Field/GuideRace"}]},
             {"template": "UI/GameCanvas", "name": "GameCanvas"},

@@ -4,6 +4,8 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
+#include "game/ai/ai_manager.h"
+#include "game/ai/ranking_manager.h"
 #include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
@@ -88,6 +90,11 @@ int GameManager::playerVehicles() {
 }
 void GameManager::SetPlayerVehicles(int id) { Prefs::SetInt(kPlayerVehiclesKey, id); }
 
+int GameManager::PlayerRanking() {
+  if (playerRanking) return playerRanking();
+  return RankingManager::Instance ? RankingManager::Instance->playerRanking : 1;
+}
+
 void GameManager::ResetStatics() {
   isPause = false;
   isGaming = false;
@@ -121,7 +128,8 @@ void GameManager::OnGamePrepare() {
   if (auto* hide = RenderHideManager::Instance) hide->OnGamePrepare();
   if (auto* field = FieldManager::Instance) field->OnGamePrepare();
   if (auto* develop = DevelopManager::Instance) develop->OnGamePrepare();
-  // AIManager and RankingManager OnGamePrepare here once they land.
+  if (auto* ai = AIManager::Instance) ai->OnGamePrepare();
+  if (auto* ranking = RankingManager::Instance) ranking->OnGamePrepare();
   if (auto* vehicles = VehiclesManager::Instance) vehicles->CreateVehlesBeforeGameStart();
   if (auto* ui = UIManager::Instance) ui->OnGamePrepare();
   GameADManager::LoadRewardAd();
@@ -143,9 +151,9 @@ void GameManager::OnGameStart() {
   }
   if (auto* hide = RenderHideManager::Instance) hide->OnGameStart();
   if (auto* field = FieldManager::Instance) field->OnGameStart();
-  // AIManager OnGameStart here once it lands.
+  if (auto* ai = AIManager::Instance) ai->OnGameStart();
   if (auto* ui = UIManager::Instance) ui->OnGameStart();
-  // RankingManager OnGameStart here once it lands.
+  if (auto* ranking = RankingManager::Instance) ranking->OnGameStart();
   if (auto* lucky = LuckyBoxManager::Instance) lucky->OnGameStart();
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameStart();
   if (auto* missions = MissionManager::Instance) missions->OnGameStart();
@@ -164,11 +172,6 @@ void GameManager::OnGameEnd(bool clear) {
   if (clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
   GameADManager::LoadInterstitialAd();
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
-  // Until the ranking lands: the place as the race stopped (opponents ahead of the player).
-  endPlace_ = 1;
-  if (Player* p = Player::GetPlayer(); p && p->car && VehiclesManager::Instance)
-    for (Vehicles* v : VehiclesManager::Instance->Opponents())
-      if (v->posistion().z > p->position().z) ++endPlace_;
   isGaming = false;
   isPause = false;
 }
@@ -190,6 +193,7 @@ bool GameManager::CheckCanReborn(bool clear) {
 }
 
 void GameManager::_OnGameEnd(bool clear) {
+  if (auto* ranking = RankingManager::Instance) ranking->OnGameEnd();
   if (CheckCanReborn(clear)) {
     // The panel revives the player or hands the race to FinishGameEnd itself.
     if (UIManager::Instance && UIManager::GetPanel("RebornPanel")) UIManager::OpenPanel("RebornPanel");
@@ -241,6 +245,7 @@ void GameManager::FinishGameEnd(bool clear) {
   }
   GameADManager::LoadRewardAd();
   AudioManager::StopBGMImmediately("CarDriving");
+  if (auto* ai = AIManager::Instance) ai->OnGameEnd();
   if (auto* ui = UIManager::Instance) ui->OnGameEnd(clear);
   if (auto* missions = MissionManager::Instance) missions->OnGameEnd();
   waitToEnd.Reset();
@@ -256,7 +261,7 @@ void GameManager::OnGameContinue() {
 void GameManager::OnGameOver() {
   if (auto* field = FieldManager::Instance) field->OnGameOver();
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameOver();
-  // RankingManager::OnGameOver here once the ranking lands.
+  if (auto* ranking = RankingManager::Instance) ranking->OnGameOver();
   if (auto* ads = GameADManager::Instance) ads->ShowInterstitialADAfterSettlement();
   if (auto* guide = SkidlarkGuideManager::Instance) guide->OnGameOver();
   if (auto* hide = RenderHideManager::Instance) hide->OnGameOver();

@@ -70,20 +70,15 @@ class GameManager : public Component, public Singleton<GameManager> {
   static inline std::function<bool(Vec3&)> playerPosition;
   // Whether a vehicle id is in the catalogue; answered by the catalogue once it is loaded.
   static inline std::function<bool(int)> isKnownVehicle;
-  // The player's place: the ranking answers it once it lands; until then the place as the race
-  // stopped (opponents ahead of the player at OnGameEnd).
+  // The player's place: this hook's when set (tests put a place in it), else the ranking's, else first.
   static inline std::function<int()> playerRanking;
-  static int PlayerRanking() {
-    if (playerRanking) return playerRanking();
-    return Instance ? Instance->endPlace_ : 1;
-  }
+  static int PlayerRanking();
   // z beyond which a crash may be revived (the end of the third track piece).
   static inline float rebornLineZ = 0;
   // The three flags and the hooks back to their first-run values.
   static void ResetStatics();
 
  private:
-  int endPlace_ = 1;  // the player's place when the race stopped
   Routine WaitToOnGameEnd(bool clear);
   void _OnGameEnd(bool clear);
 };

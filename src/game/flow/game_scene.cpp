@@ -7,6 +7,7 @@
 #include "engine/render/register.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/register.h"
+#include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/media/effect_register.h"
 #include "game/progression/currency_manager.h"
@@ -89,6 +90,7 @@ void RaceLoop::Awake() {
 }
 
 int RaceLoop::LivePlace() const {
+  if (RankingManager* ranking = RankingManager::Instance) return ranking->playerRanking;
   Player* p = Player::GetPlayer();
   if (!p || !p->car) return 1;
   int ahead = 0;
@@ -98,9 +100,10 @@ int RaceLoop::LivePlace() const {
   return 1 + ahead;
 }
 
-// Until the ranking lands, the ranking reward is the current track's entry for the place the
-// race stopped at (GameManager's stand-in). Only races this loop watches use it.
+// In a scene without the ranking, the ranking reward is the current track's entry for the place
+// GameManager's hook answers. Only races this loop watches use it.
 void RaceLoop::InstallRankingStandIns() {
+  if (RankingManager::Instance) return;  // the ranking pays by place itself
   CurrencyManager::rankingReward = [] {
     const FieldDate* track = FieldManager::currentRecord();
     const int place = GameManager::PlayerRanking();
@@ -116,7 +119,6 @@ void RaceLoop::Begin() {
   pilot.NewRace();
   current_.trackId = FieldManager::racingTrackId();
   current_.level = GameManager::level();
-  if (VehiclesManager* vm = VehiclesManager::Instance) current_.racers = 1 + int(vm->Opponents().size());
   startedAt_ = Time::time();
   ++racesStarted;
   phase_ = Phase::Racing;
@@ -186,6 +188,11 @@ void RaceLoop::Update() {
       return;
     case Phase::Ending:
       if (gm->waitToEnd) return;
+      // The place the win rule took: the ranking froze it when the end ran.
+      if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
+        current_.place = ranking->playerRanking;
+        current_.racers = ranking->totalCar;
+      }
       current_.reviveOffered = current_.reviveOffered || gm->hasReborn;
       if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
         // No end panels: a revive offer is declined and the race ends as it was.

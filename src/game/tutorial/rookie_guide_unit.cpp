@@ -1,5 +1,6 @@
 #include "game/tutorial/rookie_guide_unit.h"
 
+#include "game/ai/ranking_manager.h"
 #include "engine/core/time.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/tutorial/rookide_guide_panel.h"
@@ -24,7 +25,8 @@ RookideGuidePanel* RookieGuideUnit::panel() {
 }
 
 int RookieGuideUnit::PlayerRanking() {
-  // RankingManager::playerRanking once the ranking lands; until then the cars ahead are counted.
+  if (RankingManager* ranking = RankingManager::Instance) return ranking->playerRanking;
+  // A scene without the ranking: the cars ahead are counted.
   Player* p = Player::GetPlayer();
   if (!p || !p->car || !VehiclesManager::Instance) return 1;
   int ahead = 0;

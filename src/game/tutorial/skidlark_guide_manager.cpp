@@ -1,5 +1,6 @@
 #include "game/tutorial/skidlark_guide_manager.h"
 
+#include "game/ai/ranking_manager.h"
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -87,7 +88,7 @@ void SkidlarkGuideManager::OnFailWhenGuide() {
   RookieGuideManager::OnFailWhenGuide();
   Player* p = Player::GetPlayer();
   if (p && p->car) {
-    // RankingManager::RemoveCarFromList(p->car) once the ranking lands.
+    if (auto* ranking = RankingManager::Instance) ranking->RemoveCarFromList(p->car);
     scene()->Destroy(p->car);
     p->car = nullptr;
   }

@@ -1,5 +1,6 @@
 #include "game/vehicles/vehicles.h"
 
+#include "game/ai/ai_manager.h"
 #include "game/media/effect_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
@@ -59,7 +60,7 @@ float Vehicles::speed() const { return rb ? glm::length(rb->velocity()) : 0.0f; 
 
 float Vehicles::maxSpeed() const {
   float m = normalMaxSpeed * (stuntJumpRate * float(afterStuntJump) + 1);
-  // Opponents: times AIManager::speedLimit once the opponents' manager lands.
+  if (AIManager::Instance && !isPlayer()) m *= AIManager::Instance->speedLimit;
   return std::min(m, stuntJumpAccelMax);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab.h"
+#include "game/ai/ai.h"
+#include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
 #include "game/flow/global_value.h"
@@ -41,27 +43,6 @@ std::string PositionText(const Vec3& p) {
   snprintf(buf, sizeof buf, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
   return buf;
 }
-
-// Keeps an opponent going down its own lane: holds the throttle and steers back towards the lane
-// when pushed off it. The opponents' driver replaces it once it lands.
-class LaneKeeper : public Component {
- public:
-  float lane = 0;
-  void Start() override {
-    car_ = gameObject()->GetComponent<Vehicles>();
-    lane = std::clamp(transform()->position().x, -6.0f, 6.0f);
-  }
-  void FixedUpdate() override {
-    if (!car_ || !GameManager::isGameCompUpdate()) return;
-    const float x = transform()->position().x;
-    const float yaw = mathf::SignedAngle180(transform()->eulerAngles().y);
-    car_->OnDragToSide(std::clamp(0.06f * (lane - x) - 0.015f * yaw, -0.35f, 0.35f));
-    car_->OnCarRunning();
-  }
-
- private:
-  Vehicles* car_ = nullptr;
-};
 
 // A small square icon: a coloured disc with a lighter ring.
 std::shared_ptr<const Image> DiscIcon(Color c) {
@@ -154,8 +135,8 @@ void VehiclesManager::CreateVehlesBeforeGameStart() {
 
 Routine VehiclesManager::CreateStartOpponents(std::vector<Vec3> points) {
   for (const Vec3& p : points) {
-    CreateVehiclesAsRobot(p);
-    // RankingManager::AddCarIntoList(car) once the ranking lands.
+    Vehicles* v = CreateVehiclesAsRobot(p);
+    if (auto* ranking = RankingManager::Instance) ranking->AddCarIntoList(v);
     co_await NextFrame();
   }
   creatingStartCars.Reset();
@@ -195,7 +176,7 @@ Vehicles* VehiclesManager::CreateVehiclesAsPlayer(const Vec3& position) {
   auto* p = v->gameObject()->AddComponent<Player>();
   Player::SetPlayer(p);
   p->car = v;
-  // RankingManager::AddCarIntoList(car) once the ranking lands.
+  if (auto* ranking = RankingManager::Instance) ranking->AddCarIntoList(v);
   if (onPlayerCreated) onPlayerCreated(v);
   return v;
 }
@@ -204,11 +185,11 @@ Vehicles* VehiclesManager::CreateVehiclesAsRobot(const Vec3& position) {
   const auto& ids = VehiclesData::robatVehicles;
   const int id = ids.empty() ? 0 : ids[size_t(Random::Range(0, int(ids.size())))];
   Vehicles* v = _CreateVehicles(id, position, false);
-  // AI (or GuideAI in the tutorial) drives it once the opponents' driver lands.
+  // The tutorial's opponents follow its own script.
   if (!RookieGuideManager::isClear())
     v->gameObject()->AddComponent<GuideAI>();
   else if (driveOpponents)
-    v->gameObject()->AddComponent<LaneKeeper>();
+    v->gameObject()->AddComponent<AI>();
   if (RenderHideManager* hide = RenderHideManager::Instance)
     hide->AddRenderHideCompTo(v->gameObject(), kOpponentDrawDistance);
   return v;
@@ -274,7 +255,7 @@ Routine VehiclesManager::CreateFinishCars(int count) {
     v->transform()->SetPosition(Vec3(x, 1.5f, rowZ + size / 2 + float(gap)));
     v->isClearGoal = true;
     v->transform()->Rotate(vec3::up, Random::Range(-45.0f, 45.0f), Space::Self);
-    // RankingManager::AddCarIntoList(car) once the ranking lands.
+    if (auto* ranking = RankingManager::Instance) ranking->AddCarIntoList(v);
     co_await NextFrame();
   }
   creatingFinishCar.Reset();
@@ -321,8 +302,8 @@ void VehiclesManager::RebornPlayer() {
   if (old && old->car && old->car->colliderForFloatingTest)
     probe = glm::abs(old->car->colliderForFloatingTest->size *
                      old->car->colliderForFloatingTest->transform()->lossyScale());
-  // RankingManager::RemoveCarFromList(car) once the ranking lands.
   if (old) {
+    if (auto* ranking = RankingManager::Instance) ranking->RemoveCarFromList(old->car);
     Player::SetPlayer(nullptr);
     DestroyAtOnce(*scene(), old->gameObject());
   }
@@ -341,7 +322,7 @@ void VehiclesManager::RebornPlayer() {
   v->afterStuntJump = 1;
   v->isFloating = true;
   if (auto* hud = GamingPanel::Get()) hud->ShowRebornTipText();
-  // RankingManager::OnGameContinue() once the ranking lands.
+  if (auto* ranking = RankingManager::Instance) ranking->OnGameContinue();
   Time::SetTimeScale(0);
 }
 
@@ -363,6 +344,8 @@ void VehiclesManager::OnSelectCar(int carId) {
 
 void VehiclesManager::ReplacePlayerAtStart() {
   if (Player* p = Player::GetPlayer()) {
+    // A dead entry left in the ranking would count as one more racer behind the player.
+    if (auto* ranking = RankingManager::Instance) ranking->RemoveCarFromList(p->car);
     Player::SetPlayer(nullptr);
     DestroyAtOnce(*scene(), p->gameObject());
   }

@@ -38,7 +38,7 @@ class VehiclesManager : public Component, public Singleton<VehiclesManager> {
   std::map<int, std::shared_ptr<const Image>> tryCarImg;
   // Told about every player's vehicle as it is made (the built-in driver hooks in here).
   std::function<void(Vehicles*)> onPlayerCreated;
-  // Opponents drive with a plain lane-keeping driver until the opponents' own driver lands.
+  // Off, opponents get no driver (tests that place and move them by hand).
   bool driveOpponents = true;
 
   // The vehicle the player's car is built from: the one on trial, else the selected one.

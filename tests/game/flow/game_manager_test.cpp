@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/render/register.h"
 #include "engine/ui/register.h"
+#include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
 #include "game/promo/register.h"
@@ -129,6 +130,28 @@ TEST_F(RaceLifeCycle, TheThirdWinOffersTheRatingPanelOnce) {
   EXPECT_TRUE(RatePanelController::isShowing());
   EXPECT_EQ(Prefs::GetInt(RateOffer::kShownKey), 1);
   RatePanelController::ResetStatics();  // the panel goes with the scene
+}
+
+TEST_F(RaceLifeCycle, OnlyAFirstPlaceFromTheRankingAdvancesTheLevel) {
+  auto* ranking = SceneManager::current()->CreateObject("RankingManager")->AddComponent<RankingManager>();
+  struct Case {
+    int place;
+    bool advances;
+  };
+  for (const Case c : {Case{2, false}, Case{5, false}, Case{1, true}}) {
+    const int level = GameManager::level(), track = Prefs::GetInt("racingTrackId", 0);
+    gm->OnGameStart();
+    const int played = GameManager::levelPlayCount();
+    ranking->isRanking = false;  // the place is the test's
+    ranking->playerRanking = c.place;
+    gm->OnGameEnd(true);
+    Seconds(1.2);
+    EXPECT_EQ(GameManager::level(), level + (c.advances ? 1 : 0)) << "place " << c.place;
+    EXPECT_EQ(Prefs::GetInt("racingTrackId", 0), track + (c.advances ? 1 : 0)) << "place " << c.place;
+    EXPECT_EQ(GameManager::levelPlayCount(), c.advances ? 0 : played) << "place " << c.place;
+    EXPECT_EQ(Events("GameWin").back()["bundle"]["position_y_l"], c.place);
+    gm->OnGameOver();
+  }
 }
 
 TEST_F(RaceLifeCycle, ReviveRule) {

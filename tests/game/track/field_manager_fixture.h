@@ -1,6 +1,7 @@
 // A headless host and the real game scene (scene 1) built from the packaged content, with a
 // private settings store and persistent folder; frames run as the program runs them.
 #pragma once
+#include "engine/core/frame_clock.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -31,6 +32,8 @@ class RaceWorld : public SdkWorld {
     SdkWorld::SetUp();
     Random::Seed(7);
     Time::SetTimeScale(1);
+    // Fixed steps fall on the same frames whatever ran before.
+    SceneManager::clock() = FrameClock();
     VehiclesData::ReLoadVehiclesStatus();
     GameManager::ResetStatics();
   }

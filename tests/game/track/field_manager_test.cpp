@@ -1,6 +1,7 @@
 // The track of a real race: building it from the table and the packaged pieces, the z values,
 // progress, the track id's write rule, and teardown.
 #include "engine/scene/prefab.h"
+#include "game/ai/ranking_manager.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <cmath>
@@ -120,9 +121,8 @@ TEST_F(TrackInScene, AWinOnTheLastTrackGoesBackFiveAndAStoredIdBeyondTheTableIsP
   Prefs::SetInt(FieldManager::kTrackKey, 9);
   LoadGame();
   gm().OnGameStart();
-  // A win: the player crosses the line ahead of the whole grid.
-  ASSERT_TRUE(Player::GetPlayer() && Player::GetPlayer()->car);
-  Player::GetPlayer()->car->transform()->SetPosition({0, 1, 200});
+  RankingManager::Instance->isRanking = false;  // a win: first place
+  RankingManager::Instance->playerRanking = 1;
   gm().OnGameEnd(true);
   Seconds(1.2);
   EXPECT_EQ(FieldManager::racingTrackId(), 5);

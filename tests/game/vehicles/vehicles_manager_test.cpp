@@ -7,6 +7,7 @@
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tr::test {
 namespace {
@@ -49,18 +50,30 @@ TEST_F(Spawner, StartGridPutsThePlayerAtTheBackAndOpponentsInFront) {
 }
 
 TEST_F(Spawner, PrepareCreatesThePlayerAndOneOpponentPerFrame) {
+  // The ranking may add opponents further up the track; these are the grid's.
+  auto onGrid = [this] {
+    size_t n = 0;
+    const auto slots = vehicles().GetStartPoint().opponents;
+    for (Vehicles* v : vehicles().Opponents())
+      for (const Vec3& s : slots)
+        if (std::fabs(v->posistion().x - s.x) < 0.5f && std::fabs(v->posistion().z - s.z) < 0.5f) {
+          ++n;
+          break;
+        }
+    return n;
+  };
   LoadGame();
   const size_t expected = size_t(std::min(FieldManager::startAICont(), 30));
   ASSERT_NE(car(), nullptr);
-  EXPECT_LT(vehicles().Opponents().size(), expected);  // still coming
+  EXPECT_LT(onGrid(), expected);  // still coming
   Seconds(0.2);
-  EXPECT_EQ(vehicles().Opponents().size(), expected);
+  EXPECT_EQ(onGrid(), expected);
   for (Vehicles* v : vehicles().Opponents()) EXPECT_GT(v->posistion().z, car()->posistion().z);
   // The catalogue's handling is in the player's controller.
   EXPECT_EQ(car()->normalMaxSpeed, VehiclesData::GetDataById(0)->normalMaxSpeed);
   gm().OnGameOver();
   Seconds(0.2);
-  EXPECT_EQ(vehicles().Opponents().size(), expected);  // the next race's
+  EXPECT_EQ(onGrid(), expected);  // the next race's
 }
 
 TEST_F(Spawner, ReviveClampsBeforeTheGoalAndStartsAirborneWithAPendingBoost) {
