@@ -86,6 +86,10 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
     for (auto& c : g->components_) c->life_.reset();
   }
   std::unordered_set<GameObject*> gone(all.begin(), all.end());
+  // Destructions already asked for inside this tree are done now: the frame's end must not
+  // visit them again once their memory is freed.
+  std::erase_if(doomed_, [&](GameObject* g) { return gone.count(g) > 0; });
+  std::erase_if(doomedComponents_, [&](Component* c) { return gone.count(c->go_) > 0; });
   for (GameObject* r : roots) {
     if (Transform* p = r->transform()->parent_) std::erase(p->children_, r->transform());
     r->transform()->parent_ = nullptr;

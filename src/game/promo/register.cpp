@@ -1,6 +1,7 @@
 #include "game/promo/register.h"
 
 #include "engine/scene/prefab.h"
+#include "engine/scene/scene_manager.h"
 #include "game/promo/native_video.h"
 #include "game/promo/splash_manager.h"
 #include "game/promo/video_cards.h"
@@ -21,6 +22,12 @@ void RegisterPromoComponents() {
   ComponentRegistry::Register<StarsController>("StarsController");
   ComponentRegistry::Register<ImageLoad>("ImageLoad");
   ComponentRegistry::Register<RatePanelController>("RatePanelController");
+  // The rating panel goes with the scene: an offer left open must not outlive it.
+  static bool resetInstalled = false;
+  if (!resetInstalled) {
+    SceneManager::AddStaticsReset([] { RatePanelController::ResetStatics(); });
+    resetInstalled = true;
+  }
 }
 
 }  // namespace tr

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tr {
 namespace {
 
@@ -140,6 +142,26 @@ TEST_F(Lifecycle, ComponentsInChildrenHonourInactive) {
   EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 1u);
   EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 2u);
   EXPECT_EQ(b->GetComponentInParent<Probe>(), b->GetComponent<Probe>());
+}
+
+TEST_F(Lifecycle, AnImmediateDestroyTakesTheTreesPendingDestroysWithIt) {
+  // A child (and a component of another) asked to go at the frame's end, then the whole tree
+  // removed at once from outside a walk (a routine tearing a race down): the end of the frame
+  // has nothing left to do for them, and each was told once.
+  GameObject* root = scene.CreateObject("root");
+  GameObject* child = scene.CreateObject("child", root->transform());
+  GameObject* other = scene.CreateObject("other", root->transform());
+  AddProbe(child, "child");
+  Probe* p = AddProbe(other, "other");
+  scene.RunStarts();
+  g_log.clear();
+  scene.Destroy(child);
+  scene.Destroy(p);
+  scene.DestroyImmediate(root);
+  scene.EndFrame();
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "child.OnDestroy"), 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "other.OnDestroy"), 1);
 }
 
 TEST_F(Lifecycle, SceneTeardownDestroysEverythingAndResetsStatics) {
