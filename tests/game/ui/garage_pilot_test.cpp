@@ -55,6 +55,52 @@ class PilotRun : public RaceWorld {
   std::unique_ptr<KeyValueStore> store;
 };
 
+// The sanitizer build is many times slower: a shorter season still walks every screen.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRaces = 20;
+#else
+constexpr int kRaces = 50;
+#endif
+
+TEST_F(PilotRun, FiftyRacesBuyCarsCompleteMissionsCollectBoxesAndSurviveARestart) {
+  RaceRunOptions o;
+  o.races = kRaces;
+  o.seed = 21;
+  o.freshProgress = false;
+  o.report = "";
+  // Races cut at a minute: long enough to reach the lucky boxes near the goal.
+  o.maxRaceSeconds = 60;
+  o.frame = [this](float) { Frame(); };
+  ASSERT_EQ(RunHeadlessRaces(o), 0);
+
+  const GaragePilotStats& g = GaragePilot::stats;
+  EXPECT_GE(g.visits, kRaces);
+  EXPECT_GT(g.bought + g.watched, 0) << "the driver got no car";
+  EXPECT_GT(g.gifts, 0);
+  EXPECT_GT(CurrencyManager::stats.missionsCompleted, 0);
+  EXPECT_GT(CurrencyManager::stats.luckyBoxesCollected, 0);
+
+  // The progress as the game scene sees it, then after the files are read again.
+  LoadGame();
+  const Progress before = Saved();
+  EXPECT_GT(before.owned.size(), 1u) << "only the starter car is owned";
+  EXPECT_TRUE(before.owned.count(before.selected)) << before.selected;
+  SceneManager::Unload();
+  Prefs::Use(nullptr);
+  store.reset();
+  VehiclesData::ReLoadVehiclesStatus();
+  store = KeyValueStore::OpenInPersistentData();
+  Prefs::Use(store.get());
+  LoadGame();
+  const Progress after = Saved();
+  EXPECT_EQ(after.owned, before.owned);
+  EXPECT_EQ(after.selected, before.selected);
+  EXPECT_EQ(after.coins, before.coins);
+  EXPECT_EQ(after.diamonds, before.diamonds);
+  EXPECT_EQ(after.boxChance, before.boxChance);
+  EXPECT_EQ(after.missionsDone, before.missionsDone);
+}
+
 TEST_F(PilotRun, AFreshRunLeavesThePlayersCarsAlone) {
   const std::string saved = "4,Rally Star,0,0,0\n\n";
   {
