@@ -192,6 +192,15 @@ int Program::RunWindow() {
   });
   FrameStats stats;
   int drawCalls = 0;
+  // The last frame's picture is taken whether the game or a full-screen ad drew it.
+  auto shootAndSwap = [&] {
+    if (frame + 1 == lastFrame && !o_.screenshot.empty()) {
+      // Before the swap: the back buffer is undefined after it.
+      if (!SaveScreenshot(window, o_.screenshot)) throw std::runtime_error("could not write " + o_.screenshot);
+      log::Info("screenshot written to {}", o_.screenshot);
+    }
+    window.Swap();
+  };
   SceneManager::SetRenderHook([&](Scene& s) {
     int w = window.width(), h = window.height();
     renderer.Render(s, w, h);
@@ -199,12 +208,7 @@ int Program::RunWindow() {
     ui::UiSystem::Get(s).BuildDrawList(ui);
     renderer.DrawUi(ui, w, h);
     drawCalls = renderer.stats().drawCalls;
-    if (frame + 1 == lastFrame && !o_.screenshot.empty()) {
-      // Before the swap: the back buffer is undefined after it.
-      if (!SaveScreenshot(window, o_.screenshot)) throw std::runtime_error("could not write " + o_.screenshot);
-      log::Info("screenshot written to {}", o_.screenshot);
-    }
-    window.Swap();
+    shootAndSwap();
   });
   auto last = std::chrono::steady_clock::now();
   while (!quit && (lastFrame < 0 || frame < lastFrame)) {
@@ -239,7 +243,7 @@ int Program::RunWindow() {
       ui.Clear();
       adOverlay.Draw(ui);
       renderer.DrawUi(ui, window.width(), window.height());
-      window.Swap();
+      shootAndSwap();
       Input::EndFrame();
     } else {
       GameFrame(step);
