@@ -23,7 +23,7 @@ trap cleanup EXIT
 run_suite() {
   local kind=$1 dir=$2
   "$root/scripts/build.sh" "$kind"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800)
 }
 run_suite release "$root/build"
 if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then

@@ -11,9 +11,9 @@ run() {  # run NAME RACES SEED DATA
     --data-dir "$4" 2>"$work/$1.log" || fail "run $1 failed: $(tail -3 "$work/$1.log")"
 }
 day=$(date +%F)
-# Thirty races; the sanitizer build plays ten, to stay within a couple of minutes.
+# Thirty races; the sanitizer build, many times slower, plays six: enough to buy, save and restart.
 races=30
-[ -n "${ASAN_OPTIONS:-}" ] && races=10
+[ -n "${ASAN_OPTIONS:-}" ] && races=6
 run first "$races" 5 "$data"
 [ -f "$data/VehiclesSave" ] || fail "no VehiclesSave after the first run"
 run second 3 6 "$data"
