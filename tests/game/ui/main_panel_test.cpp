@@ -204,6 +204,31 @@ TEST_F(Home, GarageButtonClosesTheHudAndHomeAndOpensTheGarage) {
   EXPECT_EQ(stack[0], garage);
 }
 
+// Each visit ends with the back key on the home panel alone: a trip must not leave the home
+// panel's old entry under the new one, or the stack grows a step with every visit.
+TEST_F(Home, RoundTripsThroughEachScreenLeaveOnlyTheHomeOnTheBackStack) {
+  const std::pair<ui::Button* MainPanel::*, const char*> trips[] = {{&MainPanel::carageBtn, "CaragePanel"},
+                                                                    {&MainPanel::missionBtn, "MissionPanel"},
+                                                                    {&MainPanel::settingBtn, "SettingPanel"},
+                                                                    {&MainPanel::buyBtn, "OffersPanel"}};
+  auto& stack = UIManager::Instance->stack;
+  for (int round = 0; round < 2; ++round)
+    for (auto& [button, name] : trips) {
+      SCOPED_TRACE(std::string(name) + " round " + std::to_string(round));
+      UIPanelBase* target = UIManager::GetPanel(name);
+      if (!target) continue;
+      ASSERT_TRUE((home->*button)->Click());
+      Seconds(1.1f);
+      ASSERT_FALSE(stack.empty());
+      EXPECT_EQ(stack.back(), target);
+      Back();
+      Seconds(1.1f);
+      EXPECT_TRUE(home->is_active);
+      ASSERT_EQ(stack.size(), 1u);
+      EXPECT_EQ(stack.back(), home);
+    }
+}
+
 TEST_F(Home, BadgeOfTheShopFollowsTheFreeDiamonds) {
   Frame();
   EXPECT_EQ(Shown(home->newBuy), currency->HasNewFreeDiamon());
