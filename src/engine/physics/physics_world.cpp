@@ -23,6 +23,7 @@ namespace {
 // little apart as well); triggers need a real overlap.
 constexpr float kContactOffset = 0.01f;
 constexpr float kMinExtent = 1e-4f;
+constexpr int kSubSteps = 2;
 
 bool IsLive(const Component* c) { return c->isActiveAndEnabled() && !c->gameObject()->destroyed(); }
 
@@ -653,7 +654,10 @@ void WorldImpl::Step(float dt) {
   StepWheels(dt);
   for (auto& b : bodies_)
     b->preStepVelocity = b->inWorld ? FromBt(b->body->getLinearVelocity()) : Vec3(0);
-  world_.stepSimulation(dt, 0, dt);
+  // Two internal steps: a car at boost speed moves about a metre per fixed step and sank into a
+  // ramp's foot deep enough to be judged lying on its roof. Halving dt is exact, so Bullet's
+  // accumulator always runs exactly two and keeps no remainder; forces last the whole step.
+  world_.stepSimulation(dt, kSubSteps, dt / float(kSubSteps));
   ++steps;
   WriteBack();
   std::vector<PairRec> now;

@@ -57,11 +57,18 @@ float Autopilot::PredictTimeToLand(Vehicles& car) {
   const Vec3 v = car.rb ? car.rb->velocity() : Vec3(0);
   const Vec3 g = Physics::gravity();
   landingPitch_ = 0;
+  Vec3 last = p - vec3::up * rideHeight_;
   for (float t = kStep; t <= 4; t += kStep) {
     Vec3 q = p + v * t + 0.5f * g * t * t;
     if (q.y < -20) return t;
     RaycastHit hit;
-    if (Physics::Raycast(q + vec3::up, vec3::down, 1 + rideHeight_, GlobalValue::TrackLayer, hit)) {
+    // At speed one sample moves nearly a metre: a rising face between two samples is met by the
+    // path itself (at wheel height), not by a ray straight down that starts inside the slope.
+    const Vec3 low = q - vec3::up * rideHeight_;
+    const Vec3 seg = low - last;
+    const bool met = Physics::Raycast(last, seg, v3::Magnitude(seg), GlobalValue::TrackLayer, hit);
+    last = low;
+    if (met || Physics::Raycast(q + vec3::up, vec3::down, 1 + rideHeight_, GlobalValue::TrackLayer, hit)) {
       // A slope ahead wants the nose down (or up) by its own angle to come down flat on it.
       landingPitch_ = spinSign(car) * v3::SignedAngle(vec3::up, hit.normal, vec3::right);
       return t;
