@@ -159,6 +159,7 @@ void GameManager::OnGameStart() {
   if (auto* missions = MissionManager::Instance) missions->OnGameStart();
   if (auto* currency = CurrencyManager::Instance) currency->OnGameStart();
   hasReborn = false;
+  endWorkDone = false;
   counter = 0;
   totalTime = 0;
   isCountFps = true;
@@ -166,6 +167,7 @@ void GameManager::OnGameStart() {
 
 void GameManager::OnGameEnd(bool clear) {
   if (waitToEnd) return;  // the first end wins
+  if (endWorkDone) return;  // already over; only OnGameOver follows
   // In the tutorial a crash puts the player back at the phase's revive point and the race goes
   // on; the goal stores the cleared state and the race ends as any other.
   if (auto* guide = SkidlarkGuideManager::Instance; guide && guide->isGuiding && !guide->OnGameEnd(clear)) return;
@@ -204,6 +206,11 @@ void GameManager::_OnGameEnd(bool clear) {
 }
 
 void GameManager::FinishGameEnd(bool clear) {
+  if (endWorkDone) {
+    log::Warn("GameManager: the race has already ended; a second end is ignored");
+    return;
+  }
+  endWorkDone = true;
   isClear = clear;
   if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameEnd();
   if (cameraComp) cameraComp->OnGameEnd();
@@ -252,6 +259,14 @@ void GameManager::FinishGameEnd(bool clear) {
 }
 
 void GameManager::OnGameContinue() {
+  // A continue tap that comes late (the prompt left up, a tap queued behind the end) would wake a
+  // race that has logged its end, and its wreck would crash and end it a second time.
+  if (endWorkDone || isOutOfGame) {
+    log::Warn("GameManager: no race to continue; the continue is ignored");
+    return;
+  }
+  // However the race goes on, the tap-to-continue prompt has done its work.
+  if (auto* hud = GamingPanel::Get()) hud->HideRebornTipText();
   isPause = false;
   isGaming = true;
   isOutOfGame = false;

@@ -30,6 +30,8 @@ class GameManager : public Component, public Singleton<GameManager> {
   CameraMove* cameraComp = nullptr;
 
   bool hasReborn = false;
+  // The end work of this race has run: it is over and waits for OnGameOver. Cleared at start.
+  bool endWorkDone = false;
   RoutineHandle waitToEnd;
   int counter = 0;
   float totalTime = 0;
@@ -50,8 +52,10 @@ class GameManager : public Component, public Singleton<GameManager> {
   void OnGameEnd(bool clear);
   bool CheckCanReborn(bool clear);
   // The end work after the revive check: run by the delayed end, and by the revive panel when
-  // the offer is declined or its video pays nothing, so such a race ends like any crash.
+  // the offer is declined or its video pays nothing, so such a race ends like any crash. It runs
+  // once per race, whichever of them comes first.
   void FinishGameEnd(bool clear);
+  // Goes on after a revive; a race whose end work has run stays over.
   void OnGameContinue();
   void OnGameOver();
   void OnGamePause();

@@ -86,6 +86,33 @@ TEST_F(RaceLifeCycle, ASecondEndWhileOneIsPendingIsIgnored) {
   EXPECT_TRUE(Events("GameOver").empty());
 }
 
+TEST_F(RaceLifeCycle, ARaceWhoseEndWorkRanStaysOverWhateverComesLate) {
+  GameManager::rebornLineZ = 1e9f;  // short of the revive line: the end work runs after the delay
+  gm->OnGameStart();
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  ASSERT_EQ(Events("GameOver").size(), 1u);
+  ASSERT_FALSE(gm->hasReborn);
+  // A late continue tap, a second crash report and a second hand-over from the revive panel.
+  gm->OnGameContinue();
+  EXPECT_FALSE(GameManager::isGaming);
+  EXPECT_FALSE(GameManager::isGameCompUpdate());
+  gm->OnGameEnd(false);
+  EXPECT_FALSE(gm->waitToEnd);
+  gm->FinishGameEnd(false);
+  Seconds(1.2);
+  EXPECT_EQ(Events("GameOver").size(), 1u);
+  EXPECT_EQ(Events("GameOverPos").size(), 1u);
+  // The next race ends and logs as its own.
+  gm->OnGameOver();
+  gm->OnGameContinue();  // nothing to continue between races
+  EXPECT_FALSE(GameManager::isGaming);
+  gm->OnGameStart();
+  gm->OnGameEnd(false);
+  Seconds(1.2);
+  EXPECT_EQ(Events("GameOver").size(), 2u);
+}
+
 TEST_F(RaceLifeCycle, TheEndWaitsOneSecondOfGameTime) {
   gm->OnGameStart();
   gm->OnGameEnd(true);

@@ -2,6 +2,7 @@
 // frame, brings the close button in late, revives for a watched video, and ends the race as a
 // crash when declined, timed out or when the video pays nothing; a race offers it once.
 #include "engine/core/time.h"
+#include "game/ui/gaming_panel.h"
 #include "tests/game/ui/result_world.h"
 
 namespace tr::test {
@@ -89,6 +90,32 @@ TEST_F(RevivePanel, WatchingTheVideoRevivesAndTheNextCrashOfThatRaceIsNotOffered
   ThroughEndDelay();
   EXPECT_FALSE(reborn->is_active);
   UntilResult();
+  EXPECT_EQ(Events("GameOver").size(), 1u);
+}
+
+TEST_F(RevivePanel, AContinueThatComesAfterTheRevivedRaceEndedLeavesItOverWithOneGameOver) {
+  ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+  FramesUntil([this] { return reborn->startCountDown; }, 100);
+  reborn->adBtn->Click();
+  WatchVideo(true);
+  ASSERT_TRUE(reborn->reborn);
+  GamingPanel* hud = GamingPanel::Get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_TRUE(hud->isShowReborn);  // tap to continue
+  // Continued by other means than the tap: the prompt goes all the same, so nothing taps it later.
+  gm().OnGameContinue();
+  EXPECT_FALSE(hud->isShowReborn);
+  EXPECT_TRUE(GameManager::isGameCompUpdate());
+  gm().OnGameEnd(false);
+  ThroughEndDelay();
+  UntilResult();
+  ASSERT_EQ(Events("GameOver").size(), 1u);
+  // A continue tap that arrives now finds the race over: the wreck stays a wreck.
+  hud->OnClickRebornStart();
+  EXPECT_FALSE(GameManager::isGaming);
+  Seconds(3);
+  EXPECT_FALSE(GameManager::isGaming);
+  EXPECT_TRUE(result->is_active);
   EXPECT_EQ(Events("GameOver").size(), 1u);
 }
 
