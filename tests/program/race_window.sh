@@ -1,5 +1,5 @@
 # A whole race in the window, played with the real mouse: a click on START, the button held and
-# dragged side to side until the car turns over, the revive offer left to run out, the mission and
+# dragged hard to one side until the car leaves the road, the revive offer left to run out, the mission and
 # lucky box panels pressed through, the result read from the log and collected with a click, and
 # the next race prepared. The revive offer and the result are photographed and checked for their
 # buttons (the pictures are kept in $TR_VIEW_DUMP when it names a folder). A development run, so
@@ -42,16 +42,19 @@ click 0 140  # START
 for _ in $(seq 30); do [ "$(events StartGame)" -gt 0 ] && break; sleep 0.1; done
 [ "$(events StartGame)" -gt 0 ] || fail "clicking START did not start the race"
 
-# Hold to drive, slide to steer: the held finger keeps the car spinning in the air until it lands
-# on its roof.
+# Hold to drive, slide to steer: a finger held far to the right turns the car to its full angle and
+# keeps it there, so it runs off the side of the road, which ends the race as surely as a roof
+# landing (a driver that only wiggles can land its flips and reach the goal).
 cx=$(px 0); cy=$(py -300)
 xdotool mousemove --window "$win" "$cx" "$cy" mousedown 1
+sleep 0.5
+# Past the full steering slide (400 of the canvas's 1080 units), inside the window.
+right=$(px 420)
 # A loaded machine draws few frames a second, and game time follows them: up to 90 s.
 for i in $(seq 360); do
   logged "revive offer open" && break
   logged "race result:" && break
-  off=$(( (i % 4 < 2) ? 40 : -40 ))
-  xdotool mousemove --window "$win" $((cx + off)) "$cy"
+  xdotool mousemove --window "$win" "$right" "$cy"
   sleep 0.25
 done
 xdotool mouseup 1
