@@ -94,6 +94,51 @@ TEST_F(Spawner, ReviveClampsBeforeTheGoalAndStartsAirborneWithAPendingBoost) {
   EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+TEST_F(Spawner, ARevivedCarIsUprightWithoutTheWrecksSpinLandsOnItsWheelsAndDrivesOnFromItsBoost) {
+  // Plain straight road, no grid opponents: whatever goes wrong after the revive is its own.
+  UseTracks("[" + Track(6, R"(["Straight_Long"])", "[1]", "[]", 0) + "]");
+  LoadGame(false);  // no driver: a spin left on the car would not be slowed by a held finger
+  gm().OnGameStart();
+  Seconds(0.1);
+  const float z = field().zReborn + 40;
+  ASSERT_LT(z, field().zGoal - 100);
+  // The wreck lies on its roof off the centre, still turning.
+  Vehicles* wreck = car();
+  wreck->transform()->SetPositionAndRotation({3, 1.5f, z}, quat::Euler(170, 30, 20));
+  wreck->rotatingSpeed = 600;
+  wreck->jumpAngleTotal = 170;
+  wreck->rb->SetAngularVelocity({4, 1, 2});
+  Weak<GameObject> wreckObject(wreck->gameObject());
+  vehicles().RebornPlayer();
+  EXPECT_FALSE(wreckObject) << "the wreck goes at once";
+  Vehicles* v = car();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->posistion(), Vec3(0, 1, z));  // the road is flat here: no lift
+  EXPECT_LT(v3::Angle(v->transform()->up(), vec3::up), 0.01f);
+  EXPECT_LT(v3::Angle(v->transform()->forward(), vec3::forward), 0.01f);
+  EXPECT_EQ(v->rotatingSpeed, 0);
+  EXPECT_EQ(v->jumpAngleTotal, 0);
+  EXPECT_EQ(v->rb->angularVelocity(), Vec3(0));
+  gm().OnGameContinue();
+  int frames = 0;
+  while (v->isFloating && frames < 120) {
+    Frame();
+    ++frames;
+  }
+  ASSERT_FALSE(v->isFloating) << "never came down";
+  Frame();
+  // Down on its wheels, still straight, and thrown ahead by the pending one-flip boost.
+  EXPECT_LT(v3::Angle(v->transform()->up(), vec3::up), 10.0f);
+  EXPECT_FALSE(v->waitTojumpDownAccel);
+  EXPECT_GE(v->speed(), v->maxSpeed() - 0.5f);
+  Seconds(1.5);
+  EXPECT_TRUE(GameManager::isGaming) << "the revived car crashed";
+  EXPECT_EQ(car(), v);
+  EXPECT_LT(v3::Angle(v->transform()->up(), vec3::up), 10.0f);
+  EXPECT_GT(v->posistion().z, z + 30);
+  EXPECT_LT(std::fabs(v->posistion().x), 1.0f);
+}
+
 TEST_F(Spawner, ReviveLiftsTheCarAboveGroundHigherThanOne) {
   LoadGame();
   Seconds(0.1);
