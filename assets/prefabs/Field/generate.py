@@ -424,7 +424,8 @@ def goal_zone():
     p.catch_floor(-25, 170)
     ch = list(p.children)
     goal = node("GoalLine", (0, 0, 0), children=[
-        node("GoalTrigger", (0, 4, 0), (22, 8, 2), comps=[{"type": "BoxCollider", "isTrigger": True}], tag="Goal"),
+        # As tall as a car can fly (it is held at 30): one flying over the arch has still finished.
+        node("GoalTrigger", (0, 15, 0), (22, 32, 2), comps=[{"type": "BoxCollider", "isTrigger": True}], tag="Goal"),
         visual("PostL", (-11, 4, 0), (0.8, 8, 0.8), "#20232a"),
         visual("PostR", (11, 4, 0), (0.8, 8, 0.8), "#20232a"),
         visual("Banner", (0, 7.6, 0), (22.8, 1.4, 0.5), "#e03030"),

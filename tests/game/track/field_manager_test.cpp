@@ -28,6 +28,27 @@ TEST_F(TrackInScene, PrepareBuildsStartPiecesGoalAndBackground) {
   EXPECT_NEAR(car()->posistion().z, f.zStart, 0.5f);
 }
 
+TEST_F(TrackInScene, ACarFlyingOverTheGoalArchAtAnyHeightItCanReachHasFinished) {
+  // A boosted jump just before the line can carry the car well above the arch; flight is held at 30.
+  for (float height : {2.0f, 12.0f, 29.0f}) {
+    SCOPED_TRACE(height);
+    LoadGame(false);
+    gm().OnGameStart();
+    Seconds(0.1);
+    ASSERT_TRUE(GameManager::isGaming);
+    Vehicles* v = car();
+    v->transform()->SetPosition({0, height, field().zGoal - 8});
+    v->rb->SetVelocity({0, 0, 40});
+    for (int i = 0; i < 40 && GameManager::isGaming; ++i) Frame();
+    EXPECT_FALSE(GameManager::isGaming) << "the line was crossed without finishing";
+    EXPECT_EQ(v->telemetry.endReason, "goal");
+    EXPECT_TRUE(v->isClearGoal);
+    Seconds(1.2);
+    EXPECT_TRUE(GameManager::isClear);
+    gm().OnGameOver();
+  }
+}
+
 TEST_F(TrackInScene, PiecesFollowEachOthersEndPoints) {
   UseTracks("[" + Track(4, R"(["Straight_Start", "Ramp_Small"])", "[1, 1]") + "]");
   LoadGame();
