@@ -19,13 +19,18 @@ bool Accept(const ColliderRec* c, int mask, bool triggers) {
   return c && c->live && (mask & (1 << c->layer)) != 0 && (triggers || !c->trigger);
 }
 
-// The object-level test: a compound body is let through and judged per child later.
+// The object-level test. A compound body is judged per child later; it is let through only
+// when one of its solids could pass, so a probe never runs the narrow phase against a body
+// (such as the prober's own car) whose parts the mask rules out anyway.
 bool MayAccept(const btBroadphaseProxy* proxy, int mask, bool triggers, const BodyRec* exclude) {
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   auto* h = static_cast<const Handle*>(o->getUserPointer());
   if (!h) return false;
   if (exclude && h->body == exclude) return false;
-  return h->collider ? Accept(h->collider, mask, triggers) : true;
+  if (h->collider) return Accept(h->collider, mask, triggers);
+  if (!h->body) return false;
+  return std::any_of(h->body->solids.begin(), h->body->solids.end(),
+                     [&](const ColliderRec* s) { return Accept(s, mask, triggers); });
 }
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
