@@ -353,6 +353,7 @@ void WorldImpl::MakeOwnObject(ColliderRec* c) {
   }
   c->object = std::move(o);
   world_.addCollisionObject(c->object.get(), 1 << c->layer, Physics::GetLayerCollisionMask(c->layer));
+  world_.updateSingleAabb(c->object.get());
 }
 
 void WorldImpl::DropOwnObject(ColliderRec* c) {
@@ -448,7 +449,7 @@ void WorldImpl::AddBodyToWorld(BodyRec* b) {
   if (b->inWorld || !b->body) return;
   world_.addRigidBody(b->body.get(), b->group, b->mask);
   b->inWorld = true;
-  aabbsStale_ = true;
+  world_.updateSingleAabb(b->body.get());
 }
 
 void WorldImpl::RemoveBodyFromWorld(BodyRec* b) {
@@ -523,15 +524,19 @@ void WorldImpl::TeleportBody(BodyRec* b, const Pose& p, bool keepVelocity) {
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
   }
-  aabbsStale_ = true;
+  if (b->inWorld) world_.updateSingleAabb(b->body.get());
 }
 
 void WorldImpl::PlaceBodyTriggers(BodyRec* b) {
   if (b->triggers.empty() || !b->body) return;
   Pose body = ObjectPoseOf(b);
-  for (ColliderRec* t : b->triggers)
-    if (t->object) t->object->setWorldTransform(btTransform(ToBt(body.q * t->pose.q), ToBt(body.p + body.q * t->pose.p)));
-  aabbsStale_ = true;
+  for (ColliderRec* t : b->triggers) {
+    if (!t->object) continue;
+    btTransform at(ToBt(body.q * t->pose.q), ToBt(body.p + body.q * t->pose.p));
+    if (at == t->object->getWorldTransform()) continue;
+    t->object->setWorldTransform(at);
+    world_.updateSingleAabb(t->object.get());
+  }
 }
 
 // --- per-step sync ----------------------------------------------------------------------------
@@ -606,6 +611,7 @@ void WorldImpl::SyncBodies(float dt) {
       if (b->kinematic) {
         // Only the target: Bullet takes the body's velocity from the move.
         b->body->setWorldTransform(BodyFrame(b, target));
+        if (b->inWorld) world_.updateSingleAabb(b->body.get());
         b->movedKinematic = true;
       } else {
         TeleportBody(b, target, true);
@@ -638,11 +644,9 @@ void WorldImpl::EnsureBodies() {
 }
 
 void WorldImpl::EnsureQueryReady() {
+  // Bounding boxes need no refresh here: whatever moves a Bullet object refreshes its box on the
+  // spot, so a query never changes the broad phase and cannot steer the next step.
   EnsureBodies();
-  if (aabbsStale_) {
-    world_.updateAabbs();
-    aabbsStale_ = false;
-  }
 }
 
 // --- the step ---------------------------------------------------------------------------------
@@ -691,9 +695,9 @@ void WorldImpl::WriteBack() {
     if (!b->active || !b->inWorld) continue;
     Transform* t = b->comp->transform();
     b->written = Pose{t->position(), t->rotation()};
+    world_.updateSingleAabb(b->body.get());
     PlaceBodyTriggers(b);
   }
-  aabbsStale_ = true;
 }
 
 // --- filtering --------------------------------------------------------------------------------

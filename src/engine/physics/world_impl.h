@@ -119,7 +119,7 @@ class WorldImpl : public btOverlapFilterCallback {
   void SyncStructureIfDirty();
   // Membership current and every active body built.
   void EnsureBodies();
-  // That, and bounding boxes current.
+  // What a query needs: the same, as every move of a Bullet object refreshes its bounding box.
   void EnsureQueryReady();
   void SyncTransforms() {
     Sync(lastDt_);
@@ -193,7 +193,6 @@ class WorldImpl : public btOverlapFilterCallback {
   std::unordered_map<const Rigidbody*, BodyRec*> bodyOf_;
   uint32_t nextId_ = 1;
   bool structureDirty_ = true;
-  bool aabbsStale_ = false;
   unsigned matrixVersion_ = 0;
   std::vector<PairRec> pairs_;
   float lastDt_ = 0.02f;

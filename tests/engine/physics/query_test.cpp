@@ -201,6 +201,118 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosestCase{"wedge above the slope", {10, 1, 0}, {10, 1.0f / 17, 4.0f / 17}},
                       ClosestCase{"wedge inside", {10, -0.5f, 2}, {10, -0.5f, 2}}));
 
+// --- queries and moving bodies ------------------------------------------------------------------
+
+struct Recorded {
+  std::vector<Vec3> positions;
+  std::vector<Quat> rotations;
+};
+
+class PileWithQueries : public PhysicsSandbox {
+ protected:
+  // Crates dropped onto a floor, near enough to knock into one another.
+  std::vector<GameObject*> DropPile() {
+    MakeBox("Floor", {0, -0.5f, 0}, {40, 1, 40}, 9);
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 12; ++i) {
+      Vec3 at(0.7f * float(i % 3) - 0.5f, 1.2f + 1.1f * float(i / 3), 0.45f * float(i % 2));
+      GameObject* c = MakeBox("Crate" + std::to_string(i), at, {1, 1, 1}, 0, 1);
+      c->transform()->SetRotation(quat::Euler({7.0f * float(i), 13.0f * float(i), 3.0f * float(i)}));
+      crates.push_back(c);
+    }
+    return crates;
+  }
+  // Runs the pile for two seconds of steps; with `probe`, rays and boxes look at it between steps.
+  Recorded Run(bool probe) {
+    NewScene();
+    std::vector<GameObject*> crates = DropPile();
+    Recorded r;
+    for (int i = 0; i < 100; ++i) {
+      Step();
+      if (probe) {
+        for (GameObject* c : crates) Physics::Raycast(c->transform()->position() + Vec3(0, 3, 0), {0, -1, 0}, 10);
+        Physics::CheckBox({0, 1, 0}, Vec3(2), Quat(1, 0, 0, 0), Physics::kAllLayers);
+      }
+    }
+    for (GameObject* c : crates) {
+      r.positions.push_back(c->transform()->position());
+      r.rotations.push_back(c->transform()->rotation());
+    }
+    return r;
+  }
+};
+
+TEST_F(PileWithQueries, QueriesBetweenStepsDoNotChangeHowBodiesMove) {
+  Recorded quiet = Run(false);
+  Recorded probed = Run(true);
+  // Bit for bit: a run with a debug ray or a window's extra look at the scene must not drift.
+  ASSERT_EQ(quiet.positions.size(), probed.positions.size());
+  for (size_t i = 0; i < quiet.positions.size(); ++i) {
+    EXPECT_EQ(quiet.positions[i], probed.positions[i]) << "crate " << i;
+    EXPECT_EQ(quiet.rotations[i], probed.rotations[i]) << "crate " << i;
+  }
+}
+
+TEST_F(PhysicsSandbox, FallingBodyIsFoundWhereTheLastStepLeftIt) {
+  MakeBox("Floor", {0, -0.5f, 0}, {40, 1, 40}, 9);
+  GameObject* crate = MakeBox("Crate", {0, 6, 0}, {1, 1, 1}, 0, 1);
+  crate->GetComponent<Rigidbody>()->SetVelocity({8, 0, 0});
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1));  // layer 0 only: the crate
+  Step(30);
+  Vec3 now = crate->transform()->position();
+  ASSERT_GT(now.x, 3.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({now.x, 10, now.z}, {0, -1, 0}, 20, 1, hit));
+  EXPECT_EQ(hit.collider->gameObject(), crate);
+  EXPECT_NEAR(hit.point.y, now.y + 0.5f, 0.05f);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1));
+  EXPECT_TRUE(Physics::CheckBox(now, Vec3(0.1f), Quat(1, 0, 0, 0), 1));
+}
+
+TEST_F(PhysicsSandbox, BodyPlacedByCodeIsFoundAtItsNewPlaceAfterSyncAndAfterTheStep) {
+  GameObject* crate = MakeBox("Crate", {0, 6, 0}, {1, 1, 1}, 0, 1);
+  crate->GetComponent<Rigidbody>()->useGravity = false;
+  Step();
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1));
+  crate->transform()->SetPosition({50, 6, 0});
+  Physics::SyncTransforms();
+  EXPECT_TRUE(Physics::Raycast({50, 10, 0}, {0, -1, 0}, 20, 1));
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1));
+  crate->transform()->SetPosition({-50, 6, 0});
+  Step();
+  EXPECT_TRUE(Physics::Raycast({-50, 10, 0}, {0, -1, 0}, 20, 1));
+  EXPECT_FALSE(Physics::Raycast({50, 10, 0}, {0, -1, 0}, 20, 1));
+}
+
+TEST_F(PhysicsSandbox, KinematicBodyMovedToATargetIsFoundThere) {
+  GameObject* lift = MakeBox("Lift", {0, 2, 0}, {2, 0.5f, 2}, 0, 1);
+  auto* rb = lift->GetComponent<Rigidbody>();
+  rb->isKinematic = true;
+  Step();
+  rb->MovePosition({20, 2, 0});
+  Step();
+  EXPECT_TRUE(Physics::Raycast({20, 10, 0}, {0, -1, 0}, 20, 1));
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1));
+}
+
+TEST_F(PhysicsSandbox, TriggerOnABodyMovesWithIt) {
+  GameObject* crate = MakeBox("Crate", {0, 6, 0}, {1, 1, 1}, 0, 1);
+  crate->GetComponent<Rigidbody>()->useGravity = false;
+  crate->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+  GameObject* sensor = scene().CreateObject("Sensor");
+  sensor->layer = 10;
+  sensor->transform()->SetParent(crate->transform(), false);
+  sensor->transform()->SetLocalPosition({0, 2, 0});
+  auto* box = sensor->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  Step(30);
+  Vec3 now = crate->transform()->position();
+  ASSERT_GT(now.x, 4.0f);
+  EXPECT_TRUE(Physics::CheckBox(now + Vec3(0, 2, 0), Vec3(0.1f), Quat(1, 0, 0, 0), 1 << 10,
+                                QueryTriggerInteraction::Collide));
+  EXPECT_FALSE(Physics::CheckBox({0, 8, 0}, Vec3(0.1f), Quat(1, 0, 0, 0), 1 << 10, QueryTriggerInteraction::Collide));
+}
+
 TEST_F(PhysicsSandbox, LayerMatrixLetsIgnoredLayersPassThroughButNotQueries) {
   Load("flat");
   GameObject* ghost = MakeBox("Ghost", {0, 2, 0}, {1, 1, 1}, 4, 1);
