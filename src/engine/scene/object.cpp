@@ -9,23 +9,45 @@ namespace tr {
 
 // --- Transform -------------------------------------------------------------------------------
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = TRS(localPos_, localRot_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::Moved() {
+  if (!matrixCurrent_ && !rotationCurrent_) return;
+  matrixCurrent_ = rotationCurrent_ = false;
+  for (Transform* c : children_) c->Moved();
 }
+
+const Mat4& Transform::worldMatrix() const {
+  if (!matrixCurrent_) {
+    Mat4 local = TRS(localPos_, localRot_, localScale_);
+    worldMatrix_ = parent_ ? parent_->worldMatrix() * local : local;
+    matrixCurrent_ = true;
+  }
+  return worldMatrix_;
+}
+
+Mat4 Transform::localToWorldMatrix() const { return worldMatrix(); }
 
 Vec3 Transform::position() const {
-  return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(localPos_, 1)) : localPos_;
+  return parent_ ? Vec3(parent_->worldMatrix() * Vec4(localPos_, 1)) : localPos_;
 }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat Transform::rotation() const {
+  if (!rotationCurrent_) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRot_ : localRot_;
+    rotationCurrent_ = true;
+  }
+  return worldRotation_;
+}
 
 Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(const Vec3& p) { localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vec3& p) {
+  localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Moved();
+}
 
 void Transform::SetRotation(const Quat& r) {
   localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+  Moved();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
@@ -39,7 +61,7 @@ void Transform::Translate(const Vec3& v, Space space) {
 void Transform::Rotate(const Vec3& e, Space space) {
   Quat q = quat::Euler(e);
   if (space == Space::Self)
-    localRot_ = glm::normalize(localRot_ * q);
+    SetLocalRotation(localRot_ * q);
   else
     SetRotation(q * rotation());
 }
@@ -47,7 +69,7 @@ void Transform::Rotate(const Vec3& e, Space space) {
 void Transform::Rotate(const Vec3& axis, float deg, Space space) {
   Quat q = quat::AngleAxis(deg, axis);
   if (space == Space::Self)
-    localRot_ = glm::normalize(localRot_ * q);
+    SetLocalRotation(localRot_ * q);
   else
     SetRotation(q * rotation());
 }
@@ -72,12 +94,13 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  Moved();
   go_->RefreshHierarchy();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = p ? p->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   bool nowActive = go_->activeInHierarchy();
   if (wasActive != nowActive) go_->PropagateActive(nowActive);

@@ -33,11 +33,23 @@ class Transform {
   const Vec3& localPosition() const { return localPos_; }
   const Quat& localRotation() const { return localRot_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPos_ = p; }
-  void SetLocalRotation(const Quat& r) { localRot_ = glm::normalize(r); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    Moved();
+  }
+  void SetLocalRotation(const Quat& r) {
+    localRot_ = glm::normalize(r);
+    Moved();
+  }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Moved();
+  }
   Vec3 localEulerAngles() const { return quat::ToEuler(localRot_); }
-  void SetLocalEulerAngles(const Vec3& e) { localRot_ = quat::Euler(e); }
+  void SetLocalEulerAngles(const Vec3& e) {
+    localRot_ = quat::Euler(e);
+    Moved();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -84,12 +96,22 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
+  // After any change of the local pose or the parent: the world pose of this transform and of
+  // everything below it is worked out again when next asked for.
+  void Moved();
+  const Mat4& worldMatrix() const;
   GameObject* go_;
   Vec3 localPos_{0};
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // World pose, computed on demand exactly as the chain of parents gives it. A current cache
+  // has current caches above it, so the subtree below an out-of-date one is out of date too.
+  mutable Mat4 worldMatrix_{1};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool matrixCurrent_ = false;
+  mutable bool rotationCurrent_ = false;
 };
 
 // Which per-frame hooks a component type overrides; the scene walks skip the others.

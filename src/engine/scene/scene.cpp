@@ -93,6 +93,7 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
   for (GameObject* r : roots) {
     if (Transform* p = r->transform()->parent_) std::erase(p->children_, r->transform());
     r->transform()->parent_ = nullptr;
+    r->transform()->Moved();
     r->RefreshHierarchy();
   }
   auto drop = [&](std::vector<std::unique_ptr<GameObject>>& list) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace tr {
 namespace {
 
@@ -65,6 +69,50 @@ TEST_F(TransformTest, RotateAboutAxesAndAroundAPoint) {
   Transform* l = Make("l");
   l->LookAt({0, 0, -10});
   ExpectVec(l->forward(), {0, 0, -1});
+}
+
+// The world pose worked out from the local poses alone, root first: what a cached pose must equal.
+Mat4 MatrixFromScratch(const Transform* t) {
+  Mat4 local = TRS(t->localPosition(), t->localRotation(), t->localScale());
+  return t->parent() ? MatrixFromScratch(t->parent()) * local : local;
+}
+Quat RotationFromScratch(const Transform* t) {
+  return t->parent() ? RotationFromScratch(t->parent()) * t->localRotation() : t->localRotation();
+}
+
+TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveAfterItWasRead) {
+  Transform* a = Make("a");
+  Transform* b = Make("b", a);
+  Transform* c = Make("c", b);
+  Transform* d = Make("d");
+  a->SetLocalPosition({1, 2, 3});
+  b->SetLocalPosition({0, 1, 0});
+  c->SetLocalPosition({0, 0, 2});
+  d->SetPosition({-4, 0, 0});
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"root moved", [&] { a->SetPosition({5, 0, -1}); }},
+      {"root turned", [&] { a->SetRotation(quat::Euler({0, 30, 0})); }},
+      {"root scaled", [&] { a->SetLocalScale({2, 1, 3}); }},
+      {"root turned in place", [&] { a->Rotate({10, 0, 0}); }},
+      {"root turned about an axis", [&] { a->Rotate(vec3::forward, 25); }},
+      {"root swung around a point", [&] { a->RotateAround({0, 0, 5}, vec3::up, 40); }},
+      {"middle turned", [&] { b->SetLocalEulerAngles({0, 0, 15}); }},
+      {"middle moved in the world", [&] { b->SetPosition({3, 3, 3}); }},
+      {"middle looks away", [&] { b->LookAt({10, 0, 0}); }},
+      {"middle re-parented, world pose kept", [&] { b->SetParent(d, true); }},
+      {"new parent moved", [&] { d->Translate({0, 2, 0}); }},
+      {"middle re-parented, local pose kept", [&] { b->SetParent(a, false); }},
+      {"middle made a root", [&] { b->SetParent(nullptr); }},
+      {"leaf turned", [&] { c->SetLocalRotation(quat::Euler({0, 90, 0})); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)c->position(), (void)c->rotation(), (void)c->localToWorldMatrix();  // caches filled
+    change();
+    EXPECT_EQ(c->localToWorldMatrix(), MatrixFromScratch(c)) << what;
+    EXPECT_EQ(c->rotation(), RotationFromScratch(c)) << what;
+    EXPECT_EQ(c->position(), Vec3(MatrixFromScratch(c->parent()) * Vec4(c->localPosition(), 1))) << what;
+    EXPECT_EQ(b->rotation(), RotationFromScratch(b)) << what;
+  }
 }
 
 TEST_F(TransformTest, FindByPathAndSiblingOrder) {
