@@ -74,12 +74,16 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* probe;
   int mask;
   bool triggers;
+  bool anyOnly;
   std::vector<ColliderRec*> found;
 
-  OverlapCallback(const WorldImpl& w, const btCollisionObject* p, int m, bool t)
-      : world(w), probe(p), mask(m), triggers(t) {}
+  OverlapCallback(const WorldImpl& w, const btCollisionObject* p, int m, bool t, bool any)
+      : world(w), probe(p), mask(m), triggers(t), anyOnly(any) {}
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return MayAccept(proxy, mask, triggers, nullptr); }
+  // Once a yes-or-no check has its answer, the remaining objects need no narrow phase.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return !(anyOnly && !found.empty()) && MayAccept(proxy, mask, triggers, nullptr);
+  }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -143,19 +147,19 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(const Vec3& origin, const Vec3& di
 }
 
 std::vector<Collider*> WorldImpl::Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers,
-                                          bool firstOnly) {
+                                          bool anyOnly) {
   EnsureQueryReady();
   btCollisionObject probe;
   probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
   probe.setWorldTransform(at);
-  OverlapCallback cb(*this, &probe, mask, triggers);
+  OverlapCallback cb(*this, &probe, mask, triggers, anyOnly);
   world_.contactTest(&probe, cb);
   // In registration order, so the answer does not depend on Bullet's pair order.
   std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->id < b->id; });
   std::vector<Collider*> out;
   for (ColliderRec* c : cb.found) {
     out.push_back(c->comp);
-    if (firstOnly) break;
+    if (anyOnly) break;
   }
   return out;
 }

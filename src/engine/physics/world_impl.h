@@ -131,8 +131,9 @@ class WorldImpl : public btOverlapFilterCallback {
                const BodyRec* exclude = nullptr);
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int mask,
                                      bool triggers);
+  // With anyOnly, at most one of the colliders found (a yes-or-no check).
   std::vector<Collider*> Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers,
-                                 bool firstOnly);
+                                 bool anyOnly);
 
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   // Velocity of the collider's body before the last step (zero when static).
