@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
 #include "game/flow/global_value.h"
@@ -35,11 +36,27 @@ void Recover(Vehicles& v, RoutineHandle& back, RoutineHandle& up, bool moto) {
   if (v.Vehicles::IsTurnOver(v.isFloating)) up = v.StartCoroutine(TurnBackUp(v, up, moto));
 }
 
+Vec3 RoadPointAtOrBehind(float z) {
+  // Put back over a gap the car would drop in again, for ever: the race could then never end.
+  // So the centre of the road is looked for at the same z, then further back.
+  constexpr float kStep = 1, kSearch = 120, kRoom = 4;
+  auto groundAt = [](float at, RaycastHit& hit) {
+    return Physics::Raycast(Vec3(0, 40, at), vec3::down, 80, GlobalValue::GroundLayer, hit);
+  };
+  RaycastHit hit, behind;
+  if (groundAt(z, hit)) return Vec3(0, std::max(2.0f, hit.point.y + 2), z);
+  for (float back = kStep; back <= kSearch; back += kStep)
+    // Road there and a little behind, so the drop does not land on an edge.
+    if (groundAt(z - back, hit) && groundAt(z - back - kRoom, behind))
+      return Vec3(0, std::max(2.0f, hit.point.y + 2), z - back - kRoom);
+  return Vec3(0, 2, z);
+}
+
 Routine BackToRace(Vehicles& v, RoutineHandle& handle, bool moto) {
   v.cannotControl = true;
   v.rb->isKinematic = true;
   const Vec3 from = v.posistion();
-  const Vec3 to(0, 2, from.z);
+  const Vec3 to = RoadPointAtOrBehind(from.z);
   Vec3 apex = (from + to) * 0.5f;
   apex.y = (moto ? from.y : std::max(from.y, 2.0f)) + 5;
   float timer = 0;

@@ -32,6 +32,8 @@ namespace bounce_detail {
 constexpr float kRecoverTime = 1;
 // After the base update: starts the recovery the vehicle needs, if it is not already running.
 void Recover(Vehicles& v, RoutineHandle& backToRace, RoutineHandle& turnBackUp, bool moto);
+// Where a car is put back: the centre of the road at z, 2 above it, or behind a gap at z.
+Vec3 RoadPointAtOrBehind(float z);
 Routine BackToRace(Vehicles& v, RoutineHandle& handle, bool moto);
 Routine TurnBackUp(Vehicles& v, RoutineHandle& handle, bool moto);
 }  // namespace bounce_detail

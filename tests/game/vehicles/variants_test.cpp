@@ -1,5 +1,6 @@
-// The variants: a bounce car off the band flies back to the middle in 1 s and drops from rest, a
-// bounce motorbike on its roof hops and turns upright, a motorbike spins backwards.
+// The variants: a bounce car off the band flies back to the middle in 1 s and drops from rest (on
+// the road behind when it fell into a gap), a bounce motorbike on its roof hops and turns upright,
+// a motorbike spins backwards.
 #include "game/vehicles/bounce_vehicles.h"
 #include "game/vehicles/moto_vehicles.h"
 #include "tests/game/vehicles/vehicle_world.h"
@@ -34,6 +35,24 @@ TEST_F(VehicleWorld, ABounceCarOffTheBandFliesBackToTheMiddleInASecond) {
   EXPECT_TRUE(racing());
   EXPECT_LT(std::fabs(car->posistion().x), 10);
   EXPECT_NEAR(car->posistion().y, 0.5f, 0.2f);  // back on its wheels on the road
+}
+
+TEST_F(VehicleWorld, ABounceCarThatFellIntoAGapIsPutBackOnTheRoadBehindItNotOverTheGap) {
+  // Put back over the gap at the same z, it dropped in again and again and the race never ended.
+  MakeScene("gap", 2);
+  auto* bounce = dynamic_cast<BounceCar*>(car);
+  ASSERT_NE(bounce, nullptr);
+  SimulateSeconds(0.2f);
+  Place({0, -7.4f, 88}, {0, 0, 0}, Vec3(0), true);  // on the floor of the gap, below the road
+  ASSERT_TRUE(SimulateUntil([&] { return bool(bounce->backToRace); }, 1));
+  ASSERT_TRUE(SimulateUntil([&] { return !bounce->backToRace; }, 2));
+  EXPECT_NEAR(car->posistion().x, 0, 0.01f);
+  EXPECT_LT(car->posistion().z, 80);  // behind the gap's lip
+  SimulateSeconds(2);
+  EXPECT_TRUE(racing());
+  EXPECT_FALSE(bounce->backToRace) << "dropped below the road again";
+  EXPECT_GT(car->posistion().y, -1);
+  EXPECT_FALSE(car->isFloating);
 }
 
 TEST_F(VehicleWorld, AnAirborneBounceCarNeverStartsARecovery) {
