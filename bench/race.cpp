@@ -1,6 +1,7 @@
 // A standard race played headless: the real-time factor (simulated seconds per wall second) of
 // the whole game scene with 5 to 30 racers, and how it compares with bare physics stepping the
-// same vehicle bodies on a flat road (the game's own cost on top of the physics).
+// same vehicle bodies on a flat road (the game's own cost on top of the physics). The medians of
+// three runs per count are shown; one count alone: --benchmark_filter=BM_Race/racers:16
 #include "engine/core/frame_clock.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -64,13 +65,22 @@ double BarePhysicsCost(int n) {
   return wall / (steps * 0.02);
 }
 
-void BM_Race(benchmark::State& state) {
-  const int racers = int(state.range(0));
+// Frames of one race that are timed, and the frames a race runs before the timing starts (the
+// start's pile-up settled, every racer on the road).
+constexpr int kTimedFrames = 1200;
+constexpr int kLeadInFrames = 180;
+
+bool RaceOn() { return GameManager::isGaming && !GameManager::isPause; }
+
+// Track 0 from a fresh scene with `racers` on the start grid, played until the race has run for
+// the lead-in. Always the same race: a restart replays it from the start. False if it never starts.
+bool StartRace(int racers) {
+  SceneManager::Unload();
   Prefs::Use(nullptr);
   Random::Seed(1);
   GameManager::ResetStatics();
+  FieldDate::Unload();
   FieldDate::LoadFieldDate();
-  // Track 0 with every racer on the start grid.
   FieldDate::FieldList[0].startAICont = racers - 1;
   GameSceneOptions o;
   o.autopilot = true;
@@ -79,25 +89,64 @@ void BM_Race(benchmark::State& state) {
   SceneManager::LoadScene(1);
   RaceLoop* loop = SceneManager::current()->FindObjectOfType<RaceLoop>(true);
   loop->startDelay = 0.1f;
-  loop->overDelay = 0.1f;
-  const float dt = FrameClock::kHeadlessFrameTime;
-  for (int i = 0; i < 30; ++i) SceneManager::RunFrame(dt);  // the grid fills, the race starts
-  int most = 0;
-  for (auto _ : state) {
-    SceneManager::RunFrame(dt);
-    if (VehiclesManager::Instance) most = std::max(most, 1 + int(VehiclesManager::Instance->Opponents().size()));
+  int racing = 0;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    racing = RaceOn() ? racing + 1 : 0;
+    if (racing > kLeadInFrames) return true;
+    SceneManager::RunFrame(FrameClock::kHeadlessFrameTime);
   }
-  const double simulated = double(state.iterations()) * dt;
-  state.counters["racers"] = double(most);
-  state.counters["races"] = double(loop->racesStarted);
-  state.counters["realtime_factor"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  SceneManager::Unload();
-  const double bare = BarePhysicsCost(most);
-  state.counters["bare_realtime_factor"] = 1.0 / bare;
-  // Filled in by the reporter from the rate: wall per simulated second of the race over the bare cost.
-  state.counters["bare_seconds_per_sim_second"] = bare;
+  return false;
 }
-BENCHMARK(BM_Race)->Arg(5)->Arg(10)->Arg(15)->Arg(16)->Arg(20)->Arg(30)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int Racers() { return VehiclesManager::Instance ? 1 + int(VehiclesManager::Instance->Opponents().size()) : 0; }
+
+// Only race frames are timed: loading, the grid, the start and restarts after a race has ended
+// are not, so the figure is the cost of racing alone and does not jump with where a race ends.
+void BM_Race(benchmark::State& state) {
+  const int racers = int(state.range(0));
+  const float dt = FrameClock::kHeadlessFrameTime;
+  int starts = 0;
+  int most = 0;
+  double timed = 0;
+  for (auto _ : state) {
+    if (!RaceOn()) {
+      if (!StartRace(racers)) {
+        state.SkipWithError("the race did not start");
+        break;
+      }
+      ++starts;
+    }
+    most = std::max(most, Racers());
+    auto t0 = std::chrono::steady_clock::now();
+    SceneManager::RunFrame(dt);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(wall);
+    timed += wall;
+  }
+  SceneManager::Unload();
+  if (timed <= 0) return;
+  const double perSimSecond = timed / (double(state.iterations()) * dt);
+  const double bare = BarePhysicsCost(most);
+  state.counters["racers"] = double(most);
+  state.counters["races"] = double(starts);
+  state.counters["realtime_factor"] = 1.0 / perSimSecond;
+  state.counters["bare_realtime_factor"] = 1.0 / bare;
+  // How many times the bare physics' cost a race second takes.
+  state.counters["ratio_to_bare"] = perSimSecond / bare;
+}
+BENCHMARK(BM_Race)
+    ->ArgName("racers")
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(16)
+    ->Arg(20)
+    ->Arg(30)
+    ->Iterations(kTimedFrames)
+    ->UseManualTime()
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // A race frame drawn in a window: the game's step and the picture together. With TR_RACE_SHOT set
 // to a file name, the picture after a few seconds of racing is written there.
