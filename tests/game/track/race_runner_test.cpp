@@ -86,9 +86,11 @@ TEST_F(HeadlessRaces, ABadReportFileOrAdModeIsRefused) {
   EXPECT_EQ(RunHeadlessRaces(o), 1);
 }
 
-// The two targets of the race content. They wait for the built-in driver to hold the finger on a
-// fast take-off: a spin of up to 810 degrees a second slows to the steady 360 only while held,
-// and the driver holds only to add spin, so most jumps of 1 to 1.9 s come down on the roof.
+// The two targets of the race content, held back until the built-in driver meets them: it
+// finishes about three races in four. Most of the rest come down on the roof after a short hop
+// (Rolling_Waves, Climb_Drop, Platform_Steps, Ramp_Small) whose take-off spin no hold or release
+// brings back to the wheels in the time the hop gives; the driver would have to take it at
+// another speed.
 TEST_F(HeadlessRaces, DISABLED_TheDriverFinishesEveryTrack) {
   for (size_t track = 0; track < FieldDate::FieldList.size() || track == 0; ++track) {
     RaceRunOptions o;
