@@ -39,6 +39,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   bool triggers;
   const BodyRec* exclude;
   bool collectAll;
+  bool anyOnly = false;  // a yes-or-no ray: the first accepted hit is the answer
   struct Found {
     float fraction;
     Vec3 normal;
@@ -64,8 +65,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
     found.assign(1, f);
     m_collisionObject = r.m_collisionObject;
-    m_closestHitFraction = r.m_hitFraction;
-    return r.m_hitFraction;
+    // A closest fraction of 0 makes Bullet stop the cast: nothing further can change the answer.
+    m_closestHitFraction = anyOnly ? 0 : r.m_hitFraction;
+    return m_closestHitFraction;
   }
 };
 
@@ -113,6 +115,7 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
   float length = std::min(maxDistance, kLongestRay);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, triggers, exclude, false);
+  cb.anyOnly = hit == nullptr;
   world_.rayTest(from, to, cb);
   if (cb.found.empty()) return false;
   if (hit) {

@@ -50,6 +50,9 @@ TEST_P(MaskedQueries, FindExactlyTheMaskedLayersAndNoTriggers) {
   RaycastHit hit;
   bool any = Physics::Raycast({0, 20, 0}, {0, -1, 0}, 100, c.mask, hit);
   EXPECT_EQ(any ? hit.collider->gameObject()->name : "", c.nearestFromAbove);
+  // The yes-or-no ray stops at its first accepted hit; the answer must not change.
+  EXPECT_EQ(Physics::Raycast({0, 20, 0}, {0, -1, 0}, 100, c.mask), any);
+  EXPECT_EQ(Physics::Raycast({0, -20, 0}, {0, 1, 0}, 100, c.mask), any);
 }
 
 INSTANTIATE_TEST_SUITE_P(
