@@ -23,7 +23,10 @@ trap cleanup EXIT
 run_suite() {
   local kind=$1 dir=$2
   "$root/scripts/build.sh" "$kind"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800)
+  # The mouse-driven window runs wait on real frames: they go last, one at a time, on a machine
+  # no longer busy with the rest of the suite.
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800 -LE window &&
+    ctest --output-on-failure -j 1 --timeout 1800 -L window)
 }
 run_suite release "$root/build"
 if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
