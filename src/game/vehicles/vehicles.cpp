@@ -392,7 +392,9 @@ bool Vehicles::CheckIsFloating() {
   if (!colliderForFloatingTest) return false;
   Probe p = ProbeBox(true);
   bool onTrack = Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer);
-  if (isFloating && afterStuntJump > 0 &&
+  // The ground layers are among the track's: off the track is off the ground too.
+  static_assert((GlobalValue::GroundLayer & ~GlobalValue::TrackLayer) == 0);
+  if (onTrack && isFloating && afterStuntJump > 0 &&
       Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::GroundLayer))
     waitTojumpDownAccel = true;
   return !onTrack;
