@@ -719,6 +719,12 @@ def vehicle(base, vid, name, mapping, shape=None, extras=None):
     with open(os.path.join(ASSETS, "prefabs", "Vehicles", "%d.json" % base)) as f:
         d = json.load(f)
     d["name"] = name
+    # The spin decay is the family's tuned one (the table's for the base vehicle), not the base
+    # template's: the air tests and the built-in driver are tuned to it.
+    spin = float(vehicles_table()[base]["param"]["jumpingRoateSpeelDownRate"])
+    for c in d.get("components", []):
+        if "jumpingRoateSpeelDownRate" in c:
+            c["jumpingRoateSpeelDownRate"] = spin
     recolour(d, mapping, shape)
     if extras:
         d["children"] += extras
