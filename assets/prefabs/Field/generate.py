@@ -132,6 +132,58 @@ class Piece:
         self.add(solid("Slope", (0, y_top - height / 2 - 0.5 * math.cos(math.radians(ang)), z0 + length / 2),
                        (20, 1, L), ROAD, rot=(ang, 0, 0)))
 
+    def profile(self, pts, name="Rise", color=ROAD):
+        # Short slabs whose tops run through the points (z, y): a bend between two is a few
+        # degrees at most, so a car rides over a crest instead of being thrown off it.
+        fine = [pts[0]]
+        for (za, ya), (zb, yb) in zip(pts, pts[1:]):
+            n = max(1, int(math.ceil(math.hypot(zb - za, yb - ya) / 4.0)))  # long boxes are poor ray targets
+            fine += [(za + (zb - za) * i / n, ya + (yb - ya) * i / n) for i in range(1, n + 1)]
+        for (za, ya), (zb, yb) in zip(fine, fine[1:]):
+            a = math.atan2(yb - ya, zb - za)
+            L = math.hypot(zb - za, yb - ya) + 0.06  # a little overlap: no crack at a bend
+            zc, yc = (za + zb) / 2 + 0.5 * math.sin(a), (ya + yb) / 2 - 0.5 * math.cos(a)
+            self.add(solid(name, (0, yc, zc), (20, 1, L), color, rot=(-math.degrees(a), 0, 0)))
+
+    # A crest rounded this wide keeps a car at 40 m/s on the road: gravity bends its path
+    # more tightly than the road bends away (v * v / g is 163 m).
+    CREST_RADIUS = 180.0
+
+    def arc(self, z0, y0, a0, a1, radius=CREST_RADIUS, step=1.5):
+        # A convex bend from slope angle a0 down to a1 (radians, a1 < a0), starting at (z0, y0).
+        n = max(2, int(math.ceil(radius * (a0 - a1) / step)))
+        pts, z, y = [(z0, y0)], z0, y0
+        for i in range(n):
+            a = a0 - (a0 - a1) * (i + 0.5) / n
+            z += radius * (a0 - a1) / n * math.cos(a)
+            y += radius * (a0 - a1) / n * math.sin(a)
+            pts.append((z, y))
+        return pts
+
+    def rise(self, z0, height, angle):
+        # From level at z0 up a straight slope of `angle` and over a wide bend to level at
+        # `height` higher; answers the points (the last is where it is level again).
+        r = self.CREST_RADIUS
+        dy_s = height - r * (1 - math.cos(angle))
+        assert dy_s >= 0, "slope %.3f too steep to round over within %.2f" % (angle, height)
+        z1 = z0 + dy_s / math.tan(angle)
+        return [(z0, 0.0)] + self.arc(z1, dy_s, angle, 0.0)
+
+    def wave(self, z0, height, angle):
+        # Up a straight slope, over a wide crest and down as steeply: answers the points.
+        r = self.CREST_RADIUS
+        dy_s = height - r * (1 - math.cos(angle))
+        assert dy_s >= 0, "wave %.2f too low for a slope of %.3f" % (height, angle)
+        run = dy_s / math.tan(angle)
+        top = self.arc(z0 + run, dy_s, angle, -angle)
+        z_end = top[-1][0] + run
+        return [(z0, 0.0)] + top + [(z_end, 0.0)]
+
+    def ease(self, z0, z1, y0, y1, step=2.0):
+        # A half cosine from (z0, y0) to (z1, y1): level at both ends.
+        n = max(2, int(math.ceil((z1 - z0) / step)))
+        return [(z0 + (z1 - z0) * i / n, y0 + (y1 - y0) * (1 - math.cos(math.pi * i / n)) / 2) for i in range(n + 1)]
+
     def flight(self, z_lip, y_lip, angle, speed=30.0, x=0.0):
         vz, vy = speed * math.cos(angle), speed * math.sin(angle)
         t = 0.18
@@ -270,30 +322,48 @@ def pieces():
     p.waypoints([6, 70]); p.luck += [(0, 80)]; p.starts += [(4, 55), (-4, 80)]
     out.append(p)
 
-    p = Piece("Rolling_Waves", 110, "three low waves in a row, with coins on the crests")
-    p.road(0, 110); p.catch_floor()
-    for i, z in enumerate((12, 42, 72)):
-        p.ramp(z, 7, 1.2 + 0.3 * i)
-        p.down_slope(z + 7, 7, 1.2 + 0.3 * i, 1.2 + 0.3 * i)
-    p.waypoints([8, 35, 65, 100]); p.luck += [(0, 100)]; p.starts += [(-4, 34), (5, 100)]
+    # Long, low swells: their crests bend gently enough that a car at racing speed stays on the
+    # road (a short hop off a sharp crest spins it half over with no way to land it).
+    p = Piece("Rolling_Waves", 140, "three low waves in a row, with coins on the crests")
+    p.road(0, 140); p.catch_floor()
+    z = 8.0
+    for h in (0.8, 0.9, 1.0):
+        pts = p.wave(z, h, math.radians(4))
+        p.profile(pts, name="Wave")
+        mid = (pts[0][0] + pts[-1][0]) / 2
+        p.coin_line(mid - 4, mid + 4, y=h + 1.0)
+        z = pts[-1][0] + 2
+    assert z <= 140, z
+    p.waypoints([8, 50, 92, 132]); p.luck += [(0, 138)]; p.starts += [(-4, 50), (5, 136)]
     out.append(p)
 
-    p = Piece("Climb_Drop", 110, "climb onto a raised deck and fly off its end back to the road")
-    p.road(0, 110); p.catch_floor()
+    # The deck ends in a long rounded slope, not an edge: a 4 m drop off a sheer end is a hop
+    # too short to turn over in and too long to ride out.
+    p = Piece("Climb_Drop", 120, "climb onto a raised deck and drop off its end back down a long slope to the road")
+    p.road(0, 120); p.catch_floor()
     p.ramp(10, 16, 4.0, name="Climb")
-    p.add(solid("Deck", (0, 2.0, 41), (20, 4, 30), ROAD_DARK))
-    p.waypoints([6, 40, 90]); p.luck += [(0, 45)]; p.starts += [(4, 75), (-4, 100)]
+    p.add(solid("Deck", (0, 2.0, 38), (20, 4, 24), ROAD_DARK))
+    drop = p.arc(50, 4.0, 0.0, -math.radians(6))
+    z, y = drop[-1]
+    drop.append((z + y / math.tan(math.radians(6)), 0.0))
+    assert drop[-1][0] < 105, drop[-1]
+    p.profile(drop, name="Drop")
+    p.waypoints([6, 40, 75, 110]); p.luck += [(0, 45)]; p.starts += [(4, 108), (-4, 115)]
     out.append(p)
 
-    # Decks are long enough to catch a slow take-off from the climb, and what follows the last gap
-    # is long enough for a boosted one.
+    # The climb rounds over onto the first platform, so the car rides up rather than being thrown
+    # into a hop too short to land; the lips at the platform ends throw it over the gaps for a
+    # flight of a second or more. What follows the last gap is long enough for a boosted one.
     p = Piece("Platform_Steps", 180, "raised platforms stepping down with gaps between them")
-    p.road(0, 22)
-    p.ramp(4, 18, 3.0, name="Climb")
-    p.add(solid("Platform1", (0, 1.5, 46), (20, 3.0, 48), ROAD_DARK))
-    p.ramp(64, 6, 0.8, y=3.0, name="Lip1")
+    climb = p.rise(2, 3.0, math.radians(4))
+    z_top = climb[-1][0]
+    assert z_top < 60, z_top
+    p.road(0, z_top)
+    p.profile(climb, name="Climb")
+    p.add(solid("Platform1", (0, 1.5, (z_top + 70) / 2), (20, 3.0, 70 - z_top), ROAD_DARK))
+    p.ramp(58, 12, 3.2, y=3.0, name="Lip1")
     p.add(solid("Platform2", (0, 0.75, 110), (20, 1.5, 60), ROAD_DARK))
-    p.ramp(134, 6, 0.6, y=1.5, name="Lip2")
+    p.ramp(128, 12, 3.0, y=1.5, name="Lip2")
     p.road(146, 180)
     p.chasm(70, 80); p.chasm(140, 146); p.catch_floor()
     p.waypoints([10, 45, 110, 165]); p.luck += [(0, 110)]; p.starts += [(-4, 155), (5, 170)]
