@@ -87,10 +87,10 @@ TEST_F(HeadlessRaces, ABadReportFileOrAdModeIsRefused) {
 }
 
 // The two targets of the race content, held back until the built-in driver meets them: it
-// finishes about three races in four. Most of the rest come down on the roof after a short hop
-// (Rolling_Waves, Climb_Drop, Platform_Steps, Ramp_Small) whose take-off spin no hold or release
-// brings back to the wheels in the time the hop gives; the driver would have to take it at
-// another speed.
+// finishes about four races in five (43 of these 50; tracks 4 and 9 end on Ramp_Small and
+// Ramp_Double). The hops no hold or release could land are gone from the pieces; most of what is
+// left are roof landings off the kickers (Ramp_Medium, Ramp_Small, Ramp_Double, Pad_Gap) and on
+// Rolling_Waves.
 TEST_F(HeadlessRaces, DISABLED_TheDriverFinishesEveryTrack) {
   for (size_t track = 0; track < FieldDate::FieldList.size() || track == 0; ++track) {
     RaceRunOptions o;
