@@ -18,19 +18,7 @@ mkdir -p "$work/data"
 sqlite3 "$work/data/settings.db" "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
   INSERT INTO prefs VALUES('coinCount', 2000);" || fail "cannot seed the settings"
 
-"$prog" --data-dir "$work/data" --width 540 --height 960 2>"$work/log" &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do grep -q "scene 1 (Game) loaded" "$work/log" && break; sleep 0.1; done
-grep -q "scene 1 (Game) loaded" "$work/log" || fail "the game scene never loaded: $(tail -3 "$work/log")"
-win=$(xdotool search --sync --pid "$pid" | head -1)
-[ -n "$win" ] || fail "no window of the program"
-# Canvas units (centre origin, y up) to window pixels: the 1080 x 1920 reference stays whole.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-scale=$(echo "w = $WIDTH / 1080; h = $HEIGHT / 1920; if (w < h) w else h" | bc -l)
-px() { echo "$WIDTH / 2 + $1 * $scale" | bc -l | cut -d. -f1; }
-py() { echo "$HEIGHT / 2 - $1 * $scale" | bc -l | cut -d. -f1; }
-click() { xdotool mousemove --window "$win" "$(px "$1")" "$(py "$2")" click 1; }
+open_game_window
 # Presses until the event has been sent COUNT times (a loaded machine may still slide a panel in).
 press_until() {  # press_until X Y EVENT COUNT
   for _ in $(seq 8); do

@@ -7,21 +7,9 @@ need_display
 command -v xdotool >/dev/null || skip "no xdotool"
 command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
 
-"$prog" --data-dir "$work/data" --width 540 --height 960 2>"$work/log" &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
 loaded() { [ "$(grep -c "scene 1 (Game) loaded" "$work/log")" -ge "$1" ]; }
-for _ in $(seq 100); do loaded 1 && break; sleep 0.1; done
-loaded 1 || fail "the game scene never loaded: $(tail -3 "$work/log")"
-win=$(xdotool search --sync --pid "$pid" | head -1)
-[ -n "$win" ] || fail "no window of the program"
+open_game_window
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$win")"
-scale=$(echo "w = $WIDTH / 1080; h = $HEIGHT / 1920; if (w < h) w else h" | bc -l)
-# Window pixel of a canvas point (units from the canvas centre, y up).
-wx() { echo "$WIDTH / 2 + $1 * $scale" | bc -l | cut -d. -f1; }
-wy() { echo "$HEIGHT / 2 - $1 * $scale" | bc -l | cut -d. -f1; }
-click() { xdotool mousemove --window "$win" "$(wx "$1")" "$(wy "$2")" click 1; }
 # Mean colour (0..255 each) of the window patch at a canvas point: a switch's size (140 x 60 canvas
 # units) unless a size is given.
 patch() {
@@ -29,7 +17,7 @@ patch() {
   local w h
   w=$(echo "${3:-140} * $scale" | bc -l | cut -d. -f1)
   h=$(echo "${4:-60} * $scale" | bc -l | cut -d. -f1)
-  convert "$work/shot.png" -crop "${w}x${h}+$(($(wx "$1") - w / 2))+$(($(wy "$2") - h / 2))" \
+  convert "$work/shot.png" -crop "${w}x${h}+$(($(px "$1") - w / 2))+$(($(py "$2") - h / 2))" \
     -format "%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]" info:
 }
 green() { read -r r g b <<<"$(patch "$1" "$2")"; [ $((g - r)) -gt 40 ] && [ $((g - b)) -gt 40 ]; }

@@ -11,19 +11,7 @@ command -v import >/dev/null || skip "no ImageMagick import"
 events() { grep -c "\"name\":\"$1\"" "$work/data/analytics.jsonl" 2>/dev/null || true; }
 logged() { grep -q "$1" "$work/log"; }
 
-"$prog" --dev --seed 3 --data-dir "$work/data" --width 540 --height 960 2>"$work/log" &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 150); do logged "scene 1 (Game) loaded" && break; sleep 0.1; done
-logged "scene 1 (Game) loaded" || fail "the game scene never loaded: $(tail -3 "$work/log")"
-win=$(xdotool search --sync --pid "$pid" | head -1)
-[ -n "$win" ] || fail "no window of the program"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-# Canvas units (from the centre, y up) to window pixels: the canvas keeps 1080 x 1920 whole.
-scale=$(echo "w = $WIDTH / 1080; h = $HEIGHT / 1920; if (w < h) w else h" | bc -l)
-px() { echo "$WIDTH / 2 + $1 * $scale" | bc -l | cut -d. -f1; }
-py() { echo "$HEIGHT / 2 - $1 * $scale" | bc -l | cut -d. -f1; }
-click() { xdotool mousemove --window "$win" "$(px "$1")" "$(py "$2")" click 1; }
+open_game_window --dev --seed 3
 shot() {
   import -window "$win" "$work/$1"
   [ -n "${TR_VIEW_DUMP:-}" ] && mkdir -p "$TR_VIEW_DUMP" && cp "$work/$1" "$TR_VIEW_DUMP/"

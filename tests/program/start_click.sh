@@ -5,21 +5,12 @@ need_display
 command -v xdotool >/dev/null || skip "no xdotool"
 started() { grep -q '"name":"StartGame"' "$work/data/analytics.jsonl" 2>/dev/null; }
 
-"$prog" --data-dir "$work/data" --width 540 --height 960 2>"$work/log" &
-pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do grep -q "scene 1 (Game) loaded" "$work/log" && break; sleep 0.1; done
-grep -q "scene 1 (Game) loaded" "$work/log" || fail "the game scene never loaded: $(tail -3 "$work/log")"
-win=$(xdotool search --sync --pid "$pid" | head -1)
-[ -n "$win" ] || fail "no window of the program"
+open_game_window
 sleep 2
 started && fail "a race started without a press"
-# The canvas keeps the 1080 x 1920 reference whole: the START button's centre is 140 units above
-# the window's centre.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-scale=$(echo "w = $WIDTH / 1080; h = $HEIGHT / 1920; if (w < h) w else h" | bc -l)
-x=$((WIDTH / 2))
-y=$(echo "$HEIGHT / 2 - 140 * $scale" | bc -l | cut -d. -f1)
+# The START button's centre is 140 canvas units above the window's centre.
+x=$(px 0)
+y=$(py 140)
 # A loaded machine draws slowly and the panel may still be sliding in: press again until the
 # race starts, for up to half a minute.
 for _ in $(seq 10); do
