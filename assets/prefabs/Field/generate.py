@@ -978,12 +978,13 @@ def main():
         write("prefabs/Field/BackGround/%d.json" % k, background(k, lengths[k - 1]))
     for name, t in tyre_marks().items():
         write("prefabs/Unit/IndentationComp/%s.json" % name, t)
-    for vid, v in vehicles().items():
+    made = vehicles()
+    for vid, v in made.items():
         write("prefabs/Vehicles/%d.json" % vid, v)
     write("data/VehiclesData.json", vehicles_table())
     write("data/FieldData.json", field_table(names))
     write("scenes/Game.json", game_scene())
-    print("%d race pieces, 7 backgrounds, %d vehicles written under %s" % (len(ps), 8, ASSETS))
+    print("%d race pieces, 7 backgrounds, %d vehicles written under %s" % (len(ps), len(made), ASSETS))
 
 
 if __name__ == "__main__":
