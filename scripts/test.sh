@@ -25,8 +25,13 @@ run_suite() {
   "$root/scripts/build.sh" "$kind"
   # The mouse-driven window runs wait on real frames: they go last, one at a time, on a machine
   # no longer busy with the rest of the suite.
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800 -LE window &&
-    ctest --output-on-failure -j 1 --timeout 1800 -L window)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800 -LE window)
+  # Without a display they would only skip, so they are not run at all.
+  if [ -n "${DISPLAY:-}" ]; then
+    (cd "$dir" && ctest --output-on-failure -j 1 --timeout 1800 -L window)
+  else
+    echo "No display: the window tests (label window) were not run in $dir." >&2
+  fi
 }
 run_suite release "$root/build"
 if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
@@ -34,6 +39,6 @@ if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Without a display: the GL driver leaks at exit from a module it has already unloaded, which
-  # no suppression can name. The window tests ran above; here they skip.
+  # no suppression can name. The window tests ran above, in the release build.
   (unset DISPLAY; run_suite asan "$root/build-asan")
 fi
