@@ -24,6 +24,25 @@ float FromUpright(float a) {
 }
 }  // namespace
 
+SpinReach SpinReach::From(float angle, float rate, float t, float holdRate, float decay) {
+  auto left = [&](float r) {
+    if (r <= 0 || t <= 0) return 0.0f;
+    if (decay <= 0) return r * t;
+    return r / decay <= t ? r * r / (2 * decay) : r * t - 0.5f * decay * t * t;
+  };
+  return {angle + left(rate), angle + left(holdRate), angle + holdRate * std::max(t, 0.0f)};
+}
+
+bool SpinReach::HoldNow(float rate, float holdRate, float target) const {
+  // Spinning faster than the hold rate, letting go keeps every ending open (a hold later still
+  // brings the spin down to the hold rate): hold now only for less than holding to the end gives.
+  if (rate > holdRate) return holdMost > target + 2;
+  // Slower, a hold raises the spin to the hold rate at once: hold when what holding then letting
+  // go can give comes nearer than letting go now.
+  const float holdMiss = target < holdLeast ? holdLeast - target : target > holdMost ? target - holdMost : 0.0f;
+  return holdMiss + 2 < std::fabs(release - target);
+}
+
 void Autopilot::Start() { Attach(true); }
 void Autopilot::OnEnable() {
   if (started()) Attach(true);
@@ -42,14 +61,6 @@ void Autopilot::Attach(bool on) {
 float Autopilot::spinSign(Vehicles& car) const { return dynamic_cast<MotoVehicles*>(&car) ? -1.0f : 1.0f; }
 float Autopilot::spinDecay(Vehicles& car) const {
   return (dynamic_cast<MotoVehicles*>(&car) ? 270.0f : 360.0f) * car.jumpingRoateSpeelDownRate;
-}
-
-float Autopilot::SpinLeft(Vehicles& car, float rate, float t) const {
-  float k = spinDecay(car);
-  if (rate <= 0 || t <= 0) return 0;
-  if (k <= 0) return rate * t;
-  float stop = rate / k;
-  return stop <= t ? rate * rate / (2 * k) : rate * t - 0.5f * k * t * t;
 }
 
 float Autopilot::PredictTimeToLand(Vehicles& car) {
@@ -83,9 +94,10 @@ bool Autopilot::AirHold(Vehicles& car) {
   // Where the spin ends if let go now, and the range that holding from now on can give: held
   // for a moment the spin drops to a steady 360 and dies away from there; held to the end it
   // turns 360 a second all the way down.
-  const float release = spinAngle_ + SpinLeft(car, car.rotatingSpeed, t) - landingPitch_;
-  const float holdLeast = spinAngle_ + SpinLeft(car, kHoldRate, t) - landingPitch_;
-  const float holdMost = spinAngle_ + kHoldRate * t - landingPitch_;
+  const float rate = car.rotatingSpeed;
+  const float angle = spinAngle_ - landingPitch_;
+  const SpinReach reach = SpinReach::From(angle, rate, t, kHoldRate, spinDecay(car));
+  const float release = reach.release, holdLeast = reach.holdLeast, holdMost = reach.holdMost;
   predictedLandingAngle = FromUpright(release);
   if (!doFlips) return false;
   auto holdError = [&](float target) {
@@ -112,8 +124,7 @@ bool Autopilot::AirHold(Vehicles& car) {
     }
   }
   const float target = 360.0f * float(std::max(targetRevolutions_, 0));
-  // Hold only when that comes down nearer the target than letting go now.
-  return holdError(target) + 2 < std::fabs(release - target);
+  return reach.HoldNow(rate, kHoldRate, target);
 }
 
 float Autopilot::GroundSteer(Vehicles& car) {

@@ -13,6 +13,25 @@ namespace tr {
 
 class Vehicles;
 
+// Where a spin can still end, in degrees turned, from one moment in the air with `t` seconds
+// left: letting go now (the spin dies away from its rate at `decay` degrees per second squared),
+// holding for an instant (set to the steady `holdRate`, then dying away) and holding to the end.
+// Any mix of the two lies between the least and the most of these.
+struct SpinReach {
+  float release = 0, holdLeast = 0, holdMost = 0;
+
+  static SpinReach From(float angle, float rate, float t, float holdRate, float decay);
+  float least() const { return release < holdLeast ? release : holdLeast; }
+  float most() const { return release > holdMost ? release : holdMost; }
+  // How far `target` lies outside [least, most], 0 inside.
+  float Miss(float target) const {
+    return target < least() ? least() - target : target > most() ? target - most() : 0.0f;
+  }
+  // Whether to hold now to come down nearest `target`. Both ways end the flight letting go where
+  // they can, so that the spin has slowed by the landing and a late guess of it costs little.
+  bool HoldNow(float rate, float holdRate, float target) const;
+};
+
 class Autopilot : public Component, public FingerSource {
  public:
   // Off: the driver lets go in the air at once and never spins by choice.
@@ -56,8 +75,6 @@ class Autopilot : public Component, public FingerSource {
   float GroundSteer(Vehicles& car);
   // Seconds until the vehicle is back on something of the track, from a ballistic guess.
   float PredictTimeToLand(Vehicles& car);
-  // Degrees the spin still turns if let go now, within `t` seconds.
-  float SpinLeft(Vehicles& car, float rate, float t) const;
   float spinDecay(Vehicles& car) const;
   float spinSign(Vehicles& car) const;
 

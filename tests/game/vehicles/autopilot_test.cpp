@@ -3,6 +3,9 @@
 #include "game/vehicles/autopilot.h"
 #include "tests/game/vehicles/vehicle_world.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tr::test {
 namespace {
 
@@ -53,6 +56,31 @@ TEST_F(AutopilotRun, ItsReleaseIsAFingerLiftTheCarHearsAsSlowingDown) {
   EXPECT_EQ(player->fingerSource(), nullptr);
   NextStep();
   EXPECT_EQ(car->wheelColliders[0]->motorTorque, 0);
+}
+
+// The finger's choice in the air, played against the spin rules alone (held: the steady hold
+// rate; let go: the spin dies away) for flights whose length is known: wherever a whole number
+// of turns can be reached from take-off, it comes down on it.
+TEST(SpinReachChoice, ComesDownOnAnyReachableTurnFromAnyTakeOffSpin) {
+  constexpr float kHold = 360, kDecay = 360 * 0.55f, kDt = 0.02f;
+  int flights = 0;
+  for (float rate0 : {200.0f, 300.0f, 420.0f, 540.0f, 680.0f, 810.0f})
+    for (float flight = 0.5f; flight <= 2.5f; flight += 0.1f) {
+      const SpinReach start = SpinReach::From(0, rate0, flight, kHold, kDecay);
+      float target = -1;
+      for (int n = 3; n >= 0 && target < 0; --n)
+        if (360.0f * float(n) >= start.least() + 15 && 360.0f * float(n) <= start.most() - 15) target = 360.0f * float(n);
+      if (target < 0) continue;
+      ++flights;
+      float angle = 0, rate = rate0;
+      for (float t = flight; t > kDt / 2; t -= kDt) {
+        if (SpinReach::From(angle, rate, t, kHold, kDecay).HoldNow(rate, kHold, target)) rate = kHold;
+        angle += rate * kDt;
+        rate = std::max(0.0f, rate - kDecay * kDt);
+      }
+      EXPECT_NEAR(angle, target, 12) << "take-off spin " << rate0 << ", flight " << flight << " s";
+    }
+  EXPECT_GT(flights, 60);  // the table reaches every kind of flight, short fast ones too
 }
 
 }  // namespace
