@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/register.h"
 #include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/global_value.h"
 #include "game/media/effect_register.h"
 #include "game/progression/currency_manager.h"
 #include "game/register.h"
@@ -61,6 +63,7 @@ void RegisterRaceComponents() {
 
 GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
+  Physics::IgnoreLayerCollision(GlobalValue::VehicleLayerNumber, GlobalValue::VehicleLayerNumber);
   GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
   if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {

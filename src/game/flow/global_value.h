@@ -53,6 +53,10 @@ struct GlobalValue {
   static constexpr int TrackLayer = (1 << 9) | (1 << 11) | (1 << 15);
   static constexpr int JumpBorderLayer = 1 << 11;
   static constexpr int WallLayer = 1 << 13;
+  // The layer (a number, not a mask) of every vehicle's solid parts. Vehicles pass through each
+  // other: the opponents bunch up ahead of the player by design, and being thrown over by one
+  // from behind after a boost is no part of the game.
+  static constexpr int VehicleLayerNumber = 8;
 
   // Packaged tables and the persistent ownership file.
   static constexpr const char* VehiclesDataFileName = "VehiclesData.json";

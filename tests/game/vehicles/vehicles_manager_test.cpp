@@ -49,6 +49,21 @@ TEST_F(Spawner, StartGridPutsThePlayerAtTheBackAndOpponentsInFront) {
   }
 }
 
+// Every vehicle of the table, dropped onto the player's car where it stands, goes through it:
+// no shove, no lift.
+TEST_F(Spawner, VehiclesPassThroughOneAnother) {
+  LoadGame(false);
+  Vehicles* mine = car();
+  ASSERT_NE(mine, nullptr);
+  for (int i = 0; i < 30; ++i) Frame();
+  const Vec3 at = mine->posistion();
+  for (const auto& [id, record] : VehiclesData::tableRecords) vehicles()._CreateVehicles(id, at + Vec3(0, 0.2f, 0), false);
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_NEAR(mine->posistion().x, at.x, 0.05f);
+  EXPECT_NEAR(mine->posistion().y, at.y, 0.05f);
+  EXPECT_NEAR(mine->posistion().z, at.z, 0.05f);
+}
+
 TEST_F(Spawner, PrepareCreatesThePlayerAndOneOpponentPerFrame) {
   // The ranking may add opponents further up the track; these are the grid's.
   auto onGrid = [this] {
