@@ -169,13 +169,13 @@ class Piece:
         z1 = z0 + dy_s / math.tan(angle)
         return [(z0, 0.0)] + self.arc(z1, dy_s, angle, 0.0)
 
-    def wave(self, z0, height, angle):
+    def wave(self, z0, height, angle, radius=CREST_RADIUS):
         # Up a straight slope, over a wide crest and down as steeply: answers the points.
-        r = self.CREST_RADIUS
+        r = radius
         dy_s = height - r * (1 - math.cos(angle))
         assert dy_s >= 0, "wave %.2f too low for a slope of %.3f" % (height, angle)
         run = dy_s / math.tan(angle)
-        top = self.arc(z0 + run, dy_s, angle, -angle)
+        top = self.arc(z0 + run, dy_s, angle, -angle, radius=r)
         z_end = top[-1][0] + run
         return [(z0, 0.0)] + top + [(z_end, 0.0)]
 
@@ -322,19 +322,20 @@ def pieces():
     p.waypoints([6, 70]); p.luck += [(0, 80)]; p.starts += [(4, 55), (-4, 80)]
     out.append(p)
 
-    # Long, low swells: their crests bend gently enough that a car at racing speed stays on the
-    # road (a short hop off a sharp crest spins it half over with no way to land it).
-    p = Piece("Rolling_Waves", 140, "three low waves in a row, with coins on the crests")
-    p.road(0, 140); p.catch_floor()
-    z = 8.0
-    for h in (0.8, 0.9, 1.0):
-        pts = p.wave(z, h, math.radians(4))
+    # Long, low swells: their crests bend gently enough that a car at boost speed (57 m/s, for
+    # which v * v / g is 330 m) stays pressed to the road with room to spare; the least lift off a
+    # sharper crest starts the take-off spin of that speed, and the car turns over in a hop.
+    p = Piece("Rolling_Waves", 160, "three low waves in a row, with coins on the crests")
+    p.road(0, 160); p.catch_floor()
+    z = 4.0
+    for h in (0.45, 0.5, 0.55):
+        pts = p.wave(z, h, math.radians(2), radius=600.0)
         p.profile(pts, name="Wave")
         mid = (pts[0][0] + pts[-1][0]) / 2
         p.coin_line(mid - 4, mid + 4, y=h + 1.0)
-        z = pts[-1][0] + 2
-    assert z <= 140, z
-    p.waypoints([8, 50, 92, 132]); p.luck += [(0, 138)]; p.starts += [(-4, 50), (5, 136)]
+        z = pts[-1][0] + 1
+    assert z <= 160, z
+    p.waypoints([8, 56, 106, 152]); p.luck += [(0, 157)]; p.starts += [(-4, 56), (5, 155)]
     out.append(p)
 
     # The deck ends in a long rounded slope, not an edge: a 4 m drop off a sheer end is a hop
@@ -453,9 +454,11 @@ def pieces():
     p.waypoints([10, 90]); p.luck += [(0, 100)]; p.starts += [(4, 60), (-4, 100)]
     out.append(p)
 
-    p = Piece("Pad_Gap", 120, "a boost pad, a kicker and the widest gap")
-    p.road(0, 34); p.pad(8); p.ramp(20, 14, 3.2); p.road(62, 120); p.chasm(34, 62); p.catch_floor()
-    p.waypoints([6, 90]); p.luck += [(0, 110)]; p.starts += [(-4, 85), (0, 110)]
+    # A long run-up: a car that comes flying in from the piece before touches down before the
+    # pad, not on the kicker's top, from where it would drop into the gap without being thrown.
+    p = Piece("Pad_Gap", 142, "a boost pad, a kicker and the widest gap")
+    p.road(0, 56); p.pad(30); p.ramp(42, 14, 3.2); p.road(84, 142); p.chasm(56, 84); p.catch_floor()
+    p.waypoints([6, 28, 112]); p.luck += [(0, 132)]; p.starts += [(-4, 107), (0, 132)]
     out.append(p)
 
     return out

@@ -86,11 +86,10 @@ TEST_F(HeadlessRaces, ABadReportFileOrAdModeIsRefused) {
   EXPECT_EQ(RunHeadlessRaces(o), 1);
 }
 
-// The two targets of the race content, held back until the built-in driver meets them: it
-// finishes about four races in five (43 of these 50; tracks 4 and 9 end on Ramp_Small and
-// Ramp_Double). The hops no hold or release could land are gone from the pieces; most of what is
-// left are roof landings off the kickers (Ramp_Medium, Ramp_Small, Ramp_Double, Pad_Gap) and on
-// Rolling_Waves.
+// The two targets of the race content, held back until the built-in driver meets them. Over 15
+// seeds of 50 races it finishes 91 % (42 to 49 a seed; this seed 44, one race without a boost),
+// and one race a track loses track 2 on Rolling_Waves. Most of what is left are roof landings on
+// the hard tracks, off Platform_Gap, Ramp_Medium, Hill_Hump and Chicane_Ramp, and falls at Pad_Gap.
 TEST_F(HeadlessRaces, DISABLED_TheDriverFinishesEveryTrack) {
   for (size_t track = 0; track < FieldDate::FieldList.size() || track == 0; ++track) {
     RaceRunOptions o;
