@@ -2,6 +2,7 @@
 // finishes, and the player's places, checked against an independent count of the cars ahead.
 #include "game/ai/ranking_manager.h"
 #include "game/flow/race_runner.h"
+#include "game/vehicles/autopilot.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <map>
@@ -97,7 +98,11 @@ class RaceField : public RaceWorld {
     o.races = races;
     o.seed = seed;
     o.report = "";
-    o.frame = [this](float) {
+    // Every other race the driver does no flips, so it gets no boosts and the field stays ahead
+    // of it: the places then spread, not only first.
+    o.frame = [this, &out](float) {
+      if (Vehicles* mine = car())
+        if (auto* driver = mine->gameObject()->GetComponent<Autopilot>()) driver->doFlips = out.size() % 2 == 0;
       Frame();
       Watch();
     };
