@@ -39,8 +39,7 @@ bool SpinReach::HoldNow(float rate, float holdRate, float target) const {
   if (rate > holdRate) return holdMost > target + 2;
   // Slower, a hold raises the spin to the hold rate at once: hold when what holding then letting
   // go can give comes nearer than letting go now.
-  const float holdMiss = target < holdLeast ? holdLeast - target : target > holdMost ? target - holdMost : 0.0f;
-  return holdMiss + 2 < std::fabs(release - target);
+  return HoldMiss(target) + 2 < std::fabs(release - target);
 }
 
 void Autopilot::Start() { Attach(true); }
@@ -91,19 +90,13 @@ float Autopilot::PredictTimeToLand(Vehicles& car) {
 bool Autopilot::AirHold(Vehicles& car) {
   timeToLand = PredictTimeToLand(car);
   const float t = timeToLand;
-  // Where the spin ends if let go now, and the range that holding from now on can give: held
-  // for a moment the spin drops to a steady 360 and dies away from there; held to the end it
-  // turns 360 a second all the way down.
   const float rate = car.rotatingSpeed;
   const float angle = spinAngle_ - landingPitch_;
   const SpinReach reach = SpinReach::From(angle, rate, t, kHoldRate, spinDecay(car));
   const float release = reach.release, holdLeast = reach.holdLeast, holdMost = reach.holdMost;
   predictedLandingAngle = FromUpright(release);
   if (!doFlips) return false;
-  auto holdError = [&](float target) {
-    return target < holdLeast ? holdLeast - target : target > holdMost ? target - holdMost : 0.0f;
-  };
-  auto error = [&](float target) { return std::min(std::fabs(release - target), holdError(target)); };
+  auto error = [&](float target) { return std::min(std::fabs(release - target), reach.HoldMiss(target)); };
   // Keep the revolution chosen earlier in the jump while it is still in reach; otherwise take the
   // most flips that can still come down upright, with room to correct a late guess.
   if (targetRevolutions_ < 0 || error(360.0f * float(targetRevolutions_)) > landingTolerance) {

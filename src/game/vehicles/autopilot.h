@@ -23,9 +23,9 @@ struct SpinReach {
   static SpinReach From(float angle, float rate, float t, float holdRate, float decay);
   float least() const { return release < holdLeast ? release : holdLeast; }
   float most() const { return release > holdMost ? release : holdMost; }
-  // How far `target` lies outside [least, most], 0 inside.
-  float Miss(float target) const {
-    return target < least() ? least() - target : target > most() ? target - most() : 0.0f;
+  // How far `target` lies outside what holding now (then letting go at some point) can give.
+  float HoldMiss(float target) const {
+    return target < holdLeast ? holdLeast - target : target > holdMost ? target - holdMost : 0.0f;
   }
   // Whether to hold now to come down nearest `target`. Both ways end the flight letting go where
   // they can, so that the spin has slowed by the landing and a late guess of it costs little.
