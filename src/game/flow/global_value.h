@@ -57,6 +57,10 @@ struct GlobalValue {
   // other: the opponents bunch up ahead of the player by design, and being thrown over by one
   // from behind after a boost is no part of the game.
   static constexpr int VehicleLayerNumber = 8;
+  // The layer of every vehicle's air and roof probe (a trigger box). The probe is asked about the
+  // track by queries; as a trigger it only has to meet the pickups, so the game scene keeps it
+  // from meeting the track, the walls and the vehicles, which is most of a race's trigger work.
+  static constexpr int ProbeLayerNumber = 10;
 
   // Packaged tables and the persistent ownership file.
   static constexpr const char* VehiclesDataFileName = "VehiclesData.json";
