@@ -582,6 +582,9 @@ void WorldImpl::SyncColliders() {
       }
     } else {
       Pose world = ShapePose(c->comp, nullptr);
+      // A sphere turning on its centre (a spinning coin) is the same sphere: Bullet need not
+      // hear of it, nor refit its bounding box.
+      if (d.kind == ColliderShape::Kind::Sphere && world.p == c->pose.p) continue;
       if (!(world == c->pose) && c->object) {
         c->pose = world;
         c->object->setWorldTransform(btTransform(ToBt(world.q), ToBt(world.p)));

@@ -3,6 +3,7 @@
 #include "engine/physics/world_impl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tr {
 
@@ -33,6 +34,81 @@ bool MayAccept(const btBroadphaseProxy* proxy, int mask, bool triggers, const Bo
                      [&](const ColliderRec* s) { return Accept(s, mask, triggers); });
 }
 
+// A box collider with an object of its own (road slabs, walls, ramps' sides): the queries answer
+// it exactly here. Bullet's general convex routines for it (a sub-simplex cast per ray, a full
+// contact manifold per overlap) cost many times more and were most of a race's query time.
+const btBoxShape* OwnBox(const btCollisionObject* o) {
+  auto* h = static_cast<const Handle*>(o->getUserPointer());
+  const btCollisionShape* s = o->getCollisionShape();
+  if (!h || !h->collider || !s || s->getShapeType() != BOX_SHAPE_PROXYTYPE) return nullptr;
+  return static_cast<const btBoxShape*>(s);
+}
+
+// Where the segment from `a` to `b` enters the box (half extents `half` about `box`'s origin):
+// its fraction and the face's normal. A segment starting inside enters nothing, as with Bullet's
+// own ray test.
+bool SegmentEntersBox(const btTransform& box, const btVector3& half, const btVector3& a, const btVector3& b,
+                      float& fraction, btVector3& normal) {
+  const btVector3 from = box.invXform(a), d = box.invXform(b) - from;
+  float enter = 0, exit = 1;
+  int axis = -1;
+  float side = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (from[i] < -half[i] || from[i] > half[i]) return false;
+      continue;
+    }
+    float t0 = (-half[i] - from[i]) / d[i], t1 = (half[i] - from[i]) / d[i];
+    float s = -1;  // moving up the axis, it enters through the lower face
+    if (t0 > t1) {
+      std::swap(t0, t1);
+      s = 1;
+    }
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+      side = s;
+    }
+    exit = std::min(exit, t1);
+    if (enter > exit) return false;
+  }
+  if (axis < 0) return false;
+  btVector3 n(0, 0, 0);
+  n[axis] = side;
+  normal = box.getBasis() * n;
+  fraction = enter;
+  return true;
+}
+
+// Whether two boxes overlap or touch: the separating axis test over their 15 axes.
+bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+  const btMatrix3x3& A = ta.getBasis();
+  const btMatrix3x3& B = tb.getBasis();
+  // b's axes in a's frame, and b's centre there.
+  btMatrix3x3 R = A.transposeTimes(B);
+  btVector3 t = A.transpose() * (tb.getOrigin() - ta.getOrigin());
+  btMatrix3x3 absR;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) absR[i][j] = std::fabs(R[i][j]) + 1e-6f;  // near-parallel edges
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(t[i]) > ha[i] + hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2]) return false;
+  for (int j = 0; j < 3; ++j) {
+    float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+    if (std::fabs(tj) > hb[j] + ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+      float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+      float d = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+      if (std::fabs(d) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   const WorldImpl& world;
   int mask;
@@ -47,10 +123,24 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   };
   std::vector<Found> found;
 
-  RayCallback(const WorldImpl& w, int m, bool t, const BodyRec* ex, bool all)
-      : world(w), mask(m), triggers(t), exclude(ex), collectAll(all) {}
+  btVector3 from, to;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return MayAccept(proxy, mask, triggers, exclude); }
+  RayCallback(const WorldImpl& w, int m, bool t, const BodyRec* ex, bool all, const btVector3& a, const btVector3& b)
+      : world(w), mask(m), triggers(t), exclude(ex), collectAll(all), from(a), to(b) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!MayAccept(proxy, mask, triggers, exclude)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btBoxShape* box = OwnBox(o);
+    if (!box) return true;
+    float fraction;
+    btVector3 normal;
+    // Bullet only reports hits nearer than the nearest so far; so does this.
+    if (SegmentEntersBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, fraction, normal) &&
+        (collectAll || fraction < m_closestHitFraction))
+      const_cast<RayCallback*>(this)->Take(fraction, normal, o, world.ResolveRec(o, -1));
+    return false;
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -58,15 +148,19 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     if (!Accept(c, mask, triggers)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    Found f{r.m_hitFraction, v3::Normalized(FromBt(n)), c->comp};
+    return Take(r.m_hitFraction, n, r.m_collisionObject, c);
+  }
+
+  btScalar Take(float fraction, const btVector3& n, const btCollisionObject* o, ColliderRec* c) {
+    Found f{fraction, v3::Normalized(FromBt(n)), c->comp};
     if (collectAll) {
       found.push_back(f);
       return m_closestHitFraction;
     }
     found.assign(1, f);
-    m_collisionObject = r.m_collisionObject;
+    m_collisionObject = o;
     // A closest fraction of 0 makes Bullet stop the cast: nothing further can change the answer.
-    m_closestHitFraction = anyOnly ? 0 : r.m_hitFraction;
+    m_closestHitFraction = anyOnly ? 0 : fraction;
     return m_closestHitFraction;
   }
 };
@@ -84,7 +178,19 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
   // Once a yes-or-no check has its answer, the remaining objects need no narrow phase.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return !(anyOnly && !found.empty()) && MayAccept(proxy, mask, triggers, nullptr);
+    if ((anyOnly && !found.empty()) || !MayAccept(proxy, mask, triggers, nullptr)) return false;
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btBoxShape* box = OwnBox(o);
+    const btCollisionShape* shape = probe->getCollisionShape();
+    if (!box || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    if (BoxesOverlap(probe->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                     o->getWorldTransform(), box->getHalfExtentsWithMargin()))
+      const_cast<OverlapCallback*>(this)->Add(world.ResolveRec(o, -1));
+    return false;
+  }
+
+  void Add(ColliderRec* c) {
+    if (Accept(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -94,8 +200,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObjectWrapper* other = otherIs1 ? w1 : w0;
     int index = otherIs1 ? index1 : index0;
     if (index < 0) index = other->m_index;
-    ColliderRec* c = world.ResolveRec(other->getCollisionObject(), index);
-    if (Accept(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    Add(world.ResolveRec(other->getCollisionObject(), index));
     return 0;
   }
 };
@@ -114,7 +219,7 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
   EnsureQueryReady();
   float length = std::min(maxDistance, kLongestRay);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
-  RayCallback cb(*this, mask, triggers, exclude, false);
+  RayCallback cb(*this, mask, triggers, exclude, false, from, to);
   cb.anyOnly = hit == nullptr;
   world_.rayTest(from, to, cb);
   if (cb.found.empty()) return false;
@@ -135,8 +240,9 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(const Vec3& origin, const Vec3& di
   if (d == Vec3(0) || !(maxDistance > 0)) return out;
   EnsureQueryReady();
   float length = std::min(maxDistance, kLongestRay);
-  RayCallback cb(*this, mask, triggers, nullptr, true);
-  world_.rayTest(ToBt(origin), ToBt(origin + d * length), cb);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
+  RayCallback cb(*this, mask, triggers, nullptr, true, from, to);
+  world_.rayTest(from, to, cb);
   std::stable_sort(cb.found.begin(), cb.found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
   for (const auto& f : cb.found) {
     RaycastHit h;

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
@@ -194,11 +195,8 @@ bool Vehicles::CanGiveSpeedToCar() const {
          v3::Angle(transform()->up(), vec3::up) <= GlobalValue::jumpDownAccelAngle;
 }
 
-bool Vehicles::CheckIsOnJumpBorder() const {
-  if (!colliderForFloatingTest) return false;
-  Probe p = ProbeBox(false);
-  return Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::JumpBorderLayer) &&
-         transform()->forward().y >= 0;
+bool Vehicles::CheckIsOnJumpBorder() {
+  return colliderForFloatingTest && TouchTrack().jumpBorder && transform()->forward().y >= 0;
 }
 
 void Vehicles::OnCarRunning() {
@@ -388,16 +386,38 @@ void Vehicles::SetGameRanking(int rank) {
 
 // --- airborne -----------------------------------------------------------------------------------
 
-bool Vehicles::CheckIsFloating() {
-  if (!colliderForFloatingTest) return false;
+const Vehicles::TrackTouch& Vehicles::TouchTrack() {
   Probe p = ProbeBox(true);
-  bool onTrack = Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer);
+  PhysicsWorld* world = Physics::world();
+  const int64_t step = world ? world->stepCount() : -1;
+  if (step >= 0 && touch_.step == step && touch_.probe == p) return touch_;
+  touch_ = TrackTouch{p, step};
+  const Vec3 pos = posistion(), up = transform()->up();
+  touch_.nearestGround = pos + up * 9999.0f;
+  float best = v3::Distance(touch_.nearestGround, p.center);
   // The ground layers are among the track's: off the track is off the ground too.
   static_assert((GlobalValue::GroundLayer & ~GlobalValue::TrackLayer) == 0);
-  if (onTrack && isFloating && afterStuntJump > 0 &&
-      Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::GroundLayer))
-    waitTojumpDownAccel = true;
-  return !onTrack;
+  for (Collider* c : Physics::OverlapBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer)) {
+    const int bit = 1 << c->gameObject()->layer;
+    touch_.track = true;
+    if (bit & GlobalValue::JumpBorderLayer) touch_.jumpBorder = true;
+    if (!(bit & GlobalValue::GroundLayer)) continue;
+    touch_.ground = true;
+    Vec3 q = c->ClosestPoint(p.center);
+    float d = v3::Distance(q, p.center);
+    if (d < best) {
+      best = d;
+      touch_.nearestGround = q;
+    }
+  }
+  return touch_;
+}
+
+bool Vehicles::CheckIsFloating() {
+  if (!colliderForFloatingTest) return false;
+  const TrackTouch& touch = TouchTrack();
+  if (touch.track && isFloating && afterStuntJump > 0 && touch.ground) waitTojumpDownAccel = true;
+  return !touch.track;
 }
 
 void Vehicles::RuningToJumping() {
@@ -562,25 +582,13 @@ bool Vehicles::IsTurnOver(bool isFloat) {
 
 bool Vehicles::CheckIsColliderWithFloor() {
   if (!colliderForFloatingTest) return false;
-  Probe p = ProbeBox(true);
-  std::vector<Collider*> hits = Physics::OverlapBox(p.center, p.halfExtents, p.rotation, GlobalValue::GroundLayer);
-  if (hits.empty()) {
+  const TrackTouch& touch = TouchTrack();
+  if (!touch.ground) {
     trunOverTimer = 0;
     return false;
   }
-  const Vec3 pos = posistion(), up = transform()->up();
-  Vec3 nearest = pos + up * 9999.0f;
-  float best = v3::Distance(nearest, p.center);
-  for (Collider* c : hits) {
-    Vec3 q = c->ClosestPoint(p.center);
-    float d = v3::Distance(q, p.center);
-    if (d < best) {
-      best = d;
-      nearest = q;
-    }
-  }
-  Vec3 dir = v3::Normalized(nearest - pos);
-  if (v3::Angle(up, dir) < GlobalValue::turnOverAngleMax) {
+  Vec3 dir = v3::Normalized(touch.nearestGround - posistion());
+  if (v3::Angle(transform()->up(), dir) < GlobalValue::turnOverAngleMax) {
     trunOverTimer += Time::deltaTime();
     if (trunOverTimer > kRoofTestTime) {
       trunOverTimer = 0;

@@ -98,7 +98,7 @@ class Vehicles : public Component {
 
   // --- ground ---------------------------------------------------------------------------------
   bool CanGiveSpeedToCar() const;
-  bool CheckIsOnJumpBorder() const;
+  bool CheckIsOnJumpBorder();
   void OnCarRotate(float direction);
   virtual void RotateCar();
   virtual void ModelFollowCollider();
@@ -145,8 +145,19 @@ class Vehicles : public Component {
   struct Probe {
     Vec3 center{0}, halfExtents{0};
     Quat rotation{1, 0, 0, 0};
+    bool operator==(const Probe&) const = default;
   };
   Probe ProbeBox(bool atColliderCenter) const;
+  // What the probe box touches of the track. The air, roof and ramp checks all ask about the same
+  // box against the same still track, so the world is asked once per probe pose and physics step.
+  struct TrackTouch {
+    Probe probe;
+    int64_t step = -1;
+    bool track = false, ground = false, jumpBorder = false;
+    Vec3 nearestGround{0};  // the point of the ground under the probe nearest its centre
+  };
+  const TrackTouch& TouchTrack();
+  TrackTouch touch_;
   // Yaw in (-180, 180].
   float Yaw() const;
   // Counts a flip when the revolution passes 180 degrees (shared by the car and motorbike spins).

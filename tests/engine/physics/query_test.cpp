@@ -5,6 +5,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include <algorithm>
+#include <random>
 
 namespace tr::test {
 namespace {
@@ -145,6 +146,70 @@ TEST_F(Queries, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterTheStep) {
   EXPECT_FALSE(Physics::CheckBox({0, 6, 0}, Vec3(1), Quat(1, 0, 0, 0), 512, QueryTriggerInteraction::Collide));
   EXPECT_TRUE(Physics::CheckBox({-9999, -9999, -9999}, Vec3(1), Quat(1, 0, 0, 0), 512,
                                 QueryTriggerInteraction::Collide));
+}
+
+// Box colliders are answered by exact box routines; the same box as a convex hull goes through
+// Bullet's general ones. Rays and probe boxes from everywhere around a turned, stretched box must
+// get the same answers from both (probes that only graze it, where the general routine's
+// tolerance decides, are left out).
+TEST_F(PhysicsSandbox, BoxQueriesAgreeWithTheSameBoxAsAHull) {
+  const Vec3 at(30, 2, -5), size(3, 1, 7);
+  const Quat turn = quat::Euler(20, 35, -15);
+  GameObject* box = MakeBox("Box", at, size, 5);
+  box->transform()->SetRotation(turn);
+  // The hull as big as the box on layer 6, and a little smaller and bigger on 7 and 8.
+  for (int layer : {6, 7, 8}) {
+    GameObject* hull = scene().CreateObject("Hull");
+    hull->layer = layer;
+    hull->transform()->SetPositionAndRotation(at, turn);
+    auto* convex = hull->AddComponent<ConvexCollider>();
+    const float scale = layer == 6 ? 1 : layer == 7 ? 0.96f : 1.04f;
+    for (int i = 0; i < 8; ++i)
+      convex->points.push_back(0.5f * scale * size * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+  }
+  Step();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-1, 1);
+  auto around = [&](float reach) { return at + reach * Vec3(u(rng), u(rng), u(rng)); };
+  int rays = 0, hits = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Vec3 from = around(12), dir = around(3) - from;
+    RaycastHit a, b;
+    const bool onBox = Physics::Raycast(from, dir, 40, 1 << 5, a), onHull = Physics::Raycast(from, dir, 40, 1 << 6, b);
+    if (Physics::Raycast(from, dir, 40, 1 << 7) != Physics::Raycast(from, dir, 40, 1 << 8)) continue;
+    ++rays;
+    ASSERT_EQ(onBox, onHull) << "ray " << i;
+    if (!onBox) continue;
+    ++hits;
+    // The hull is fattened by its small margin, more so where the ray comes in at a slant.
+    EXPECT_LE(a.distance, b.distance + 0.1f) << "ray " << i;
+    EXPECT_GE(a.distance, b.distance - 1e-3f) << "ray " << i;
+    // Exactly on a face of the box, with that face's outward normal.
+    const Vec3 local = glm::inverse(turn) * (a.point - at), n = glm::inverse(turn) * a.normal, half = 0.5f * size;
+    int face = 0;
+    for (int k = 1; k < 3; ++k)
+      if (std::fabs(n[k]) > std::fabs(n[face])) face = k;
+    EXPECT_NEAR(std::fabs(n[face]), 1, 1e-4f) << "ray " << i;
+    EXPECT_NEAR(local[face], half[face] * n[face], 1e-3f) << "ray " << i;
+    for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(local[k]), half[k] + 1e-3f) << "ray " << i;
+    EXPECT_LT(glm::dot(a.normal, dir), 0) << "ray " << i;
+  }
+  int overlaps = 0, compared = 0;
+  for (int i = 0; i < 400; ++i) {
+    const Vec3 c = around(4), half(0.5f + 0.5f * (u(rng) + 1), 0.3f + 0.2f * (u(rng) + 1), 1 + u(rng));
+    const Quat q = quat::Euler(180 * u(rng), 180 * u(rng), 180 * u(rng));
+    const bool grown = Physics::CheckBox(c, half * 1.02f, q, 1 << 6), shrunk = Physics::CheckBox(c, half * 0.98f, q, 1 << 6);
+    if (grown != shrunk) continue;
+    ++compared;
+    overlaps += grown;
+    EXPECT_EQ(Physics::CheckBox(c, half, q, 1 << 5), grown) << "probe " << i;
+    EXPECT_EQ(Physics::OverlapBox(c, half, q, 1 << 5).size(), grown ? 1u : 0u) << "probe " << i;
+  }
+  // Both kinds of answer were put to the test.
+  EXPECT_GT(hits, rays / 5);
+  EXPECT_LT(hits, rays);
+  EXPECT_GT(overlaps, compared / 5);
+  EXPECT_LT(overlaps, compared * 4 / 5);
 }
 
 TEST_F(Queries, QueriesWithoutAPhysicsWorldFindNothing) {
