@@ -33,6 +33,27 @@ SpinReach SpinReach::From(float angle, float rate, float t, float holdRate, floa
   return {angle + left(rate), angle + left(holdRate), angle + holdRate * std::max(t, 0.0f)};
 }
 
+float SpinReach::Error(float target, float margin) const {
+  const float byHolding = HoldMiss(target) + (target > holdMost - margin ? margin : 0.0f);
+  return std::min(std::fabs(release - target), byHolding);
+}
+
+int SpinReach::Choose(int current, float tolerance, float margin) const {
+  int chosen = current;
+  float best = current < 0 ? 1e9f : Error(360.0f * float(current), margin);
+  for (int n = int(std::floor(std::max(release, holdMost) / 360)) + 1; n >= 0; --n) {
+    const float target = 360.0f * float(n);
+    const bool byRelease = std::fabs(release - target) <= tolerance;
+    const bool byHolding = target >= holdLeast - tolerance && target <= holdMost - margin;
+    if (byRelease || byHolding) return n;
+    if (Error(target, margin) < best) {
+      best = Error(target, margin);
+      chosen = n;
+    }
+  }
+  return chosen;
+}
+
 bool SpinReach::HoldNow(float rate, float holdRate, float target) const {
   // Spinning faster than the hold rate, letting go keeps every ending open (a hold later still
   // brings the spin down to the hold rate): hold now only for less than holding to the end gives.
@@ -93,29 +114,10 @@ bool Autopilot::AirHold(Vehicles& car) {
   const float rate = car.rotatingSpeed;
   const float angle = spinAngle_ - landingPitch_;
   const SpinReach reach = SpinReach::From(angle, rate, t, kHoldRate, spinDecay(car));
-  const float release = reach.release, holdLeast = reach.holdLeast, holdMost = reach.holdMost;
-  predictedLandingAngle = FromUpright(release);
+  predictedLandingAngle = FromUpright(reach.release);
   if (!doFlips) return false;
-  auto error = [&](float target) { return std::min(std::fabs(release - target), reach.HoldMiss(target)); };
-  // Keep the revolution chosen earlier in the jump while it is still in reach; otherwise take the
-  // most flips that can still come down upright, with room to correct a late guess.
-  if (targetRevolutions_ < 0 || error(360.0f * float(targetRevolutions_)) > landingTolerance) {
-    targetRevolutions_ = -1;
-    float best = 1e9f;
-    for (int n = int(std::floor(std::max(release, holdMost) / 360)) + 1; n >= 0; --n) {
-      const float target = 360.0f * float(n);
-      const bool byRelease = std::fabs(release - target) <= landingTolerance;
-      const bool byHolding = target >= holdLeast - landingTolerance && target <= holdMost - holdMargin;
-      if (byRelease || byHolding) {
-        targetRevolutions_ = n;
-        break;
-      }
-      if (error(target) < best) {
-        best = error(target);
-        targetRevolutions_ = n;
-      }
-    }
-  }
+  if (targetRevolutions_ < 0 || reach.Error(360.0f * float(targetRevolutions_), holdMargin) > landingTolerance)
+    targetRevolutions_ = reach.Choose(targetRevolutions_, landingTolerance, holdMargin);
   const float target = 360.0f * float(std::max(targetRevolutions_, 0));
   return reach.HoldNow(rate, kHoldRate, target);
 }

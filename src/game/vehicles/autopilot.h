@@ -27,6 +27,15 @@ struct SpinReach {
   float HoldMiss(float target) const {
     return target < holdLeast ? holdLeast - target : target > holdMost ? target - holdMost : 0.0f;
   }
+  // How far from `target` the spin can be brought. A turn met only by holding to the very end
+  // leaves nothing for a late guess of the landing, and the guess is more often late than early
+  // (a car coming down on its nose meets the ground sooner than a level one): such a turn counts
+  // `margin` short.
+  float Error(float target, float margin) const;
+  // The whole turns to aim for: the most that can still come down within `tolerance` of upright
+  // with `margin` in hand; failing that the nearest, `current` (-1 for none) unless another is
+  // nearer.
+  int Choose(int current, float tolerance, float margin) const;
   // Whether to hold now to come down nearest `target`. Both ways end the flight letting go where
   // they can, so that the spin has slowed by the landing and a late guess of it costs little.
   bool HoldNow(float rate, float holdRate, float target) const;

@@ -83,5 +83,29 @@ TEST(SpinReachChoice, ComesDownOnAnyReachableTurnFromAnyTakeOffSpin) {
   EXPECT_GT(flights, 60);  // the table reaches every kind of flight, short fast ones too
 }
 
+// Which whole turns the driver aims for, from what letting go and holding can still give.
+struct ChoiceCase {
+  const char* what;
+  SpinReach reach;
+  int current, expected;
+};
+class SpinReachChoose : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(SpinReachChoose, AimsForTheTurnThatComesDownSafest) {
+  const ChoiceCase& c = GetParam();
+  EXPECT_EQ(c.reach.Choose(c.current, 25, 30), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpinReachChoose,
+    ::testing::Values(ChoiceCase{"letting go meets one turn", {350, 380, 700}, -1, 1},
+                      ChoiceCase{"holding meets two with room", {500, 520, 800}, -1, 2},
+                      // 720 would need more than holding to the very end; overshooting 360 a
+                      // little while the spin slows down is the safer landing.
+                      ChoiceCase{"short of two only by the whole hold", {400, 400, 700}, -1, 1},
+                      ChoiceCase{"nothing meets a turn, the nearer wins", {420, 420, 470}, 2, 1},
+                      ChoiceCase{"equally near, the chosen one stays", {540, 540, 560}, 1, 1},
+                      ChoiceCase{"equally near, none chosen: the most", {540, 540, 560}, -1, 2}));
+
 }  // namespace
 }  // namespace tr::test
