@@ -21,11 +21,11 @@ cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 run_suite() {
-  local kind=$1 dir=$2
+  local kind=$1 dir=$2 skip=${3:-}
   "$root/scripts/build.sh" "$kind"
   # The mouse-driven window runs wait on real frames: they go last, one at a time, on a machine
   # no longer busy with the rest of the suite.
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800 -LE window)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 1800 -LE window ${skip:+-E "$skip"})
   # Without a display they would only skip, so they are not run at all.
   if [ -n "${DISPLAY:-}" ]; then
     (cd "$dir" && ctest --output-on-failure -j 1 --timeout 1800 -L window)
@@ -40,5 +40,8 @@ if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Without a display: the GL driver leaks at exit from a module it has already unloaded, which
   # no suppression can name. The window tests ran above, in the release build.
-  (unset DISPLAY; run_suite asan "$root/build-asan")
+  # The long race tallies (fifty races, and one to three a track: ten minutes sanitized) measure
+  # the driver, which the release build has done; the sanitized build plays races in the shorter
+  # tests.
+  (unset DISPLAY; run_suite asan "$root/build-asan" 'HeadlessRaces\.(TheDriverFinishesEveryTrack|FiftyRaces)')
 fi
