@@ -196,7 +196,12 @@ bool Vehicles::CanGiveSpeedToCar() const {
 }
 
 bool Vehicles::CheckIsOnJumpBorder() {
-  return colliderForFloatingTest && TouchTrack().jumpBorder && transform()->forward().y >= 0;
+  if (!colliderForFloatingTest || transform()->forward().y < 0) return false;
+  // Asked after the car has turned this frame, mostly: then only the ramps need asking about.
+  Probe p = ProbeBox(true);
+  PhysicsWorld* world = Physics::world();
+  if (world && touch_.step == world->stepCount() && touch_.probe == p) return touch_.jumpBorder;
+  return Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::JumpBorderLayer);
 }
 
 void Vehicles::OnCarRunning() {
