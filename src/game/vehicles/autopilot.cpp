@@ -127,23 +127,36 @@ float Autopilot::GroundSteer(Vehicles& car) {
   const Vec3 v = car.rb ? car.rb->velocity() : Vec3(0);
   float targetX = mathf::Clamp(p.x, -laneHalfWidth, laneHalfWidth);
   const float look = std::max(lookAheadMin, std::fabs(v.z) * lookAheadTime);
-  auto blocked = [&](float x) {
-    for (float dx : {-1.2f, 0.0f, 1.2f})
-      if (Physics::Raycast({x + dx, p.y + 0.2f, p.z}, vec3::forward, look, GlobalValue::WallLayer)) return true;
-    return false;
+  // How far the lane at x runs clear of walls, up to the look-ahead.
+  auto clearance = [&](float x) {
+    float clear = look;
+    for (float dx : {-1.2f, 0.0f, 1.2f}) {
+      RaycastHit hit;
+      if (Physics::Raycast({x + dx, p.y + 0.2f, p.z}, vec3::forward, look, GlobalValue::WallLayer, hit))
+        clear = std::min(clear, hit.distance);
+    }
+    return clear;
   };
-  if (blocked(p.x)) {
-    float best = targetX, bestGap = 1e9f;
+  const float here = clearance(p.x);
+  if (here < look) {
+    // The nearest lane that runs clear. Where the walls are staggered (a slalom) none may within
+    // the look-ahead at speed: then the lane that runs clear the longest, which is the next gap.
+    float best = targetX, bestClear = here;
     for (float x = -GlobalValue::BorderAbs + 2; x <= GlobalValue::BorderAbs - 2; x += 1) {
-      if (blocked(x)) continue;
-      if (std::fabs(x - p.x) < bestGap) {
-        bestGap = std::fabs(x - p.x);
+      const float c = clearance(x);
+      const bool nearer = std::fabs(x - p.x) < std::fabs(best - p.x);
+      if (c >= look ? bestClear < look || nearer : c > bestClear + 1) {
         best = x;
+        bestClear = c;
       }
     }
     targetX = best;
   }
-  float wantVx = mathf::Clamp(1.5f * (targetX - p.x), -12.0f, 12.0f);
+  // Towards the lane, and in time for the wall ahead: the sideways speed builds up over a few
+  // tenths of a second, so the move asks for more than the distance over the time left.
+  float gain = 1.5f;
+  if (here < look) gain = std::max(gain, 1.6f / std::max(here / std::max(v.z, 5.0f) - 0.3f, 0.3f));
+  float wantVx = mathf::Clamp(gain * (targetX - p.x), -12.0f, 12.0f);
   float yaw = std::atan2(wantVx, std::max(v.z, 5.0f)) * kRad2Deg + 1.0f * (wantVx - v.x);
   return mathf::Clamp(yaw, -40.0f, 40.0f) / GlobalValue::turnSideMaxAngle;
 }

@@ -1,6 +1,8 @@
 // The built-in driver, through the player's own input: it flips off ramps and lands on its
 // wheels for the boost, steers around walls to the goal, and reports every jump.
 #include "game/vehicles/autopilot.h"
+#include "game/flow/game_scene.h"
+#include "engine/scene/prefab.h"
 #include "tests/game/vehicles/vehicle_world.h"
 
 #include <algorithm>
@@ -46,6 +48,35 @@ TEST_F(AutopilotRun, SteersAroundWallsToTheGoal) {
   EXPECT_EQ(car->telemetry.endReason, "goal");
   EXPECT_EQ(car->telemetry.wallHits, 0);
 }
+
+// The slalom's barriers stand 40 m apart in the middle and at the sides in turn: at speed the
+// look-ahead sees every lane closed and must take the one clear longest, and the lane change has
+// to be done before the barrier, not only started.
+class SlalomRun : public AutopilotRun, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SlalomRun, WeavesThroughTheBarriersWithoutTouchingOne) {
+  constexpr float kPieceZ = 700;  // beyond the sandbox road's end: only the piece is under the car
+  MakeScene("flat", 0, true);
+  RegisterRaceComponents();
+  GameObject* piece = Templates::Instantiate(*SceneManager::current(), "Prefabs/Field/RacePart/Wall_Slalom",
+                                             Vec3(0, 0, kPieceZ), quat::Identity());
+  Transform* end = piece->transform()->Find("EndPoint");
+  ASSERT_NE(end, nullptr);
+  auto* director = root->GetComponent<PlaygroundDirector>();
+  director->startPosition = {0, 0.55f, kPieceZ + 1};
+  director->Respawn();
+  car = director->vehicle;
+  car->gameObject()->AddComponent<Autopilot>();
+  Frame();
+  car->rb->SetVelocity({0, 0, GetParam()});
+  const float endZ = end->position().z;
+  SimulateUntil([&] { return !racing() || car->posistion().z > endZ; }, 10);
+  EXPECT_TRUE(racing()) << car->telemetry.endReason;
+  EXPECT_GT(car->posistion().z, endZ);
+  EXPECT_EQ(car->telemetry.wallHits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SlalomRun, ::testing::Values(25.0f, 32.0f, 40.0f, 50.0f));
 
 TEST_F(AutopilotRun, ItsReleaseIsAFingerLiftTheCarHearsAsSlowingDown) {
   auto* a = Drive("flat", 0);
