@@ -195,12 +195,11 @@ bool Vehicles::CanGiveSpeedToCar() const {
          v3::Angle(transform()->up(), vec3::up) <= GlobalValue::jumpDownAccelAngle;
 }
 
-bool Vehicles::CheckIsOnJumpBorder() {
+bool Vehicles::CheckIsOnJumpBorder() const {
   if (!colliderForFloatingTest || transform()->forward().y < 0) return false;
   // Asked after the car has turned this frame, mostly: then only the ramps need asking about.
   Probe p = ProbeBox(true);
-  PhysicsWorld* world = Physics::world();
-  if (world && touch_.step == world->stepCount() && touch_.probe == p) return touch_.jumpBorder;
+  if (TouchIsFor(p)) return touch_.jumpBorder;
   return Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::JumpBorderLayer);
 }
 
@@ -391,12 +390,16 @@ void Vehicles::SetGameRanking(int rank) {
 
 // --- airborne -----------------------------------------------------------------------------------
 
+bool Vehicles::TouchIsFor(const Probe& p) const {
+  PhysicsWorld* world = Physics::world();
+  return world && touch_.step == world->stepCount() && touch_.probe == p;
+}
+
 const Vehicles::TrackTouch& Vehicles::TouchTrack() {
   Probe p = ProbeBox(true);
+  if (TouchIsFor(p)) return touch_;
   PhysicsWorld* world = Physics::world();
-  const int64_t step = world ? world->stepCount() : -1;
-  if (step >= 0 && touch_.step == step && touch_.probe == p) return touch_;
-  touch_ = TrackTouch{p, step};
+  touch_ = TrackTouch{p, world ? world->stepCount() : -1};
   const Vec3 pos = posistion(), up = transform()->up();
   touch_.nearestGround = pos + up * 9999.0f;
   float best = v3::Distance(touch_.nearestGround, p.center);

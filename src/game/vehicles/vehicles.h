@@ -98,7 +98,7 @@ class Vehicles : public Component {
 
   // --- ground ---------------------------------------------------------------------------------
   bool CanGiveSpeedToCar() const;
-  bool CheckIsOnJumpBorder();
+  bool CheckIsOnJumpBorder() const;
   void OnCarRotate(float direction);
   virtual void RotateCar();
   virtual void ModelFollowCollider();
@@ -157,6 +157,8 @@ class Vehicles : public Component {
     Vec3 nearestGround{0};  // the point of the ground under the probe nearest its centre
   };
   const TrackTouch& TouchTrack();
+  // Whether touch_ was found for this probe pose in this physics step.
+  bool TouchIsFor(const Probe& p) const;
   TrackTouch touch_;
   // Yaw in (-180, 180].
   float Yaw() const;
