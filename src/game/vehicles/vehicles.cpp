@@ -80,18 +80,13 @@ Vec3 Vehicles::posistion() const { return transform()->position(); }
 Vec3 Vehicles::eulerAngles() const { return transform()->eulerAngles(); }
 float Vehicles::Yaw() const { return mathf::SignedAngle180(eulerAngles().y); }
 
-Vehicles::Probe Vehicles::ProbeBox(bool atColliderCenter) const {
+Vehicles::Probe Vehicles::ProbeBox() const {
   Probe p;
   if (!colliderForFloatingTest) return p;
   Transform* t = colliderForFloatingTest->transform();
   p.rotation = t->rotation();
   p.halfExtents = glm::abs(colliderForFloatingTest->size * t->lossyScale()) * 0.5f;
-  if (atColliderCenter && colliderCenter)
-    p.center = colliderCenter->transform()->position();
-  else if (atColliderCenter)
-    p.center = t->TransformPoint(colliderForFloatingTest->center);
-  else
-    p.center = t->position();
+  p.center = colliderCenter ? colliderCenter->transform()->position() : t->TransformPoint(colliderForFloatingTest->center);
   return p;
 }
 
@@ -198,7 +193,7 @@ bool Vehicles::CanGiveSpeedToCar() const {
 bool Vehicles::CheckIsOnJumpBorder() const {
   if (!colliderForFloatingTest || transform()->forward().y < 0) return false;
   // Asked after the car has turned this frame, mostly: then only the ramps need asking about.
-  Probe p = ProbeBox(true);
+  Probe p = ProbeBox();
   if (TouchIsFor(p)) return touch_.jumpBorder;
   return Physics::CheckBox(p.center, p.halfExtents, p.rotation, GlobalValue::JumpBorderLayer);
 }
@@ -396,7 +391,7 @@ bool Vehicles::TouchIsFor(const Probe& p) const {
 }
 
 const Vehicles::TrackTouch& Vehicles::TouchTrack() {
-  Probe p = ProbeBox(true);
+  Probe p = ProbeBox();
   if (TouchIsFor(p)) return touch_;
   PhysicsWorld* world = Physics::world();
   touch_ = TrackTouch{p, world ? world->stepCount() : -1};

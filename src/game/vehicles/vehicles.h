@@ -147,7 +147,7 @@ class Vehicles : public Component {
     Quat rotation{1, 0, 0, 0};
     bool operator==(const Probe&) const = default;
   };
-  Probe ProbeBox(bool atColliderCenter) const;
+  Probe ProbeBox() const;
   // What the probe box touches of the track. The air, roof and ramp checks all ask about the same
   // box against the same still track, so the world is asked once per probe pose and physics step.
   struct TrackTouch {
