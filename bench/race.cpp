@@ -1,7 +1,8 @@
 // A standard race played headless: the real-time factor (simulated seconds per wall second) of
-// the whole game scene with 5 to 30 racers, and how it compares with bare physics stepping the
-// same vehicle bodies on a flat road (the game's own cost on top of the physics). The medians of
-// three runs per count are shown; one count alone: --benchmark_filter=BM_Race/racers:16
+// the whole game scene with 5 to 30 racers, how it compares with bare physics stepping the same
+// vehicle bodies on a flat road (the game's own cost on top of the physics), and how much of it
+// the race's own physics step takes. The medians of three runs per count are shown; one count
+// alone: --benchmark_filter=BM_Race/racers:16
 #include "engine/core/frame_clock.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -108,6 +109,7 @@ void BM_Race(benchmark::State& state) {
   int starts = 0;
   int most = 0;
   double timed = 0;
+  double physics = 0;  // of `timed`, in the physics step
   for (auto _ : state) {
     if (!RaceOn()) {
       if (!StartRace(racers)) {
@@ -117,11 +119,15 @@ void BM_Race(benchmark::State& state) {
       ++starts;
     }
     most = std::max(most, Racers());
+    PhysicsWorld* world = PhysicsWorld::Of(*SceneManager::current());
+    const double physics0 = world->stepSeconds();
     auto t0 = std::chrono::steady_clock::now();
     SceneManager::RunFrame(dt);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(wall);
     timed += wall;
+    // A frame that ended the race has a new scene, whose count started after this frame's step.
+    if (PhysicsWorld::Of(*SceneManager::current()) == world) physics += world->stepSeconds() - physics0;
   }
   SceneManager::Unload();
   if (timed <= 0) return;
@@ -133,6 +139,10 @@ void BM_Race(benchmark::State& state) {
   state.counters["bare_realtime_factor"] = 1.0 / bare;
   // How many times the bare physics' cost a race second takes.
   state.counters["ratio_to_bare"] = perSimSecond / bare;
+  // The race's own physics step (the track's colliders, the triggers, the cars' contacts) against
+  // the bare step, and the share of a race second it takes: the rest is the game's logic.
+  state.counters["race_physics_to_bare"] = physics / (double(state.iterations()) * dt) / bare;
+  state.counters["physics_share"] = physics / timed;
 }
 BENCHMARK(BM_Race)
     ->ArgName("racers")

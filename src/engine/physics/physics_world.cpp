@@ -9,6 +9,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace tr {
@@ -894,7 +895,11 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<WorldImpl>(*th
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::FixedStep(float dt) {
+  const auto t0 = std::chrono::steady_clock::now();
+  impl_->Step(dt);
+  stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 void PhysicsWorld::ComponentAdded(Component* c) { impl_->Add(c); }
 void PhysicsWorld::ComponentRemoved(Component* c) { impl_->Remove(c); }
 void PhysicsWorld::ActiveChanged(GameObject* go, bool) { impl_->ActiveChanged(go); }

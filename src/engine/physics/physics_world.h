@@ -29,6 +29,8 @@ class PhysicsWorld : public SceneSystem {
   Vec3 gravity() const;
   void SetGravity(const Vec3& g);
   int64_t stepCount() const;
+  // Wall time spent in FixedStep so far: what the physics costs of a frame, for benchmarks.
+  double stepSeconds() const { return stepSeconds_; }
 
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, RaycastHit* hit,
                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
@@ -49,6 +51,7 @@ class PhysicsWorld : public SceneSystem {
 
  private:
   std::unique_ptr<physics_detail::WorldImpl> impl_;
+  double stepSeconds_ = 0;
 };
 
 // Gives every scene made from now on its physics world (safe to call more than once).
