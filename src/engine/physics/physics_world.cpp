@@ -354,19 +354,22 @@ void WorldImpl::MakeOwnObject(ColliderRec* c) {
   }
   c->object = std::move(o);
   world_.addCollisionObject(c->object.get(), 1 << c->layer, Physics::GetLayerCollisionMask(c->layer));
-  world_.updateSingleAabb(c->object.get());
+  RefitBox(c->object.get());
+  IndexChanged();
 }
 
 void WorldImpl::DropOwnObject(ColliderRec* c) {
   if (!c->object) return;
   world_.removeCollisionObject(c->object.get());
   c->object.reset();
+  IndexChanged();
 }
 
 void WorldImpl::UpdateOwnFilter(ColliderRec* c) {
   if (!c->object) return;
   world_.removeCollisionObject(c->object.get());
   world_.addCollisionObject(c->object.get(), 1 << c->layer, Physics::GetLayerCollisionMask(c->layer));
+  IndexChanged();
 }
 
 // --- bodies -----------------------------------------------------------------------------------
@@ -450,13 +453,15 @@ void WorldImpl::AddBodyToWorld(BodyRec* b) {
   if (b->inWorld || !b->body) return;
   world_.addRigidBody(b->body.get(), b->group, b->mask);
   b->inWorld = true;
-  world_.updateSingleAabb(b->body.get());
+  RefitBox(b->body.get());
+  IndexChanged();
 }
 
 void WorldImpl::RemoveBodyFromWorld(BodyRec* b) {
   if (!b->inWorld) return;
   world_.removeRigidBody(b->body.get());
   b->inWorld = false;
+  IndexChanged();
   b->comp->velocity_ = Vec3(0);
   b->comp->angularVelocity_ = Vec3(0);
 }
@@ -514,6 +519,7 @@ void WorldImpl::ApplySettings(BodyRec* b, float dt, bool force) {
   if (reAdd && b->inWorld) {
     world_.removeRigidBody(body);
     world_.addRigidBody(body, b->group, b->mask);
+    IndexChanged();
   }
 }
 
@@ -525,7 +531,7 @@ void WorldImpl::TeleportBody(BodyRec* b, const Pose& p, bool keepVelocity) {
     b->body->setLinearVelocity(btVector3(0, 0, 0));
     b->body->setAngularVelocity(btVector3(0, 0, 0));
   }
-  if (b->inWorld) world_.updateSingleAabb(b->body.get());
+  if (b->inWorld) RefitBox(b->body.get());
 }
 
 void WorldImpl::PlaceBodyTriggers(BodyRec* b) {
@@ -536,7 +542,7 @@ void WorldImpl::PlaceBodyTriggers(BodyRec* b) {
     btTransform at(ToBt(body.q * t->pose.q), ToBt(body.p + body.q * t->pose.p));
     if (at == t->object->getWorldTransform()) continue;
     t->object->setWorldTransform(at);
-    world_.updateSingleAabb(t->object.get());
+    RefitBox(t->object.get());
   }
 }
 
@@ -589,7 +595,9 @@ void WorldImpl::SyncColliders() {
       if (!(world == c->pose) && c->object) {
         c->pose = world;
         c->object->setWorldTransform(btTransform(ToBt(world.q), ToBt(world.p)));
-        world_.updateSingleAabb(c->object.get());
+        RefitBox(c->object.get());
+        // Whether the index holds it or is rebuilt before the next query, it sees the new box.
+        if (indexBuilt_ == indexVersion_) index_.Moved(c->object.get());
       }
     }
   }
@@ -615,7 +623,7 @@ void WorldImpl::SyncBodies(float dt) {
       if (b->kinematic) {
         // Only the target: Bullet takes the body's velocity from the move.
         b->body->setWorldTransform(BodyFrame(b, target));
-        if (b->inWorld) world_.updateSingleAabb(b->body.get());
+        if (b->inWorld) RefitBox(b->body.get());
         b->movedKinematic = true;
       } else {
         TeleportBody(b, target, true);
@@ -651,6 +659,14 @@ void WorldImpl::EnsureQueryReady() {
   // Bounding boxes need no refresh here: whatever moves a Bullet object refreshes its box on the
   // spot, so a query never changes the broad phase and cannot steer the next step.
   EnsureBodies();
+  if (indexBuilt_ != indexVersion_) {
+    index_.Build(world_.getCollisionObjectArray());
+    indexBuilt_ = indexVersion_;
+    boxesRead_ = boxesVersion_;
+  } else if (boxesRead_ != boxesVersion_) {
+    index_.ReadBoxes();
+    boxesRead_ = boxesVersion_;
+  }
 }
 
 // --- the step ---------------------------------------------------------------------------------
@@ -666,6 +682,7 @@ void WorldImpl::Step(float dt) {
   // ramp's foot deep enough to be judged lying on its roof. Halving dt is exact, so Bullet's
   // accumulator always runs exactly two and keeps no remainder; forces last the whole step.
   world_.stepSimulation(dt, kSubSteps, dt / float(kSubSteps));
+  ++boxesVersion_;
   ++steps;
   WriteBack();
   std::vector<PairRec> now;
@@ -699,7 +716,7 @@ void WorldImpl::WriteBack() {
     if (!b->active || !b->inWorld) continue;
     Transform* t = b->comp->transform();
     b->written = Pose{t->position(), t->rotation()};
-    world_.updateSingleAabb(b->body.get());
+    RefitBox(b->body.get());
     PlaceBodyTriggers(b);
   }
 }
@@ -909,6 +926,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) { impl_->gravity = g; }
 int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncTransforms(); }
+void PhysicsWorld::UseQueryIndex(bool on) { impl_->useQueryIndex = on; }
 
 void InstallPhysics() {
   SceneManager::AddSystemInstaller([](Scene& s) {

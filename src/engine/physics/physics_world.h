@@ -46,6 +46,9 @@ class PhysicsWorld : public SceneSystem {
                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   // Pushes transform changes made since the last step to the bodies now.
   void SyncTransforms();
+  // Off, queries find their candidates by walking Bullet's broad-phase trees rather than through
+  // the query index: the answers the index is held to.
+  void UseQueryIndex(bool on);
 
   physics_detail::WorldImpl& impl() { return *impl_; }
 

@@ -205,12 +205,48 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Whether the segment from `a` to `b` meets the axis-aligned box [lo, hi], starting inside it
+// included: the cheap test a tree walk makes before the narrow one.
+bool SegmentMeetsAabb(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi) {
+  const btVector3 d = b - a;
+  float enter = 0, exit = 1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (a[i] < lo[i] || a[i] > hi[i]) return false;
+      continue;
+    }
+    float t0 = (lo[i] - a[i]) / d[i], t1 = (hi[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    exit = std::min(exit, t1);
+    if (enter > exit) return false;
+  }
+  return true;
+}
+
 bool SeesTriggers(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::Collide ||
          (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
 }  // namespace
+
+// The cast itself, through the query index when it can take the ray; Bullet's own walk of its
+// trees otherwise. Both call the same callback on the same objects.
+void WorldImpl::CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+  auto test = [&](btCollisionObject* o) {
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (SegmentMeetsAabb(from, to, p->m_aabbMin, p->m_aabbMax) && cb.needsCollision(p))
+      btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    // A closest fraction of 0 is a finished yes-or-no ray.
+    return cb.m_closestHitFraction > 0;
+  };
+  if (!useQueryIndex || !index_.ForEachNear(lo, hi, test)) world_.rayTest(from, to, cb);
+}
 
 bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, bool triggers,
                         RaycastHit* hit, const BodyRec* exclude) {
@@ -221,7 +257,7 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, triggers, exclude, false, from, to);
   cb.anyOnly = hit == nullptr;
-  world_.rayTest(from, to, cb);
+  CastRay(from, to, cb);
   if (cb.found.empty()) return false;
   if (hit) {
     const auto& f = cb.found[0];
@@ -242,7 +278,7 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(const Vec3& origin, const Vec3& di
   float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, triggers, nullptr, true, from, to);
-  world_.rayTest(from, to, cb);
+  CastRay(from, to, cb);
   std::stable_sort(cb.found.begin(), cb.found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
   for (const auto& f : cb.found) {
     RaycastHit h;
@@ -262,7 +298,13 @@ std::vector<Collider*> WorldImpl::Overlap(const btConvexShape& shape, const btTr
   probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
   probe.setWorldTransform(at);
   OverlapCallback cb(*this, &probe, mask, triggers, anyOnly);
-  world_.contactTest(&probe, cb);
+  btVector3 lo, hi;
+  shape.getAabb(at, lo, hi);
+  auto test = [&](btCollisionObject* o) {
+    if (cb.needsCollision(o->getBroadphaseHandle())) world_.contactPairTest(&probe, o, cb);
+    return !(anyOnly && !cb.found.empty());
+  };
+  if (!useQueryIndex || !index_.ForEachNear(lo, hi, test)) world_.contactTest(&probe, cb);
   // In registration order, so the answer does not depend on Bullet's pair order.
   std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->id < b->id; });
   std::vector<Collider*> out;

@@ -5,6 +5,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/query_index.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/scene.h"
@@ -135,6 +136,8 @@ class WorldImpl : public btOverlapFilterCallback {
   std::vector<Collider*> Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers,
                                  bool anyOnly);
 
+  void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   // Velocity of the collider's body before the last step (zero when static).
   static Vec3 ImpactVelocity(const Collider* c);
@@ -146,6 +149,8 @@ class WorldImpl : public btOverlapFilterCallback {
 
   Vec3 gravity{0, -9.81f, 0};
   int64_t steps = 0;
+  // Off, the queries walk Bullet's own trees (to hold the index to their answers).
+  bool useQueryIndex = true;
 
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 
@@ -173,6 +178,15 @@ class WorldImpl : public btOverlapFilterCallback {
   Pose ObjectPoseOf(const BodyRec* b) const;
   void PlaceBodyTriggers(BodyRec* b);
   void StepWheels(float dt);
+  // An object joined or left the world, or a static moved: the query index is rebuilt before
+  // the next query.
+  void IndexChanged() { ++indexVersion_; }
+  // Every bounding box Bullet holds is refitted through here (or in Bullet's step), so the index
+  // knows when to read the moving objects' boxes again.
+  void RefitBox(btCollisionObject* o) {
+    world_.updateSingleAabb(o);
+    ++boxesVersion_;
+  }
   void WriteBack();
   void CollectPairs(std::vector<PairRec>& out);
   void Deliver(const std::vector<PairRec>& now, const std::vector<PairRec>& before);
@@ -197,6 +211,9 @@ class WorldImpl : public btOverlapFilterCallback {
   unsigned matrixVersion_ = 0;
   std::vector<PairRec> pairs_;
   float lastDt_ = 0.02f;
+  QueryIndex index_;
+  uint64_t indexVersion_ = 1, indexBuilt_ = 0;
+  uint64_t boxesVersion_ = 0, boxesRead_ = 0;
 };
 
 // Pose of a collider's shape relative to the frame of `ownerObject` (position and rotation of

@@ -5,6 +5,7 @@
 #include "engine/scene/scene_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 
 namespace tr::test {
@@ -210,6 +211,118 @@ TEST_F(PhysicsSandbox, BoxQueriesAgreeWithTheSameBoxAsAHull) {
   EXPECT_LT(hits, rays);
   EXPECT_GT(overlaps, compared / 5);
   EXPECT_LT(overlaps, compared * 4 / 5);
+}
+
+// The query index must find what Bullet's own tree walk finds: the same hit, the same distance,
+// the same colliders, for short and long rays and probes, before and after bodies move, statics
+// move, leave and join.
+TEST_F(PhysicsSandbox, IndexedQueriesAnswerAsTheBroadPhaseDoes) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(0, 1);
+  auto in = [&](float a, float b) { return a + (b - a) * u(rng); };
+  std::vector<GameObject*> statics;
+  for (int i = 0; i < 90; ++i) {
+    const int layer = std::array{9, 11, 13}[i % 3];
+    GameObject* b = MakeBox("Static", {in(-60, 60), in(-2, 4), in(-20, 300)}, {in(0.5f, 6), in(0.3f, 3), in(0.5f, 8)},
+                            layer, 0, i % 7 == 0);
+    b->transform()->SetRotation(quat::Euler(in(-30, 30), in(-180, 180), in(-30, 30)));
+    statics.push_back(b);
+  }
+  for (int i = 0; i < 6; ++i) {
+    GameObject* w = scene().CreateObject("Wedge");
+    w->layer = 11;
+    w->transform()->SetPosition({in(-40, 40), 0, in(0, 280)});
+    w->transform()->SetLocalScale({4, 1.5f, 6});
+    w->AddComponent<ConvexCollider>()->mesh = "wedge";
+  }
+  for (int i = 0; i < 12; ++i) {
+    GameObject* c = scene().CreateObject("Coin");
+    c->layer = 9;
+    c->transform()->SetPosition({in(-20, 20), 1, in(0, 280)});
+    c->AddComponent<SphereCollider>()->isTrigger = true;
+  }
+  MakeBox("Floor", {0, -3, 140}, {400, 1, 400}, 9);  // wider than the grid's cells take
+  std::vector<GameObject*> bodies;
+  for (int i = 0; i < 5; ++i) {
+    GameObject* b = MakeBox("Body", {in(-30, 30), 6, in(0, 280)}, {2, 1, 4}, 9, 10);
+    GameObject* probe = MakeBox("Probe", Vec3(0), {3, 2, 5}, 9, 0, true);
+    probe->transform()->SetParent(b->transform(), false);
+    bodies.push_back(b);
+  }
+  bodies.push_back(Load("car", {5, 2, 50}));
+  Step(20);
+
+  int hits = 0, found = 0;
+  auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int i = 0; i < 500; ++i) {
+      // Most rays are aimed at something from a few metres off, the rest go anywhere.
+      const std::vector<GameObject*>& near = i % 3 ? statics : bodies;
+      const Vec3 target = near[size_t(rng() % near.size())]->transform()->position();
+      const bool aimed = i % 4 != 3;
+      const Vec3 from = aimed ? target + Vec3(in(-4, 4), in(-2, 4), in(-4, 4)) : Vec3(in(-70, 70), in(-4, 8), in(-30, 310));
+      const Vec3 dir = aimed ? target - from + Vec3(in(-1, 1), in(-1, 1), in(-1, 1)) : Vec3(in(-1, 1), in(-1, 1), in(-1, 1));
+      const float length = i % 5 == 0 ? in(50, 400) : in(0.3f, 6);
+      const int mask = i % 4 == 0 ? Physics::kAllLayers : 1 << std::array{9, 11, 13}[i % 3];
+      const auto q = i % 2 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+      RaycastHit a, b;
+      world().UseQueryIndex(true);
+      const bool metA = world().Raycast(from, dir, length, mask, &a, q);
+      const auto allA = world().RaycastAll(from, dir, length, mask, q);
+      const bool anyA = world().Raycast(from, dir, length, mask, nullptr, q);
+      world().UseQueryIndex(false);
+      const bool metB = world().Raycast(from, dir, length, mask, &b, q);
+      const auto allB = world().RaycastAll(from, dir, length, mask, q);
+      const bool anyB = world().Raycast(from, dir, length, mask, nullptr, q);
+      ASSERT_EQ(metA, metB) << "ray " << i;
+      EXPECT_EQ(anyA, metA) << "ray " << i;
+      EXPECT_EQ(anyB, metB) << "ray " << i;
+      ASSERT_EQ(allA.size(), allB.size()) << "ray " << i;
+      for (size_t k = 0; k < allA.size(); ++k) {
+        EXPECT_FLOAT_EQ(allA[k].distance, allB[k].distance) << "ray " << i;
+        EXPECT_EQ(allA[k].collider, allB[k].collider) << "ray " << i;
+      }
+      if (!metA) continue;
+      ++hits;
+      EXPECT_EQ(a.collider, b.collider) << "ray " << i;
+      EXPECT_FLOAT_EQ(a.distance, b.distance) << "ray " << i;
+      EXPECT_EQ(a.normal, b.normal) << "ray " << i;
+    }
+    for (int i = 0; i < 300; ++i) {
+      const Vec3 c{in(-70, 70), in(-4, 8), in(-30, 310)};
+      const Vec3 half = i % 10 == 0 ? Vec3(in(20, 60)) : Vec3(in(0.3f, 3), in(0.3f, 2), in(0.3f, 4));
+      const Quat turn = quat::Euler(in(-90, 90), in(-180, 180), 0);
+      const int mask = i % 3 == 0 ? Physics::kAllLayers : 1 << std::array{9, 11, 13}[i % 3];
+      world().UseQueryIndex(true);
+      const auto boxA = world().OverlapBox(c, half, turn, mask, QueryTriggerInteraction::Collide);
+      const bool checkA = world().CheckBox(c, half, turn, mask);
+      const auto ballA = world().OverlapSphere(c, half.y, mask, QueryTriggerInteraction::Collide);
+      world().UseQueryIndex(false);
+      const auto boxB = world().OverlapBox(c, half, turn, mask, QueryTriggerInteraction::Collide);
+      const bool checkB = world().CheckBox(c, half, turn, mask);
+      const auto ballB = world().OverlapSphere(c, half.y, mask, QueryTriggerInteraction::Collide);
+      EXPECT_EQ(boxA, boxB) << "probe " << i;
+      EXPECT_EQ(checkA, checkB) << "probe " << i;
+      EXPECT_EQ(ballA, ballB) << "probe " << i;
+      found += int(boxA.size());
+    }
+  };
+  compare("as built");
+  for (GameObject* b : bodies) b->transform()->SetPosition(b->transform()->position() + Vec3(in(-5, 5), 1, in(-20, 20)));
+  for (int i = 0; i < 10; ++i)
+    statics[size_t(i)]->transform()->SetPosition(statics[size_t(i)]->transform()->position() + Vec3(0, 0, 40));
+  Step(3);
+  compare("after moves");
+  for (int i = 0; i < 10; ++i) statics[size_t(i)]->transform()->SetPosition(Vec3(in(-60, 60), 0, in(0, 280)));
+  for (int i = 10; i < 20; ++i) statics[size_t(i)]->SetActive(false);
+  Step(2);
+  compare("after moving again and leaving");
+  for (int i = 0; i < 20; ++i) MakeBox("Late", {in(-60, 60), 0, in(0, 280)}, {6, 2, 6}, 9 + 2 * (i % 3));
+  Step();
+  compare("after joining");
+  // The comparison saw plenty of hits and overlaps, not only misses.
+  EXPECT_GT(hits, 300);
+  EXPECT_GT(found, 300);
 }
 
 TEST_F(Queries, QueriesWithoutAPhysicsWorldFindNothing) {
