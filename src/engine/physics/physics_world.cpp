@@ -89,6 +89,12 @@ WorldImpl::WorldImpl(PhysicsWorld& owner, Scene& scene)
       dispatcher_(&config_),
       world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   world_.setGravity(ToBt(gravity));
+  // Spheres meet boxes by Bullet's exact routine rather than its general convex one (a GJK and
+  // penetration search per pair and step): every coin on the track is a sphere, and each car,
+  // body and probe, passing through a line of them cost more than the car's own contacts.
+  boxSphere_.m_swapped = true;
+  dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+  dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
   // Statics are updated by hand when they move; Bullet need not recompute every box each step.
   world_.setForceUpdateAllAabbs(false);
   world_.getPairCache()->setOverlapFilterCallback(this);

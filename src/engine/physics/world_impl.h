@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <cstdint>
 #include <memory>
@@ -194,6 +195,7 @@ class WorldImpl : public btOverlapFilterCallback {
   PhysicsWorld& owner_;
   Scene& scene_;
   btDefaultCollisionConfiguration config_;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_, boxSphere_;
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

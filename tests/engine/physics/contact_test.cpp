@@ -181,6 +181,66 @@ TEST_P(CoinPickup, CallbacksThatDestroyOrDisableAreSafe) {
 
 INSTANTIATE_TEST_SUITE_P(DeferredAndImmediate, CoinPickup, ::testing::Bool());
 
+// A sphere trigger and a turned box meet exactly where they overlap: the sphere's centre deep
+// inside, past a face, an edge or a corner by a little, and not when a small gap is left.
+struct SphereBoxCase {
+  const char* what;
+  Vec3 centre;  // the sphere's centre in the box's frame; the box is 2 x 1 x 4, the sphere 0.5
+  bool meets;
+};
+
+class SphereMeetsBox : public PhysicsSandbox, public ::testing::WithParamInterface<SphereBoxCase> {};
+
+TEST_P(SphereMeetsBox, WhereTheyOverlap) {
+  const Quat turn = quat::Euler(10, 30, -5);
+  const Vec3 at(3, 2, 1);
+  GameObject* car = MakeBox("Car", at, {2, 1, 4}, 8, 10);
+  car->transform()->SetRotation(turn);
+  car->GetComponent<Rigidbody>()->isKinematic = true;
+  auto* log = car->AddComponent<EventLog>();
+  GameObject* coin = scene().CreateObject("Coin");
+  coin->transform()->SetPosition(at + turn * GetParam().centre);
+  coin->AddComponent<SphereCollider>()->isTrigger = true;
+  Step(2);
+  EXPECT_EQ(log->Count("TriggerEnter:Coin"), GetParam().meets ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SphereMeetsBox,
+    ::testing::Values(SphereBoxCase{"centre inside", {0.2f, 0.1f, -0.5f}, true},
+                      SphereBoxCase{"centre just inside a face", {0.9f, 0, 0}, true},
+                      SphereBoxCase{"past a face", {1.3f, 0, 0}, true},
+                      SphereBoxCase{"off a face", {1.6f, 0, 0}, false},
+                      SphereBoxCase{"past an edge", {1.2f, 0.7f, 0}, true},
+                      SphereBoxCase{"off an edge", {1.4f, 0.9f, 0}, false},
+                      SphereBoxCase{"past a corner", {1.2f, 0.7f, 2.2f}, true},
+                      SphereBoxCase{"off a corner", {1.35f, 0.85f, 2.35f}, false}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
+
+// A solid ball dropped on a tilted slab comes to rest on it, not in it nor through it.
+TEST_F(Contacts, SolidBallRestsOnATiltedBox) {
+  GameObject* slab = MakeBox("Slab", {0, 0, 0}, {6, 1, 6}, 9);
+  slab->transform()->SetRotation(quat::Euler(0, 0, 8));
+  GameObject* ball = scene().CreateObject("Ball");
+  ball->transform()->SetPosition({0, 3, 0});
+  ball->AddComponent<SphereCollider>()->radius = 0.5f;
+  auto* rb = ball->AddComponent<Rigidbody>();
+  rb->mass = 1;
+  rb->angularDrag = 5;
+  auto* log = ball->AddComponent<EventLog>();
+  SimulateSeconds(1);
+  EXPECT_EQ(log->Count("CollisionEnter:Slab"), 1);
+  // Its centre one radius off the slab's top face, measured along the face's normal.
+  const Quat tilt = slab->transform()->rotation();
+  const float height = glm::dot(ball->transform()->position() - tilt * Vec3(0, 0.5f, 0), tilt * vec3::up);
+  EXPECT_NEAR(height, 0.5f, 0.03f);
+}
+
 TEST_F(Contacts, DisabledColliderEndsItsContacts) {
   Load("flat");
   GameObject* crate = MakeBox("Crate", {0, 0.6f, 0}, {1, 1, 1}, 8, 10);
