@@ -128,7 +128,7 @@ void Vehicles::Update() {
   Vec3 v = rb->velocity();
   if (transform()->position().y > 50 && v.y > 0) rb->SetVelocity({v.x, 0, v.z});
   _speed = speed();
-  ModelFollowCollider();
+  if (WheelsInSight()) ModelFollowCollider();
   if (accelEffectShowTimer > 0) {
     accelEffectShowTimer -= dt;
     if (accelEffectShowTimer <= 0) HideAccelEffect();
@@ -303,6 +303,19 @@ void Vehicles::CheckToAddForceAtWheel() {
 }
 
 // --- wheel visuals and dust ---------------------------------------------------------------------
+
+bool Vehicles::WheelsInSight() {
+  if (!wheelLookFound_) {
+    wheelLookFound_ = true;
+    for (Transform* model : wheelTransform)
+      if (Drawable* d = model ? model->gameObject()->GetComponentInChildren<Drawable>() : nullptr) {
+        wheelLook_ = Weak<Drawable>(d);
+        break;
+      }
+  }
+  const Drawable* d = wheelLook_.get();
+  return !d || d->rendererEnabled;
+}
 
 void Vehicles::ModelFollowCollider() {
   if (isFloating) return;

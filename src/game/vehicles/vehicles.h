@@ -8,6 +8,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/drawable.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
@@ -168,6 +169,11 @@ class Vehicles : public Component {
   void EndRace(bool clear);
   void WallContact(const Collision& c);
   void DecideEndReason();
+  // Whether the wheel models are drawn. One hidden by distance need not follow its wheels: the
+  // first frame it is drawn again sets them before the picture is made.
+  bool WheelsInSight();
+  Weak<Drawable> wheelLook_;
+  bool wheelLookFound_ = false;
 };
 
 }  // namespace tr

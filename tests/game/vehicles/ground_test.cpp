@@ -137,5 +137,36 @@ TEST_F(VehicleWorld, WhileTheRaceIsNotRunningTheCarCoastsToAStop) {
   EXPECT_EQ(car->wheelColliders[0]->motorTorque, 0);
 }
 
+
+// The wheel models roll with the wheels while drawn; hidden by distance they wait, and the first
+// frame they are drawn again puts them where the wheels are.
+TEST_F(VehicleWorld, WheelModelsFollowTheWheelsOnlyWhileDrawn) {
+  MakeScene("flat");
+  DriveUpTo(15);
+  Transform* model = car->wheelTransform[2];
+  // Hidden as distance hiding does it: every drawable of the car.
+  const auto looks = car->gameObject()->GetComponentsInChildren<Drawable>();
+  ASSERT_FALSE(looks.empty());
+  auto show = [&](bool on) {
+    for (Drawable* d : looks) d->rendererEnabled = on;
+  };
+  auto followsWheel = [&] {
+    Vec3 at;
+    Quat q;
+    car->wheelColliders[2]->GetWorldPose(at, q);
+    return v3::Distance(model->position(), at) < 1e-3f;
+  };
+  SimulateSeconds(0.2f);
+  EXPECT_TRUE(followsWheel());
+  const Vec3 spin = model->localEulerAngles();
+  show(false);
+  SimulateSeconds(0.2f);
+  EXPECT_FALSE(followsWheel());  // the car went on without it
+  EXPECT_EQ(model->localEulerAngles(), spin);
+  show(true);
+  Frame();
+  EXPECT_TRUE(followsWheel());
+}
+
 }  // namespace
 }  // namespace tr::test
