@@ -179,8 +179,8 @@ class WorldImpl : public btOverlapFilterCallback {
   Pose ObjectPoseOf(const BodyRec* b) const;
   void PlaceBodyTriggers(BodyRec* b);
   void StepWheels(float dt);
-  // An object joined or left the world, or a static moved: the query index is rebuilt before
-  // the next query.
+  // An object joined or left the world (or rejoined it with a new filter): the query index is
+  // rebuilt before the next query.
   void IndexChanged() { ++indexVersion_; }
   // Every bounding box Bullet holds is refitted through here (or in Bullet's step), so the index
   // knows when to read the moving objects' boxes again.
