@@ -114,6 +114,7 @@ void Program::GameFrame(float seconds) {
   Input::BeginFrame(seconds);
   SceneManager::RunFrame(Input::frameSeconds());
   Input::EndFrame();
+  Prefs::Commit();  // what the frame changed is durable once it ends
 }
 
 namespace {
@@ -217,6 +218,11 @@ int Program::RunWindow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) quit = true;
+      // Leaving the game (closed, minimised, sent to the background) is when the phone may kill it.
+      if (e.type == SDL_QUIT || e.type == SDL_APP_WILLENTERBACKGROUND ||
+          (e.type == SDL_WINDOWEVENT &&
+           (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)))
+        Prefs::Sync();
       if (e.type == kMinimizeEvent) SDL_MinimizeWindow(window.sdlWindow());
       // A focused text field takes typed text and its editing keys.
       if (TextField::Focused()) {
@@ -245,6 +251,7 @@ int Program::RunWindow() {
       renderer.DrawUi(ui, window.width(), window.height());
       shootAndSwap();
       Input::EndFrame();
+      Prefs::Commit();  // an ad's reward lands between game frames
     } else {
       GameFrame(step);
     }
@@ -286,6 +293,7 @@ int Program::Run() {
   if (recorder_) recorder_->Close();
   platform::Host::Stop();
   ResetSdkStatics();
+  Prefs::Sync();
   return code;
 }
 

@@ -55,13 +55,11 @@ struct Stmt {
 
 struct KeyValueStore::Db {
   sqlite3* db = nullptr;
-  sqlite3_stmt* has = nullptr;
-  sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* wipe = nullptr;
   ~Db() {
-    for (sqlite3_stmt* s : {has, get, put, del, wipe}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {put, del, wipe}) sqlite3_finalize(s);
     if (db) sqlite3_close_v2(db);
   }
 };
@@ -109,7 +107,10 @@ KeyValueStore::KeyValueStore(const std::string& file) : file_(file) {
   if (!Open(":memory:", why3, d3)) throw std::runtime_error("settings store: cannot open an in-memory database: " + why3);
 }
 
-KeyValueStore::~KeyValueStore() { detail::ForgetPrefsStore(this); }
+KeyValueStore::~KeyValueStore() {
+  detail::ForgetPrefsStore(this);
+  if (db_) Sync();
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInPersistentData() {
   return std::make_unique<KeyValueStore>(paths::PersistentData() + "/" + kFileName);
@@ -165,82 +166,159 @@ bool KeyValueStore::Open(const std::string& path, std::string& why, bool& damage
     }
   }
   if ((rc = sqlite3_exec(db_->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
-  if ((rc = sqlite3_exec(db_->db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+  if ((rc = sqlite3_exec(db_->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   if ((rc = sqlite3_exec(db_->db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   auto prep = [&](const char* sql, sqlite3_stmt** out) {
     return sqlite3_prepare_v3(db_->db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
   };
-  if ((rc = prep("SELECT 1 FROM prefs WHERE key = ?1", &db_->has)) != SQLITE_OK ||
-      (rc = prep("SELECT value FROM prefs WHERE key = ?1", &db_->get)) != SQLITE_OK ||
-      (rc = prep("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+  if ((rc = prep("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                  &db_->put)) != SQLITE_OK ||
       (rc = prep("DELETE FROM prefs WHERE key = ?1", &db_->del)) != SQLITE_OK ||
       (rc = prep("DELETE FROM prefs", &db_->wipe)) != SQLITE_OK)
     return fail(rc);
+  if ((rc = LoadRows()) != SQLITE_DONE) return fail(rc);
   return true;
+}
+
+int KeyValueStore::LoadRows() {
+  rows_.clear();
+  Stmt st;
+  int rc = sqlite3_prepare_v2(db_->db, "SELECT key, value FROM prefs", -1, &st.s, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+    auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+    std::string key(k ? k : "", size_t(sqlite3_column_bytes(st.s, 0)));
+    Value v;
+    if (int type = sqlite3_column_type(st.s, 1); type == SQLITE_INTEGER) {
+      v = sqlite3_column_int(st.s, 1);
+    } else if (type == SQLITE_TEXT) {
+      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
+      v = std::string(t ? t : "", size_t(sqlite3_column_bytes(st.s, 1)));
+    }
+    rows_.insert_or_assign(std::move(key), std::move(v));
+  }
+  return rc;
 }
 
 bool KeyValueStore::Has(const std::string& key) const {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* s = db_->has;
-  sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) log::Error("settings store: reading '{}' failed: {}", key, sqlite3_errmsg(db_->db));
-  return rc == SQLITE_ROW;
+  return rows_.count(key) != 0;
 }
 
 int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* s = db_->get;
-  sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  int out = defaultValue;
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER) out = sqlite3_column_int(s, 0);
-  else if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    log::Error("settings store: reading '{}' failed: {}", key, sqlite3_errmsg(db_->db));
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  return out;
+  auto it = rows_.find(key);
+  if (it == rows_.end()) return defaultValue;
+  const int* i = std::get_if<int>(&it->second);
+  return i ? *i : defaultValue;
 }
 
 std::string KeyValueStore::GetString(const std::string& key, const std::string& defaultValue) const {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* s = db_->get;
-  sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  std::string out = defaultValue;
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT) {
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    out.assign(t, size_t(sqlite3_column_bytes(s, 0)));
-  } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    log::Error("settings store: reading '{}' failed: {}", key, sqlite3_errmsg(db_->db));
-  }
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  return out;
+  auto it = rows_.find(key);
+  if (it == rows_.end()) return defaultValue;
+  const std::string* t = std::get_if<std::string>(&it->second);
+  return t ? *t : defaultValue;
 }
 
-bool KeyValueStore::Write(Op op, const std::string& key, const int* i, const std::string* text) {
-  static constexpr const char* kWhat[] = {"writing", "deleting", "wiping"};
+bool KeyValueStore::Put(const std::string& key, Value value) {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* s = op == Op::Put ? db_->put : op == Op::Delete ? db_->del : db_->wipe;
-  if (op != Op::Wipe) sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  if (i) sqlite3_bind_int(s, 2, *i);
-  if (text) sqlite3_bind_text(s, 2, text->data(), int(text->size()), SQLITE_TRANSIENT);
-  // Each statement commits on its own: one transaction per write.
-  int rc = sqlite3_step(s);
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
-  if (rc == SQLITE_DONE) return true;
-  log::Error("settings store: {} '{}' failed: {}", kWhat[int(op)], key, sqlite3_errmsg(db_->db));
-  return false;
+  if (!db_) return false;
+  auto it = rows_.find(key);
+  if (it != rows_.end() && it->second == value) return true;  // unchanged: nothing to write
+  rows_.insert_or_assign(key, std::move(value));
+  dirty_.insert(key);
+  return true;
 }
 
-bool KeyValueStore::SetInt(const std::string& key, int value) { return Write(Op::Put, key, &value, nullptr); }
-bool KeyValueStore::SetString(const std::string& key, const std::string& value) { return Write(Op::Put, key, nullptr, &value); }
-bool KeyValueStore::Delete(const std::string& key) { return Write(Op::Delete, key, nullptr, nullptr); }
-bool KeyValueStore::DeleteAll() { return Write(Op::Wipe, "", nullptr, nullptr); }
+bool KeyValueStore::SetInt(const std::string& key, int value) { return Put(key, value); }
+bool KeyValueStore::SetString(const std::string& key, const std::string& value) { return Put(key, value); }
+
+bool KeyValueStore::Delete(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (!db_) return false;
+  if (rows_.erase(key)) dirty_.insert(key);
+  return true;
+}
+
+bool KeyValueStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  if (!db_) return false;
+  rows_.clear();
+  dirty_.clear();
+  wipePending_ = true;
+  return true;
+}
+
+bool KeyValueStore::Commit() {
+  std::lock_guard lock(mutex_);
+  return CommitLocked();
+}
+
+bool KeyValueStore::CommitLocked() {
+  if (!db_ || (dirty_.empty() && !wipePending_)) return true;
+  if (!persistent()) {  // memory is all there is: the rows are the store
+    dirty_.clear();
+    wipePending_ = false;
+    ++commits_;
+    return true;
+  }
+  sqlite3* db = db_->db;
+  auto step = [](sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE;
+  };
+  bool ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  std::string failedKey;
+  if (ok && wipePending_) ok = step(db_->wipe);
+  for (auto d = dirty_.begin(); ok && d != dirty_.end(); ++d) {
+    const std::string& key = *d;
+    auto row = rows_.find(key);
+    sqlite3_stmt* s = row == rows_.end() ? db_->del : db_->put;
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    if (row != rows_.end()) {
+      if (const int* i = std::get_if<int>(&row->second)) sqlite3_bind_int(s, 2, *i);
+      else if (const std::string* t = std::get_if<std::string>(&row->second))
+        sqlite3_bind_text(s, 2, t->data(), int(t->size()), SQLITE_TRANSIENT);
+      else
+        continue;  // a value of another kind was only ever read, never written by us
+    }
+    if (!(ok = step(s))) failedKey = key;
+  }
+  if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    std::string why = sqlite3_errmsg(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Kept pending: the next frame tries again. One line for a run of failures.
+    if (!failing_)
+      log::Error("settings store: writing {} change(s){} failed: {}", dirty_.size() + (wipePending_ ? 1 : 0),
+                 failedKey.empty() ? "" : " at '" + failedKey + "'", OneLine(why));
+    failing_ = true;
+    return false;
+  }
+  if (failing_) log::Info("settings store: writing works again; the pending changes are saved");
+  failing_ = false;
+  dirty_.clear();
+  wipePending_ = false;
+  ++commits_;
+  return true;
+}
+
+bool KeyValueStore::Sync() {
+  std::lock_guard lock(mutex_);
+  if (!CommitLocked()) return false;
+  if (!persistent()) return true;
+  // With synchronous NORMAL a full checkpoint syncs the journal, copies it into the file and syncs
+  // that: everything committed so far is on the disk.
+  int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    log::Error("settings store: syncing {} failed: {}", file_, OneLine(sqlite3_errmsg(db_->db)));
+    return false;
+  }
+  ++syncs_;
+  return true;
+}
 
 }  // namespace tr

@@ -1,10 +1,17 @@
 // The key-value settings store: int and text values under text keys in one SQLite file.
-// WAL journal, synchronous FULL and one transaction per write, so an acknowledged write survives a
-// killed process. A damaged file is found when the store opens, kept aside and replaced.
+// Every row is read into memory when the store opens and reads are served from there. Writes
+// change memory at once and reach the file together, in one transaction, when the frame ends
+// (Commit): a value set before the end of a frame is durable once that frame has ended, whatever
+// happens to the program after. WAL with synchronous NORMAL between syncs, so only the operating
+// system failing can lose the last frames; Sync (pause, exit, a race's end) also makes those safe.
+// A damaged file is found when the store opens, kept aside and replaced.
 #pragma once
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
 
 namespace tr {
 
@@ -30,12 +37,23 @@ class KeyValueStore {
   int GetInt(const std::string& key, int defaultValue = 0) const;
   // The stored text; `defaultValue` when the key is missing or holds an int.
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
-  // Writes return false (and log why) when the value could not be made durable.
+  // Writes take effect for every read at once and are made durable by the next Commit; they
+  // return false only when the store can no longer write at all.
   bool SetInt(const std::string& key, int value);
   bool SetString(const std::string& key, const std::string& value);
   bool Delete(const std::string& key);
   // Deletes every row; the database file itself stays.
   bool DeleteAll();
+
+  // Writes everything changed since the last commit in one transaction (the end of each frame).
+  // Nothing to write costs nothing. On failure the changes stay pending for the next commit, and
+  // the first failure of a run of them is logged.
+  bool Commit();
+  // Commit, then sync the journal and fold it into the file (pause, exit, a race's end).
+  bool Sync();
+  // Transactions written and syncs done since the store opened (benchmarks read these).
+  int commits() const { return commits_; }
+  int syncs() const { return syncs_; }
 
   // The database file; empty for a store in memory.
   const std::string& file() const { return file_; }
@@ -46,11 +64,18 @@ class KeyValueStore {
  private:
   struct Db;
   bool Open(const std::string& path, std::string& why, bool& damaged);
-  enum class Op { Put, Delete, Wipe };
-  bool Write(Op op, const std::string& key, const int* i, const std::string* s);
-
+  // A row's value: an int, a text, or something else SQLite holds (read as neither).
+  using Value = std::variant<std::monostate, int, std::string>;
+  int LoadRows();  // an SQLite result code: SQLITE_DONE when every row was read
+  bool CommitLocked();
+  bool Put(const std::string& key, Value value);
   std::unique_ptr<Db> db_;
   std::string file_, setAside_;
+  std::unordered_map<std::string, Value> rows_;
+  std::unordered_set<std::string> dirty_;  // keys changed (set or deleted) since the last commit
+  bool wipePending_ = false;
+  bool failing_ = false;  // the last commit failed: later failures are not logged again
+  int commits_ = 0, syncs_ = 0;
   mutable std::mutex mutex_;
 };
 

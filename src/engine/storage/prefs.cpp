@@ -43,5 +43,7 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
 void Prefs::SetString(const std::string& key, const std::string& value) { store().SetString(key, value); }
 void Prefs::DeleteKey(const std::string& key) { store().Delete(key); }
 void Prefs::DeleteAll() { store().DeleteAll(); }
+void Prefs::Commit() { store().Commit(); }
+void Prefs::Sync() { store().Sync(); }
 
 }  // namespace tr

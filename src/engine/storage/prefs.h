@@ -1,5 +1,6 @@
 // The game's view of the key-value settings store: int and text values under text keys.
-// Every read and write goes straight to the store the program opened (see KeyValueStore).
+// Reads and writes go to the store the program opened (see KeyValueStore): reads from memory,
+// writes durable once the frame that made them has ended (the program calls Commit then).
 #pragma once
 #include <string>
 
@@ -20,6 +21,10 @@ class Prefs {
   static void SetString(const std::string& key, const std::string& value);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  // The end of a frame: this frame's writes reach the file in one transaction.
+  static void Commit();
+  // Pause, exit, a race's end: commit and sync to the disk.
+  static void Sync();
 };
 
 }  // namespace tr

@@ -256,6 +256,7 @@ void GameManager::FinishGameEnd(bool clear) {
   if (auto* ui = UIManager::Instance) ui->OnGameEnd(clear);
   if (auto* missions = MissionManager::Instance) missions->OnGameEnd();
   waitToEnd.Reset();
+  Prefs::Sync();  // a race's progress is on the disk before the result panel asks for anything
 }
 
 void GameManager::OnGameContinue() {

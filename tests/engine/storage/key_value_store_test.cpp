@@ -97,9 +97,10 @@ TEST_F(Store, WipeDeletesEveryRowButKeepsTheFile) {
   EXPECT_EQ(s.GetInt("afterWipe"), 1);
 }
 
-// A writer killed with SIGKILL at any moment: every write it acknowledged is in the store.
-TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill) {
-  constexpr int kAcksBeforeKill = 300;
+// A writer killed with SIGKILL at any moment: every frame it ended (committed) is in the store, and
+// the file is sound.
+TEST_F(Store, EveryEndedFrameSurvivesSigkill) {
+  constexpr int kFramesBeforeKill = 300;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
@@ -108,21 +109,23 @@ TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill) {
     close(fds[0]);
     KeyValueStore s(file());
     for (int i = 0;; ++i) {
-      if (!s.SetInt("n" + std::to_string(i), i * 7) || !s.SetString("s" + std::to_string(i), std::to_string(i)))
+      // A frame sets a few values, the last of them again, and ends.
+      if (!s.SetInt("n" + std::to_string(i), i * 7) || !s.SetString("s" + std::to_string(i), "x") ||
+          !s.SetString("s" + std::to_string(i), std::to_string(i)) || !s.Commit())
         _exit(3);
       if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
     }
   }
   close(fds[1]);
   int last = -1, got = 0;
-  while (got < kAcksBeforeKill && read(fds[0], &last, sizeof last) == sizeof last) ++got;
+  while (got < kFramesBeforeKill && read(fds[0], &last, sizeof last) == sizeof last) ++got;
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  for (int v; read(fds[0], &v, sizeof v) == sizeof v;) last = v;  // acknowledged just before the kill
+  for (int v; read(fds[0], &v, sizeof v) == sizeof v;) last = v;  // ended just before the kill
   close(fds[0]);
   ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped on its own with " << status;
-  ASSERT_GE(last, kAcksBeforeKill - 1);
+  ASSERT_GE(last, kFramesBeforeKill - 1);
 
   test::LogCapture logs;
   KeyValueStore s(file());
@@ -130,10 +133,55 @@ TEST_F(Store, EveryAcknowledgedWriteSurvivesSigkill) {
   EXPECT_TRUE(s.setAside().empty());
   EXPECT_TRUE(logs.lines().empty());
   for (int i = 0; i <= last; ++i) {
-    ASSERT_EQ(s.GetInt("n" + std::to_string(i), -1), i * 7) << "acknowledged key n" << i << " lost";
+    ASSERT_EQ(s.GetInt("n" + std::to_string(i), -1), i * 7) << "key n" << i << " of an ended frame lost";
     ASSERT_EQ(s.GetString("s" + std::to_string(i)), std::to_string(i));
   }
   EXPECT_TRUE(s.SetInt("afterCrash", 1));
+}
+
+// Reads come from memory at once; the file sees a frame's writes together when it ends, or not at
+// all, so a purchase that takes coins and gives a level is never half on the disk.
+TEST_F(Store, AFramesWritesReachTheFileTogetherWhenItEnds) {
+  KeyValueStore s(file());
+  ASSERT_TRUE(s.SetInt("coinCount", 500));
+  ASSERT_TRUE(s.Commit());
+  const int committed = s.commits();
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  auto onDisk = [&](const char* key) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+    int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+  };
+  s.SetInt("coinCount", 400);
+  s.SetInt("coinValueLevel", 1);
+  s.Delete("gone");  // not there: nothing to write
+  EXPECT_EQ(s.GetInt("coinCount"), 400);
+  EXPECT_EQ(s.GetInt("coinValueLevel"), 1);
+  EXPECT_EQ(onDisk("coinCount"), 500);
+  EXPECT_EQ(onDisk("coinValueLevel"), -1);
+
+  ASSERT_TRUE(s.Commit());
+  EXPECT_EQ(s.commits(), committed + 1) << "one transaction for the frame";
+  EXPECT_EQ(onDisk("coinCount"), 400);
+  EXPECT_EQ(onDisk("coinValueLevel"), 1);
+
+  s.SetInt("coinCount", 400);  // the value it already has
+  ASSERT_TRUE(s.Commit());
+  EXPECT_TRUE(s.Commit());
+  EXPECT_EQ(s.commits(), committed + 1) << "frames without changes write nothing";
+
+  EXPECT_TRUE(s.DeleteAll());
+  s.SetInt("afterWipe", 2);
+  EXPECT_EQ(onDisk("coinCount"), 400);
+  ASSERT_TRUE(s.Sync());
+  EXPECT_EQ(onDisk("coinCount"), -1);
+  EXPECT_EQ(onDisk("afterWipe"), 2);
+  sqlite3_close(other);
 }
 
 struct Damage {
@@ -179,6 +227,7 @@ TEST_P(DamagedStore, IsSetAsideAndReplacedWithOneLogLine) {
   EXPECT_TRUE(s.persistent());
   EXPECT_FALSE(s.Has("key1"));
   EXPECT_TRUE(s.SetInt("fresh", 1));
+  EXPECT_TRUE(s.Commit());
   KeyValueStore again(file());
   EXPECT_EQ(again.GetInt("fresh"), 1);
   EXPECT_TRUE(again.setAside().empty());
