@@ -5,8 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -309,14 +313,20 @@ bool KeyValueStore::CommitLocked() {
 bool KeyValueStore::Sync() {
   std::lock_guard lock(mutex_);
   if (!CommitLocked()) return false;
-  if (!persistent()) return true;
-  // With synchronous NORMAL a full checkpoint syncs the journal, copies it into the file and syncs
-  // that: everything committed so far is on the disk.
-  int rc = sqlite3_wal_checkpoint_v2(db_->db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    log::Error("settings store: syncing {} failed: {}", file_, OneLine(sqlite3_errmsg(db_->db)));
+  if (!persistent() || syncedCommits_ == commits_) return true;
+  // Committed transactions sit in the journal, written but not yet flushed: one flush of the
+  // journal makes all of them safe from the system failing too. (Closing the store folds the
+  // journal into the file.)
+  const std::string wal = file_ + "-wal";
+  int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fdatasync(fd) == 0;
+  int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!ok) {
+    log::Error("settings store: syncing {} failed: {}", wal, std::strerror(err));
     return false;
   }
+  syncedCommits_ = commits_;
   ++syncs_;
   return true;
 }

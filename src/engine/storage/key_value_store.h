@@ -3,7 +3,7 @@
 // change memory at once and reach the file together, in one transaction, when the frame ends
 // (Commit): a value set before the end of a frame is durable once that frame has ended, whatever
 // happens to the program after. WAL with synchronous NORMAL between syncs, so only the operating
-// system failing can lose the last frames; Sync (pause, exit, a race's end) also makes those safe.
+// system failing can lose the last frames; Sync (pause, exit, a race's end) makes those safe too.
 // A damaged file is found when the store opens, kept aside and replaced.
 #pragma once
 #include <memory>
@@ -49,7 +49,7 @@ class KeyValueStore {
   // Nothing to write costs nothing. On failure the changes stay pending for the next commit, and
   // the first failure of a run of them is logged.
   bool Commit();
-  // Commit, then sync the journal and fold it into the file (pause, exit, a race's end).
+  // Commit, then flush the journal to the disk (pause, exit, a race's end).
   bool Sync();
   // Transactions written and syncs done since the store opened (benchmarks read these).
   int commits() const { return commits_; }
@@ -75,7 +75,7 @@ class KeyValueStore {
   std::unordered_set<std::string> dirty_;  // keys changed (set or deleted) since the last commit
   bool wipePending_ = false;
   bool failing_ = false;  // the last commit failed: later failures are not logged again
-  int commits_ = 0, syncs_ = 0;
+  int commits_ = 0, syncs_ = 0, syncedCommits_ = 0;
   mutable std::mutex mutex_;
 };
 

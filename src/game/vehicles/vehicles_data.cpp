@@ -7,6 +7,7 @@
 #include "game/flow/global_value.h"
 #include "game/flow/json_table.h"
 
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -16,6 +17,9 @@ namespace {
 
 // A file that exists but could not be read must never be written over by an empty save.
 bool g_saveBlocked = false;
+// What the last save wrote: a save that would write the same again costs no flush to the disk.
+std::string g_lastSaved;
+bool g_hasSaved = false;
 
 struct Reader {
   const JsonTable& table;
@@ -183,6 +187,7 @@ void VehiclesData::LoadVehiclesStatus() {
   try {
     if (!inMemoryOnly) lines = AndroidFileHelper::ReadFileLinesOrCreat(file);
     g_saveBlocked = false;
+    g_hasSaved = false;
   } catch (const std::exception& e) {
     // Keep the file as it is: saving over it now would lose the player's vehicles.
     log::Error("{} could not be read ({}); vehicle progress will not be saved this run", file, e.what());
@@ -221,6 +226,7 @@ void VehiclesData::LoadVehiclesStatus() {
 }
 
 void VehiclesData::ReLoadVehiclesStatus() {
+  g_hasSaved = false;
   VehiclesDictionary.reset();
   VehiclesStatus.reset();
   VehiclesWatchCount.clear();
@@ -247,7 +253,12 @@ bool VehiclesData::SaveCurrencyData() {
   if (inMemoryOnly) return true;
   std::string text;
   for (const Ptr& r : VehiclesStatus->InOrder()) text += SaveLine(*r) + "\n\n";
-  return AndroidFileHelper::WriteFile(GlobalValue::VehiclesCurrencyFileName, text);
+  const std::string path = AndroidFileHelper::PersistentPath(GlobalValue::VehiclesCurrencyFileName);
+  if (g_hasSaved && text == g_lastSaved && std::filesystem::exists(path)) return true;
+  if (!AndroidFileHelper::WriteFile(GlobalValue::VehiclesCurrencyFileName, text)) return false;
+  g_lastSaved = std::move(text);
+  g_hasSaved = true;
+  return true;
 }
 
 // --- lookups -----------------------------------------------------------------------------------
