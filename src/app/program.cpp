@@ -114,7 +114,6 @@ void Program::GameFrame(float seconds) {
   Input::BeginFrame(seconds);
   SceneManager::RunFrame(Input::frameSeconds());
   Input::EndFrame();
-  Prefs::Commit();  // what the frame changed is durable once it ends
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/storage/prefs.h"
 
 #include <stdexcept>
 
@@ -124,6 +125,7 @@ void SceneManager::RunFrame(float realSeconds) {
     sc->EndFrame();
   }
   s.inFrame = false;
+  Prefs::Commit();  // what the frame changed is durable once it has ended
   if (s.async && s.async->prepared && s.async->allowSceneActivation && !s.async->isDone) {
     auto load = s.async;
     SwitchTo(load->index);

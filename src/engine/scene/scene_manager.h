@@ -2,7 +2,7 @@
 // teardown, and the frame loop that drives the current scene in the engine's fixed order:
 //   input -> fixed steps (FixedUpdate, systems' step and callbacks) -> Update -> routines
 //   -> LateUpdate -> systems' late frame -> render -> end of frame (destructions, creations,
-//   scene switch).
+//   the settings store's commit, scene switch).
 #pragma once
 #include "engine/core/frame_clock.h"
 #include "engine/scene/scene.h"
