@@ -151,12 +151,7 @@ CurrencyPanel* CurrencyPanel::Get() {
   return dynamic_cast<CurrencyPanel*>(UIManager::GetPanel("CurrencyPanel"));
 }
 
-std::string CurrencyPanel::Format(int value) {
-  if (value < 1000) return std::to_string(value);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fk", value / 1000.0);
-  return buf;
-}
+std::string CurrencyPanel::Format(int value) { return GlobalUtil::AmountText(value); }
 
 bool CurrencyPanel::AnySetting() const {
   return coinSetting.IsRunning() || diamonSetting.IsRunning() || bothSetting.IsRunning();

@@ -55,15 +55,14 @@ void SettlementPanel::Reflect(Fields<SettlementPanel>& f) {
       "collectBtn", &SettlementPanel::collectBtn)("extraRewardBtn", &SettlementPanel::extraRewardBtn)(
       "adToCoin", &SettlementPanel::adToCoin)("adToDiamon", &SettlementPanel::adToDiamon)(
       "adToTryCar", &SettlementPanel::adToTryCar)("buyDiamonCar", &SettlementPanel::buyDiamonCar)(
-      "exteraRewardWeight", &SettlementPanel::exteraRewardWeight)("nativeVideo", &SettlementPanel::nativeVideo);
+      "exteraRewardWeight", &SettlementPanel::exteraRewardWeight)("nativeVideo", &SettlementPanel::nativeVideo)(
+      "buyCarCostIcon", &SettlementPanel::buyCarCostIcon)("coinIcon", &SettlementPanel::coinIcon)(
+      "diamonIcon", &SettlementPanel::diamonIcon);
 }
 
-std::string SettlementPanel::RewardText(int coins) {
-  if (coins < 1000) return std::to_string(coins);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fk", coins / 1000.0);
-  return buf;
-}
+bool SettlementPanel::IsCoinPriced(const VehiclesData& car) { return car.diamonCount <= 0 && car.coinCount > 0; }
+
+std::string SettlementPanel::RewardText(int coins) { return GlobalUtil::AmountText(coins); }
 
 std::string SettlementPanel::EndTipFor(bool clear, int place, float playerX) {
   if (clear) {
@@ -174,7 +173,11 @@ void SettlementPanel::SetupExtraButtons() {
   if (vm && vm->CanBuyCar(vm->canTryCarId) && car) {
     Show(buyDiamonCar, true);
     if (auto* t = Child<ui::Text>(buyDiamonCar, "CarName")) t->SetText(car->name);
-    if (auto* t = Child<ui::Text>(buyDiamonCar, "diamonCount")) t->SetText(std::to_string(car->diamonCount));
+    // Most offered cars are priced in coins: the tag shows what the tap will take, in its currency.
+    const bool coins = IsCoinPriced(*car);
+    if (auto* t = Child<ui::Text>(buyDiamonCar, "diamonCount"))
+      t->SetText(GlobalUtil::AmountText(coins ? car->coinCount : car->diamonCount));
+    if (buyCarCostIcon) buyCarCostIcon->SetSprite(coins ? coinIcon : diamonIcon);
     if (auto* i = Child<ui::RawImage>(buyDiamonCar, "Icon")) i->picture = picture(car->id);
     for (ui::Button* b : {adToCoin, adToDiamon, adToTryCar}) Show(b, false);
     extraRewardType = kBuyCar;

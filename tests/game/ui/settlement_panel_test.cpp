@@ -35,10 +35,22 @@ TEST(ResultTexts, RewardAmountsAndEndTips) {
 class ResultPanel : public ResultWorld {
  protected:
   // The race's end with a given place, ranking reward and purse.
-  void EndRace(bool clear, int place, int bonus, int purse, float x = 0) {
+  // `offered`, when set, stands for the vehicle the race start drew for the trial offer.
+  void EndRace(bool clear, int place, int bonus, int purse, float x = 0, int offered = -1) {
     GameManager::playerRanking = [place] { return place; };
     CurrencyManager::rankingReward = [bonus] { return bonus; };
-    RaceAndEnd(clear, x, /*pastReviveLine=*/false);
+    if (offered >= 0) {
+      gm().OnGameStart();
+      vehicles().canTryCarId = offered;
+      Frame();
+      if (Vehicles* v = car()) {
+        v->transform()->SetPosition(Vec3(x, 2, field().zReborn - 1));
+        Frame();
+      }
+      gm().OnGameEnd(clear);
+    } else {
+      RaceAndEnd(clear, x, /*pastReviveLine=*/false);
+    }
     CurrencyManager::Instance->gamingTempCoin = purse;
     ThroughEndDelay();
     UntilResult();
@@ -162,29 +174,43 @@ TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
   EXPECT_NEAR(framesWithOffer - framesWithout, 78, 3);
 }
 
-TEST_F(ResultPanel, WithoutAVideoTheOfferedVehicleIsSoldForDiamondsAndThePurseIsPaidToo) {
+// Without a video the offered vehicle is sold at its own price: the tag on the button names the
+// amount and the currency, and the tap takes exactly that (and pays the purse as a plain collect).
+TEST_F(ResultPanel, WithoutAVideoTheOfferedVehicleIsSoldForWhatItsTagShows) {
+  struct Case {
+    const char* name;
+    int id;
+    bool coins;  // the committed price is in coins (else diamonds)
+  };
+  const Case cases[] = {{"Dirt Flyer, coins", 7, true}, {"Springer, diamonds", 3, false}};
   NoVideo();
-  CurrencyManager::SetCoinCount(100000);
-  CurrencyManager::SetDiamondCount(1000);
-  result->exteraRewardWeight = {1, 1, 1};
-  ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100));
-  const int id = vehicles().canTryCarId;
-  ASSERT_TRUE(vehicles().CanBuyCar(id)) << "vehicle " << id;
-  EXPECT_EQ(result->extraRewardType, SettlementPanel::kBuyCar);
-  UntilCollect();
-  ASSERT_TRUE(Shown(result->buyDiamonCar));
-  VehiclesData::Ptr car = vehicles().GetTryCarMsg();
-  Transform* b = result->buyDiamonCar->transform();
-  EXPECT_EQ(Text(b->Find("CarName")->gameObject()->GetComponent<ui::Text>()), car->name);
-  EXPECT_EQ(Text(b->Find("diamonCount")->gameObject()->GetComponent<ui::Text>()), std::to_string(car->diamonCount));
-  EXPECT_EQ(b->Find("Icon")->gameObject()->GetComponent<ui::RawImage>()->picture, vehicles().tryCarImg.at(id));
-  const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
-  result->buyDiamonCar->Click();
-  EXPECT_FALSE(Shown(result->buyDiamonCar));
-  FramesUntil([] { return GameManager::isOutOfGame; }, 600);
-  EXPECT_TRUE(VehiclesData::IsOwned(id));
-  EXPECT_EQ(CurrencyManager::diamondCount(), diamonds - car->diamonCount);
-  EXPECT_EQ(CurrencyManager::coinCount(), coins - car->coinCount + 110);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrencyManager::SetCoinCount(100000);
+    CurrencyManager::SetDiamondCount(1000);
+    result->exteraRewardWeight = {1, 1, 1};
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100, 0, c.id));
+    ASSERT_TRUE(vehicles().CanBuyCar(c.id));
+    EXPECT_EQ(result->extraRewardType, SettlementPanel::kBuyCar);
+    UntilCollect();
+    ASSERT_TRUE(Shown(result->buyDiamonCar));
+    Transform* b = result->buyDiamonCar->transform();
+    EXPECT_EQ(Text(b->Find("CarName")->gameObject()->GetComponent<ui::Text>()), vehicles().GetTryCarMsg()->name);
+    EXPECT_EQ(b->Find("Icon")->gameObject()->GetComponent<ui::RawImage>()->picture, vehicles().tryCarImg.at(c.id));
+    const std::string tag = Text(b->Find("diamonCount")->gameObject()->GetComponent<ui::Text>());
+    const std::string currency = b->Find("Diamond")->gameObject()->GetComponent<ui::Image>()->spriteName();
+    const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
+    result->buyDiamonCar->Click();
+    EXPECT_FALSE(Shown(result->buyDiamonCar));
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+    EXPECT_TRUE(VehiclesData::IsOwned(c.id));
+    const int coinsPaid = coins + 110 - CurrencyManager::coinCount();
+    const int diamondsPaid = diamonds - CurrencyManager::diamondCount();
+    EXPECT_EQ(currency, c.coins ? "coin" : "diamond");
+    EXPECT_EQ(c.coins ? diamondsPaid : coinsPaid, 0);
+    EXPECT_GT(c.coins ? coinsPaid : diamondsPaid, 0);
+    EXPECT_EQ(tag, GlobalUtil::AmountText(c.coins ? coinsPaid : diamondsPaid));
+  }
 }
 
 TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
@@ -194,10 +220,11 @@ TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
     bool watch;  // the video is watched to its end (else closed before it pays)
     int coins, diamonds;
   };
-  // Purse 100, ranking reward 40, adCoinMultiple 3, adDiamon 5.
+  // Purse 100, ranking reward 40, adCoinMultiple 3, adDiamon 5: the panel counts up to 140, and
+  // each video pays that and its promise on top.
   const Case cases[] = {
-      {"coins multiplied", {1, 0, 0}, true, 300, 0},
-      {"coins and diamonds", {0, 1, 0}, true, 100, 5},
+      {"coins multiplied", {1, 0, 0}, true, 420, 0},
+      {"coins and diamonds", {0, 1, 0}, true, 140, 5},
       {"vehicle trial", {0, 0, 1}, true, 140, 0},
       {"coins video closed early, then collected plainly", {1, 0, 0}, false, 140, 0},
   };
