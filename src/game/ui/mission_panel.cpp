@@ -124,6 +124,8 @@ void MissionContant::PlaceReward(ui::RectTransform* at) {
 }
 
 void MissionContant::SetADBtnActive(bool on) {
+  adBtnOn_ = on;
+  shownReady_ = GameADManager::IsRewardAdReady();
   MissionManager* m = MissionManager::Instance;
   // Only the first unfinished mission can be finished with a video.
   if (tPorcess >= 1 || !on || !m || !m->LastMissionHasPass(index - 1)) {
@@ -133,9 +135,12 @@ void MissionContant::SetADBtnActive(bool on) {
     return;
   }
   PlaceReward(posWithAD);
-  const bool ready = GameADManager::IsRewardAdReady();
-  Show(adToFinish, ready);
-  Show(cannotAD, !ready);
+  Show(adToFinish, shownReady_);
+  Show(cannotAD, !shownReady_);
+}
+
+void MissionContant::FollowVideo() {
+  if (adBtnOn_ && shownReady_ != GameADManager::IsRewardAdReady()) SetADBtnActive(true);
 }
 
 Routine MissionContant::Process(int i, float fill, int now, int total) {
@@ -272,6 +277,8 @@ Routine MissionPanel::Presentation() {
 void MissionPanel::Update() {
   MissionManager* m = MissionManager::Instance;
   if (countTime && m) countTime->SetText(m->deltaRefreshTime());
+  for (MissionContant* row : contant)
+    if (row) row->FollowVideo();
   const bool offer = isShowRefresh && m && GameADManager::IsRewardAdReady() && m->ALLMissionHasPass();
   if (contantParent) {
     ui::RectTransform* at = offer ? posWithAD : posWithoutAD;
