@@ -48,6 +48,9 @@ class MainPanel : public UIPanelBase {
   ui::Button* changeMission = nullptr;
   ui::Button* luckBox = nullptr;
 
+  // The panel the back key opens from here; none leaves the key ignored.
+  std::string backKeyOpens;
+
   Vec3 fingerFrom{0, -50, 0};
 
   // The scene's home panel, or null (no interface in this scene, or none of that name).
@@ -60,7 +63,8 @@ class MainPanel : public UIPanelBase {
   void Start() override;
   void Update() override;
   void OpenPanel() override;
-  void OnBackPress() override {}
+  // The back key opens the panel the scene names in `backKeyOpens` (the quit confirmation).
+  void OnBackPress() override;
 
   void SetCoinValueDevelopInfo(int level, int coinValue);
   void SetFilpBoostDevelopInfo(int level, int coinValue);

@@ -161,8 +161,11 @@ void SettlementPanel::SetupExtraButtons() {
     if (!shown) return;
     for (ui::Button* b : {adToCoin, adToDiamon, adToTryCar, buyDiamonCar}) Show(b, b == shown);
     CurrencyManager* cm = CurrencyManager::Instance;
-    if (auto* m = Child<ui::Text>(adToCoin, "Multiple"); m && cm) m->SetText("x" + std::to_string(cm->adCoinMultiple));
-    if (auto* d = Child<ui::Text>(adToDiamon, "Count"); d && cm) d->SetText("+" + std::to_string(cm->adDiamon));
+    // Appended rather than "x" + text: GCC 12 warns about a string insert it inlines here.
+    if (auto* m = Child<ui::Text>(adToCoin, "Multiple"); m && cm)
+      m->SetText(std::string("x").append(std::to_string(cm->adCoinMultiple)));
+    if (auto* d = Child<ui::Text>(adToDiamon, "Count"); d && cm)
+      d->SetText(std::string("+").append(std::to_string(cm->adDiamon)));
     if (shown == adToTryCar && car) {
       if (auto* t = Child<ui::Text>(adToTryCar, "Text")) t->SetText(car->name);
       if (auto* i = Child<ui::RawImage>(adToTryCar, "Icon")) i->picture = picture(car->id);
@@ -173,15 +176,19 @@ void SettlementPanel::SetupExtraButtons() {
   if (vm && vm->CanBuyCar(vm->canTryCarId) && car) {
     Show(buyDiamonCar, true);
     if (auto* t = Child<ui::Text>(buyDiamonCar, "CarName")) t->SetText(car->name);
-    // Most offered cars are priced in coins: the tag shows what the tap will take, in its currency.
-    const bool coins = IsCoinPriced(*car);
-    if (auto* t = Child<ui::Text>(buyDiamonCar, "diamonCount"))
-      t->SetText(GlobalUtil::AmountText(coins ? car->coinCount : car->diamonCount));
-    if (buyCarCostIcon) buyCarCostIcon->SetSprite(coins ? coinIcon : diamonIcon);
+    ShowBuyPrice(*car);
     if (auto* i = Child<ui::RawImage>(buyDiamonCar, "Icon")) i->picture = picture(car->id);
     for (ui::Button* b : {adToCoin, adToDiamon, adToTryCar}) Show(b, false);
     extraRewardType = kBuyCar;
   }
+}
+
+// Most offered cars are priced in coins: the tag shows what the tap will take, in its currency.
+void SettlementPanel::ShowBuyPrice(const VehiclesData& car) {
+  const bool coins = IsCoinPriced(car);
+  if (auto* t = Child<ui::Text>(buyDiamonCar, "diamonCount"))
+    t->SetText(GlobalUtil::AmountText(coins ? car.coinCount : car.diamonCount));
+  if (buyCarCostIcon) buyCarCostIcon->SetSprite(coins ? coinIcon : diamonIcon);
 }
 
 // --- reveal ------------------------------------------------------------------------------------

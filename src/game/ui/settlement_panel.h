@@ -82,6 +82,7 @@ class SettlementPanel : public UIPanelBase {
 
  private:
   void SetupExtraButtons();
+  void ShowBuyPrice(const VehiclesData& car);
   bool VideoAvailable() const;
   // Pays the purse and the ranking reward, then closes.
   void PayAndClose();

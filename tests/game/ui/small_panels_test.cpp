@@ -534,18 +534,21 @@ TEST_F(ConsentFlow, FirstLaunchInAConsentRegionAsksBeforeAnythingElse) {
   EXPECT_FALSE(gdpr->is_active);
 }
 
-TEST_F(ConsentFlow, TheQuitConfirmationReturnsHomeEitherWay) {
+// Staying returns home; quitting closes the dialog as staying does and then ends the game (the
+// program on the desktop), not only sending it to the background.
+TEST_F(ConsentFlow, TheQuitConfirmationStaysHomeOrEndsTheGame) {
   UIManager::OpenPanel("ExitPanel");
   ASSERT_TRUE(exitPanel->closeBtn->Click());
   EXPECT_EQ(home->opened, 1);
-  EXPECT_FALSE(platform::Host::inBackground());
+  Seconds(0.2);
+  EXPECT_FALSE(platform::Host::finishing());
   UIManager::ClosePanel("MainPanel");
   UIManager::OpenPanel("ExitPanel");
   ASSERT_TRUE(exitPanel->exitBtn->Click());
   Seconds(0.2);
   EXPECT_EQ(home->opened, 2);
-  EXPECT_TRUE(platform::Host::inBackground());
-  platform::Host::OnResumed();
+  EXPECT_TRUE(platform::Host::finishing());
+  EXPECT_FALSE(platform::Host::inBackground());
 }
 
 }  // namespace
