@@ -12,6 +12,7 @@
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/global_util.h"
 #include "game/flow/global_value.h"
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_ad_manager.h"
@@ -506,7 +507,7 @@ void CaragePanel::SetButtons(int id) {
       Show(buyBtn, true);
       Show(SelectBtn, false);
       Show(CannotBuy, false);
-      if (currency) currency->SetText(std::to_string(status == 4 ? r->diamonCount : r->coinCount));
+      if (currency) currency->SetText(GlobalUtil::AmountText(status == 4 ? r->diamonCount : r->coinCount));
       if (icon) icon->SetSprite(status == 4 ? diamonIcon : coinIcon);
       break;
     case 5:
@@ -514,7 +515,8 @@ void CaragePanel::SetButtons(int id) {
       Show(CannotBuy, true);
       Show(buyBtn, false);
       Show(SelectBtn, false);
-      if (CannotBuyCurreny) CannotBuyCurreny->SetText(std::to_string(status == 5 ? r->diamonCount : r->coinCount));
+      if (CannotBuyCurreny)
+        CannotBuyCurreny->SetText(GlobalUtil::AmountText(status == 5 ? r->diamonCount : r->coinCount));
       if (CannnotBuyIcon) CannnotBuyIcon->SetSprite(status == 5 ? diamonGray : coinGray);
       break;
     case 8:

@@ -78,6 +78,8 @@ class MainPanel : public UIPanelBase {
   void OnfilpBoostBtnCoinBuyWithCostClick();
   void OnCoinValueADClick();
   void OnFilpBoostADClick();
+  // Leaves for `target` as the navigation buttons do (the HUD and this panel close first).
+  void GoTo(const std::string& target);
 
   const RoutineHandle& coinPulse() const { return coinPulse_; }
   const RoutineHandle& filpPulse() const { return filpPulse_; }
@@ -87,7 +89,6 @@ class MainPanel : public UIPanelBase {
  private:
   void Wire();
   // Closes the race HUD and this panel (keeping its back-key entry), then opens `target`.
-  void GoTo(const std::string& target);
   // Closes the race HUD and this panel when `target` exists; false (and nothing done) otherwise.
   bool LeaveFor(const std::string& target);
   void GoToMissions();

@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/mission.h"
 #include "game/sdk/game_ad_manager.h"
@@ -50,10 +51,10 @@ void MissionContant::SetMissionInfo(const MissionData& data) {
   Show(reward, true);
   if (data.diamon > 0) {
     if (currencyIcon) currencyIcon->SetSprite(diamonIcon);
-    if (currency) currency->SetText(std::to_string(data.diamon));
+    if (currency) currency->SetText(GlobalUtil::AmountText(data.diamon));
   } else {
     if (currencyIcon) currencyIcon->SetSprite(coinIcon);
-    if (currency) currency->SetText(std::to_string(data.coin));
+    if (currency) currency->SetText(GlobalUtil::AmountText(data.coin));
   }
   if (bg) bg->SetSprite(undoneBg);
   if (info) info->SetText(data.info);

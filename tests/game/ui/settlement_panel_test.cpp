@@ -266,6 +266,21 @@ TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
   EXPECT_EQ(Events("Revive_EndGems_open").size(), 2u);
 }
 
+// The bar's "+" leads to the shop, which would leave the race's payout behind: it is hidden while
+// the race is settled and back once the home panel is in front.
+TEST_F(ResultPanel, TheBarsPlusIsHiddenWhileTheRaceIsSettled) {
+  result->exteraRewardWeight = {0, 0, 0};
+  EXPECT_TRUE(Shown(bar->coinPlus) && Shown(bar->diamonPlus));
+  ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 0, 50));
+  UntilCollect();
+  EXPECT_TRUE(bar->is_active);
+  EXPECT_FALSE(Shown(bar->coinPlus));
+  EXPECT_FALSE(Shown(bar->diamonPlus));
+  CollectAndOver();
+  Frames(2);
+  EXPECT_TRUE(Shown(bar->coinPlus) && Shown(bar->diamonPlus));
+}
+
 TEST_F(ResultPanel, ASecondCollectTapCutsTheCoinFlightShortAndTheRaceStillEnds) {
   result->exteraRewardWeight = {0, 0, 0};
   ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 0, 600));
