@@ -5,8 +5,10 @@
 #include "game/promo/native_video.h"
 #include "game/promo/statics.h"
 #include "tests/game/ui/result_world.h"
+#include "tests/support/gl_window.h"
 
 #include <filesystem>
+#include <map>
 
 namespace tr::test {
 namespace {
@@ -211,6 +213,51 @@ TEST_F(ResultPanel, WithoutAVideoTheOfferedVehicleIsSoldForWhatItsTagShows) {
     EXPECT_GT(c.coins ? coinsPaid : diamondsPaid, 0);
     EXPECT_EQ(tag, GlobalUtil::AmountText(c.coins ? coinsPaid : diamondsPaid));
   }
+}
+
+// Drawn by the real renderer: the buy offer of a coin-priced car carries the gold coin beside its
+// price, not the diamond; a diamond-priced car keeps the diamond. TR_UI_DUMP=dir keeps the pictures.
+TEST_F(ResultPanel, TheBuyOfferIsDrawnWithThePicturesOfItsCurrency) {
+  TestWindow t = OpenTestWindow(540, 960);
+  if (!t.window) GTEST_SKIP() << t.skipReason;
+  Renderer renderer;
+  const int w = t.window->width(), h = t.window->height();
+  ui::UiSystem::Get(*SceneManager::current()).SetScreenSize(w, h);
+  // The coin's bright yellow (the orange button behind it is redder) and the diamond's cyan.
+  auto coin = [](const uint8_t* p) { return p[0] > 220 && p[1] > 185 && p[2] < 110; };
+  auto diamond = [](const uint8_t* p) { return p[2] > 200 && p[1] > 170 && p[0] < 170; };
+  NoVideo();
+  std::map<int, std::pair<int, int>> seen;  // vehicle -> (yellow, cyan) pixels at the price's picture
+  for (int id : {7, 3}) {
+    SCOPED_TRACE(id);
+    CurrencyManager::SetCoinCount(100000);
+    CurrencyManager::SetDiamondCount(1000);
+    result->exteraRewardWeight = {1, 1, 1};
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100, 0, id));
+    UntilCollect();
+    UiDrawList list;
+    ui::UiSystem::Get(*SceneManager::current()).BuildDrawList(list);
+    renderer.Render(*SceneManager::current(), w, h);
+    renderer.DrawUi(list, w, h);
+    tr::Image pic = t.window->ReadPixels();
+    if (const char* dir = std::getenv("TR_UI_DUMP"))
+      WritePng(pic, std::string(dir) + "/result_buy_" + std::to_string(id) + ".png");
+    ui::Rect r = result->buyCarCostIcon->rectTransform()->ScreenBounds();
+    auto& [yellow, cyan] = seen[id];
+    for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.x + r.width)); ++x) {
+        const uint8_t* p = &pic.pixels[(size_t(y) * w + x) * 4];
+        yellow += coin(p);
+        cyan += diamond(p);
+      }
+    result->collectBtn->Click();
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  }
+  // Dirt Flyer (coins) shows the coin, Springer (diamonds) the diamond.
+  EXPECT_GT(seen[7].first, 4 * std::max(1, seen[3].first));
+  EXPECT_GT(seen[3].second, 4 * std::max(1, seen[7].second));
+  EXPECT_GT(seen[7].first, 100);
+  EXPECT_GT(seen[3].second, 100);
 }
 
 TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
