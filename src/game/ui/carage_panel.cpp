@@ -17,6 +17,7 @@
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
+#include "game/ui/currency_panel.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/vehicles.h"
@@ -413,7 +414,16 @@ void CaragePanel::Wire() {
   if (SelectBtn) SelectBtn->onClick.AddListener([this] { OnSelectBtn(); });
   if (ADtry) ADtry->onClick.AddListener([this] { OnADTryBtn(); });
   if (ADwatch) ADwatch->onClick.AddListener([this] { OnADWatchBtn(); });
+  if (CannotBuy) CannotBuy->onClick.AddListener([this] { OnCannotBuyBtn(); });
   wired = true;
+}
+
+// The grey price cannot buy: the bar's "+" of the currency it shows pulses, the way to more.
+void CaragePanel::OnCannotBuyBtn() {
+  VehiclesData::Ptr r = VehiclesData::GetVehiclesBuyData(SelectedId());
+  CurrencyPanel* bar = CurrencyPanel::Get();
+  if (!r || !bar) return;
+  bar->PulsePlus(r->diamonCount > 0 ? CurrencyType::diamon : CurrencyType::coin);
 }
 
 void CaragePanel::Start() { Refresh(); }

@@ -213,7 +213,11 @@ bool Active(const char* name) {
 
 bool CurrencyPanel::ShopReachable() {
   if (!UIManager::Instance || !UIManager::GetPanel("OffersPanel")) return false;
-  return Active("MainPanel") || Active("CaragePanel") || Active("OffersPanel");
+  // The home panel leads on only where its own shop button does: not while the tutorial hides
+  // its lower bar.
+  if (MainPanel* home = MainPanel::Get(); home && home->is_active)
+    return !home->bottom || home->bottom->activeSelf();
+  return Active("CaragePanel") || Active("OffersPanel");
 }
 
 void CurrencyPanel::Update() {

@@ -188,6 +188,31 @@ TEST_F(Garage, EveryStatusShowsItsOwnButtons) {
   }
 }
 
+// A tap on the grey price of a car the player cannot afford points at the bar's "+" of the
+// currency it costs, and buys nothing.
+TEST_F(Garage, TheGreyPricePointsAtThePlusOfItsCurrency) {
+  CurrencyPanel* bar = CurrencyPanel::Get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(MainPanel::Get()->carageBtn->Click());  // to the garage as a player goes
+  Seconds(0.8);
+  CurrencyManager::SetCoinCount(10);
+  CurrencyManager::SetDiamondCount(5);
+  for (auto [id, coins] : {std::pair{1, true}, std::pair{6, false}}) {
+    SCOPED_TRACE(id);
+    carousel().MoveToTarget(id);
+    Frame();
+    ASSERT_TRUE(Shown(garage->CannotBuy));
+    ASSERT_TRUE(garage->CannotBuy->Click());
+    Frame();
+    EXPECT_EQ(bar->plusPulsing(CurrencyType::coin), coins);
+    EXPECT_EQ(bar->plusPulsing(CurrencyType::diamon), !coins);
+    EXPECT_FALSE(vehicles().HasCarBuy(id));
+    Seconds(1.2);
+  }
+  EXPECT_EQ(CurrencyManager::coinCount(), 10);
+  EXPECT_EQ(CurrencyManager::diamondCount(), 5);
+}
+
 TEST_F(Garage, SwipingFromAnUnaffordableCarToAnOwnedOneLeavesOnlySelect) {
   CurrencyManager::SetCoinCount(10);
   Open("CaragePanel");

@@ -306,6 +306,10 @@ class TutorialHome : public Home {
 TEST_F(TutorialHome, LowerBarIsHiddenDuringTheTutorial) {
   EXPECT_TRUE(home->is_active);
   EXPECT_FALSE(Shown(home->bottom));
+  // The bar's "+" would lead off to the shop as the hidden shop button would: it is hidden too.
+  Frame();
+  EXPECT_FALSE(Shown(bar->coinPlus));
+  EXPECT_FALSE(Shown(bar->diamonPlus));
 }
 
 }  // namespace
