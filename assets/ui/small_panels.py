@@ -121,7 +121,7 @@ def write(name, tree, comment):
 
 # --- mission panel --------------------------------------------------------------------------
 
-ROW_W, ROW_H, ROW_GAP = 880, 250, 22
+ROW_W, ROW_H, ROW_GAP = 880, 236, 20
 
 
 def mission_row(i):
@@ -171,7 +171,7 @@ def mission_row(i):
 def mission_panel():
     size, pos = (960, 1320), (0, -40)
     board, ribbon = dialog(size, "DAILY MISSIONS", "button_purple", pos)
-    rows = node("Rows", [rect((0, 10), (ROW_W, 3 * ROW_H + 2 * ROW_GAP))], [mission_row(i) for i in range(3)])
+    rows = node("Rows", [rect((0, 0), (ROW_W, 3 * ROW_H + 2 * ROW_GAP))], [mission_row(i) for i in range(3)])
     timer = node("Timer", [rect((0, pos[1] + size[1] / 2 - 150), (640, 76)),
                            image("button_blue", [0.45, 0.5, 0.85, 1], sliced=True)], [
         node("Label", [rect((-110, 2), (380, 70)), text("NEW MISSIONS IN", 34, [0.8, 0.88, 1, 1], outline=0)]),
@@ -180,9 +180,10 @@ def mission_panel():
     children = [
         shade(),
         board, ribbon, timer, rows,
-        node("RowsWithoutAD", [rect((0, 10), (10, 10))]),
-        node("RowsWithAD", [rect((0, 70), (10, 10))]),
-        button("Refresh", "button_orange", (0, -420), (640, 116), "NEW MISSIONS", 50, icon="video", active=False),
+        # The rows make room for the refresh button by moving up, and stay clear of the timer plate.
+        node("RowsWithoutAD", [rect((0, 0), (10, 10))]),
+        node("RowsWithAD", [rect((0, 30), (10, 10))]),
+        button("Refresh", "button_orange", (0, -420), (640, 110), "NEW MISSIONS", 50, icon="video", active=False),
         button("OK", "button_green", (0, pos[1] - size[1] / 2 + 130), (420, 130), "OK", 64),
         close_button(size, pos, "closeBtn"),
     ]

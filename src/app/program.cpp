@@ -155,11 +155,12 @@ int Program::RunHeadless() {
     return RunHeadlessRaces(r);
   }
   int frames = o_.frames > 0 ? o_.frames : 600;
-  for (int i = 0; i < frames; ++i) {
+  int run = 0;
+  for (; run < frames && !platform::Host::finishing(); ++run) {
     platform::Host::Pump(FrameClock::kHeadlessFrameTime);
     if (!platform::Host::GameFramesPaused()) GameFrame(FrameClock::kHeadlessFrameTime);
   }
-  log::Info("headless run done: {} frames", frames);
+  log::Info("headless run done: {} frames", run);
   return 0;
 }
 
@@ -211,7 +212,7 @@ int Program::RunWindow() {
     shootAndSwap();
   });
   auto last = std::chrono::steady_clock::now();
-  while (!quit && (lastFrame < 0 || frame < lastFrame)) {
+  while (!quit && !platform::Host::finishing() && (lastFrame < 0 || frame < lastFrame)) {
     const auto frameStart = std::chrono::steady_clock::now();
     drawCalls = 0;
     SDL_Event e;

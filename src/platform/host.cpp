@@ -139,6 +139,13 @@ bool Host::inBackground() {
   return s->inBackground;
 }
 
+bool Host::finishing() {
+  auto* s = detail::State();
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->finishing;
+}
+
 void Host::OnResumed() {
   auto* s = detail::State();
   if (!s) return;

@@ -60,6 +60,8 @@ class Host {
   // (SDL_PushEvent and the like).
   static void SetMinimizeHook(std::function<void()> hook);
   static bool inBackground();
+  // The activity was finished (the player quit): the program's loop ends.
+  static bool finishing();
   // Brings the app back to the foreground (the window was restored).
   static void OnResumed();
   // Links the host opened (or, without a browser, would have opened), oldest first.

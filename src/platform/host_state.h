@@ -30,6 +30,7 @@ struct HostState {
   int64_t firstInstallTime = 0;
   std::mutex mutex;  // guards what the UI thread and the main thread both touch below
   bool inBackground = false;
+  bool finishing = false;  // the activity was finished: the program ends
   std::vector<std::string> openedLinks;
 };
 

@@ -168,6 +168,13 @@ std::string GlobalUtil::intToRankText(int ranking) {
   return std::to_string(ranking) + suffix;
 }
 
+std::string GlobalUtil::AmountText(int amount) {
+  if (amount < 1000) return std::to_string(amount);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2fk", amount / 1000.0);
+  return buf;
+}
+
 Vec3 GlobalUtil::GetScreenPointOf(const Vec3& point) {
   Camera* cam = Camera::main();
   return cam ? cam->WorldToScreenPoint(point) : Vec3(0);

@@ -52,6 +52,11 @@ class GlobalUtil {
   // above go by their last digit.
   static std::string intToRankText(int ranking);
 
+  // An amount of coins or diamonds as the game shows it wherever no other form is fixed: below
+  // 1000 the number, else thousands with two decimals and "k" (1234 -> "1.23k"), the form of the
+  // currency bar, so a price reads the same as the balance above it.
+  static std::string AmountText(int amount);
+
   // Screen position (pixels, origin top-left, z the distance in front) of a world point seen by
   // the main camera; with no camera the answer is (0, 0, 0).
   static Vec3 GetScreenPointOf(const Vec3& point);

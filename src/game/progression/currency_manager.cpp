@@ -68,9 +68,10 @@ void CurrencyManager::OnGetCoinWhenGaming(int value, bool pickUpCoin) {
   if (auto* hud = GamingPanel::Get()) hud->ShowGetCoin(showingCointTotal);
 }
 
+int CurrencyManager::CountedUpCoin() const { return gamingTempCoin + (rankingReward ? rankingReward() : 0); }
+
 void CurrencyManager::CollectGamingTempCoin() {
-  int reward = rankingReward ? rankingReward() : 0;
-  OnAddCoin(gamingTempCoin + reward);
+  OnAddCoin(CountedUpCoin());
   AudioManager::PlaySound("GetCoin");
   gamingTempCoin = 10;
 }
@@ -82,7 +83,7 @@ void CurrencyManager::CollectCoinWithAD(std::function<void()> after, std::functi
       [self, after] {
         CurrencyManager* m = self.get();
         if (!m) return;
-        m->OnAddCoin(m->gamingTempCoin * m->adCoinMultiple);
+        m->OnAddCoin(m->CountedUpCoin() * m->adCoinMultiple);
         AudioManager::PlaySound("GetCoin");
         m->gamingTempCoin = 10;
         GameADManager::LoadRewardAd();
@@ -98,7 +99,7 @@ void CurrencyManager::CollectCoinAndDiamonWithAD(std::function<void()> after, st
       [self, after] {
         CurrencyManager* m = self.get();
         if (!m) return;
-        m->OnAddDiamonAndCoint(m->gamingTempCoin, m->adDiamon);
+        m->OnAddDiamonAndCoint(m->CountedUpCoin(), m->adDiamon);
         AudioManager::PlaySound("GetCoin");
         m->gamingTempCoin = 10;
         GameADManager::LoadRewardAd();

@@ -62,8 +62,13 @@ class CurrencyManager : public Component, public Singleton<CurrencyManager> {
   void OnGetCoinWhenGaming(int value, bool pickUpCoin);
   void OnCleanShowingCurrency() { showingCointTotal = 0; }
   int GetGamingCoin() const { return gamingTempCoin; }
+  // What the result panel counts up to: the purse plus the ranking reward as it stands now. Every
+  // payout starts from it, so a video never pays less than the plain collect.
+  int CountedUpCoin() const;
   void CollectGamingTempCoin();
+  // Pays CountedUpCoin() x adCoinMultiple, for a rewarded video.
   void CollectCoinWithAD(std::function<void()> after, std::function<void()> show);
+  // Pays CountedUpCoin() and adDiamon diamonds, for a rewarded video.
   void CollectCoinAndDiamonWithAD(std::function<void()> after, std::function<void()> show);
 
   bool CostCoin(int value);

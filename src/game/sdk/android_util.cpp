@@ -11,4 +11,11 @@ void AndroidUtil::BackToHome() {
     });
 }
 
+void AndroidUtil::Quit() {
+  if (auto* a = android::app::Activity::Current())
+    a->runOnUiThread([] {
+      if (auto* now = android::app::Activity::Current()) now->finish();
+    });
+}
+
 }  // namespace tr

@@ -7,6 +7,8 @@ class AndroidUtil {
  public:
   // On the UI thread: the app goes to the background without closing (the window is minimised).
   static void BackToHome();
+  // On the UI thread: the player quits; the activity closes (on the desktop the program ends).
+  static void Quit();
 };
 
 }  // namespace tr

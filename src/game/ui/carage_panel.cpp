@@ -12,10 +12,12 @@
 #include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/global_util.h"
 #include "game/flow/global_value.h"
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
+#include "game/ui/currency_panel.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/vehicles.h"
@@ -412,7 +414,16 @@ void CaragePanel::Wire() {
   if (SelectBtn) SelectBtn->onClick.AddListener([this] { OnSelectBtn(); });
   if (ADtry) ADtry->onClick.AddListener([this] { OnADTryBtn(); });
   if (ADwatch) ADwatch->onClick.AddListener([this] { OnADWatchBtn(); });
+  if (CannotBuy) CannotBuy->onClick.AddListener([this] { OnCannotBuyBtn(); });
   wired = true;
+}
+
+// The grey price cannot buy: the bar's "+" of the currency it shows pulses, the way to more.
+void CaragePanel::OnCannotBuyBtn() {
+  VehiclesData::Ptr r = VehiclesData::GetVehiclesBuyData(SelectedId());
+  CurrencyPanel* bar = CurrencyPanel::Get();
+  if (!r || !bar) return;
+  bar->PulsePlus(r->diamonCount > 0 ? CurrencyType::diamon : CurrencyType::coin);
 }
 
 void CaragePanel::Start() { Refresh(); }
@@ -506,7 +517,7 @@ void CaragePanel::SetButtons(int id) {
       Show(buyBtn, true);
       Show(SelectBtn, false);
       Show(CannotBuy, false);
-      if (currency) currency->SetText(std::to_string(status == 4 ? r->diamonCount : r->coinCount));
+      if (currency) currency->SetText(GlobalUtil::AmountText(status == 4 ? r->diamonCount : r->coinCount));
       if (icon) icon->SetSprite(status == 4 ? diamonIcon : coinIcon);
       break;
     case 5:
@@ -514,7 +525,8 @@ void CaragePanel::SetButtons(int id) {
       Show(CannotBuy, true);
       Show(buyBtn, false);
       Show(SelectBtn, false);
-      if (CannotBuyCurreny) CannotBuyCurreny->SetText(std::to_string(status == 5 ? r->diamonCount : r->coinCount));
+      if (CannotBuyCurreny)
+        CannotBuyCurreny->SetText(GlobalUtil::AmountText(status == 5 ? r->diamonCount : r->coinCount));
       if (CannnotBuyIcon) CannnotBuyIcon->SetSprite(status == 5 ? diamonGray : coinGray);
       break;
     case 8:

@@ -184,6 +184,7 @@ class CaragePanel : public UIPanelBase {
   void OnSelectBtn();
   void OnADTryBtn();
   void OnADWatchBtn();
+  void OnCannotBuyBtn();
 
   static void Reflect(Fields<CaragePanel>& f);
 

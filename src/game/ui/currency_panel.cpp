@@ -7,6 +7,8 @@
 #include "engine/ui/text.h"
 #include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
+#include "game/ui/main_panel.h"
+#include "game/ui/offer_panel.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
 
@@ -143,7 +145,8 @@ void UIJumpOutComp::Update() {
 void CurrencyPanel::Reflect(Fields<CurrencyPanel>& f) {
   f.Base<UIPanelBase>()("coinIcon", &CurrencyPanel::coinIcon)("diamonIcon", &CurrencyPanel::diamonIcon)(
       "coinGM", &CurrencyPanel::coinGM)("diamonGM", &CurrencyPanel::diamonGM)("coin", &CurrencyPanel::coin)(
-      "diamon", &CurrencyPanel::diamon)("effect", &CurrencyPanel::effect);
+      "diamon", &CurrencyPanel::diamon)("effect", &CurrencyPanel::effect)("coinPlus", &CurrencyPanel::coinPlus)(
+      "diamonPlus", &CurrencyPanel::diamonPlus);
 }
 
 CurrencyPanel* CurrencyPanel::Get() {
@@ -151,12 +154,7 @@ CurrencyPanel* CurrencyPanel::Get() {
   return dynamic_cast<CurrencyPanel*>(UIManager::GetPanel("CurrencyPanel"));
 }
 
-std::string CurrencyPanel::Format(int value) {
-  if (value < 1000) return std::to_string(value);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fk", value / 1000.0);
-  return buf;
-}
+std::string CurrencyPanel::Format(int value) { return GlobalUtil::AmountText(value); }
 
 bool CurrencyPanel::AnySetting() const {
   return coinSetting.IsRunning() || diamonSetting.IsRunning() || bothSetting.IsRunning();
@@ -170,6 +168,8 @@ void CurrencyPanel::Awake() {
   if (diamonGM) diamonBaseScale_ = diamonGM->transform()->localScale();
   SetCoinCount(CurrencyManager::coinCount());
   SetDiamonCount(CurrencyManager::diamondCount());
+  for (ui::Button* b : {coinPlus, diamonPlus})
+    if (b) b->onClick.AddListener([this] { OnPlusClick(); });
   // Cheats for development runs only; shipped builds leave the two buttons inert.
   if (GlobalUtil::IsDebugOrEditor()) {
     if (diamonGM)
@@ -192,11 +192,81 @@ void CurrencyPanel::OpenPanel() {
   PlayShow();
   SetCoinCount(CurrencyManager::coinCount());
   SetDiamonCount(CurrencyManager::diamondCount());
+  // A pulse cut short by hiding the bar leaves its scale behind.
+  for (ui::Button* b : {coinPlus, diamonPlus})
+    if (b) b->transform()->SetLocalScale(Vec3(1));
 }
 
 void CurrencyPanel::ClosePanel() {
   UIPanelBase::ClosePanel();
   StopAdding(true, true);
+}
+
+// --- the way to the shop -----------------------------------------------------------------------
+
+namespace {
+bool Active(const char* name) {
+  UIPanelBase* p = UIManager::Instance ? UIManager::GetPanel(name) : nullptr;
+  return p && p->is_active;
+}
+}  // namespace
+
+bool CurrencyPanel::ShopReachable() {
+  if (!UIManager::Instance || !UIManager::GetPanel("OffersPanel")) return false;
+  // The home panel leads on only where its own shop button does: not while the tutorial hides
+  // its lower bar.
+  if (MainPanel* home = MainPanel::Get(); home && home->is_active)
+    return !home->bottom || home->bottom->activeSelf();
+  return Active("CaragePanel") || Active("OffersPanel");
+}
+
+void CurrencyPanel::Update() {
+  const bool on = ShopReachable();
+  for (ui::Button* b : {coinPlus, diamonPlus})
+    if (b && b->gameObject()->activeSelf() != on) b->gameObject()->SetActive(on);
+}
+
+void CurrencyPanel::OnPlusClick() {
+  if (!ShopReachable()) return;
+  if (auto* shop = dynamic_cast<OfferPanel*>(UIManager::GetPanel("OffersPanel")); shop && shop->is_active) {
+    shop->PointAtFreeGifts();
+    AudioManager::PlaySound("ClickBtn");
+    return;
+  }
+  if (auto* home = MainPanel::Get(); home && home->is_active) {
+    home->GoTo("OffersPanel");  // as the home panel's own shop button
+    return;
+  }
+  // From the garage, as its close does, but on to the shop instead of the home panel.
+  if (UIPanelBase* garage = UIManager::GetPanel("CaragePanel"); garage && garage->is_active) {
+    UIManager::ClosePanel("CaragePanel");
+    if (garage->is_active) garage->ClosePanel();
+    UIManager::OpenPanel("OffersPanel");
+    AudioManager::PlaySound("ClickBtn");
+  }
+}
+
+void CurrencyPanel::PulsePlus(CurrencyType type) {
+  ui::Button* plus = type == CurrencyType::coin ? coinPlus : diamonPlus;
+  RoutineHandle& h = type == CurrencyType::coin ? coinPlusPulse_ : diamonPlusPulse_;
+  if (!plus || !plus->gameObject()->activeInHierarchy() || h.IsRunning()) return;
+  h = StartCoroutine(PlusPulse(plus->transform()));
+}
+
+bool CurrencyPanel::plusPulsing(CurrencyType type) const {
+  return (type == CurrencyType::coin ? coinPlusPulse_ : diamonPlusPulse_).IsRunning();
+}
+
+// Three beats of 0.3 s, swelling to 1.5 times and back; ends at scale 1.
+Routine CurrencyPanel::PlusPulse(Transform* t) {
+  for (int beat = 0; beat < 3; ++beat)
+    for (float e = 0; e < 0.3f;) {
+      e += UiDeltaTime();
+      const float k = std::min(1.0f, e / 0.3f);
+      t->SetLocalScale(Vec3(1 + 0.5f * std::sin(k * 3.14159265f)));
+      co_await NextFrame();
+    }
+  t->SetLocalScale(Vec3(1));
 }
 
 void CurrencyPanel::SetCoinCount(int value) {

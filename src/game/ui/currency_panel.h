@@ -76,6 +76,9 @@ class CurrencyPanel : public UIPanelBase {
   ui::Text* coin = nullptr;
   ui::Text* diamon = nullptr;
   UICurrencyCollect* effect = nullptr;
+  // The green "+" beside each number: it leads to the shop, where the diamonds and offers are.
+  ui::Button* coinPlus = nullptr;
+  ui::Button* diamonPlus = nullptr;
 
   RoutineHandle coinFading, diamonFading;
   RoutineHandle coinSetting, diamonSetting, bothSetting;
@@ -108,9 +111,22 @@ class CurrencyPanel : public UIPanelBase {
   void SetCoinValueFade(int now, int to);
   void SetDiamonValueFade(int now, int to);
 
+  // Whether the shop can be reached from the screen in front (home, garage or the shop itself);
+  // the "+" buttons are shown only then, never during the end of a race.
+  static bool ShopReachable();
+  // A "+" tapped: the home panel or the garage gives way to the shop; in the shop the free
+  // gifts are pointed out.
+  void OnPlusClick();
+  // The "+" of a currency the player lacks pulses a few times, to show where more is found.
+  void PulsePlus(CurrencyType type);
+  bool plusPulsing(CurrencyType type) const;
+
+  void Update() override;
   static void Reflect(Fields<CurrencyPanel>& f);
 
  private:
+  Routine PlusPulse(Transform* t);
+  RoutineHandle coinPlusPulse_, diamonPlusPulse_;
   Routine OneSequence(CurrencyType type, int before, int after);
   Routine BothSequence(int coinBefore, int coinAfter, int diamonBefore, int diamonAfter);
   Routine Pulse(Transform* t);

@@ -68,7 +68,8 @@ void LuckyAwardPanel::OpenPanel() {
   }
   // The offers name what the video adds, as the manager is tuned.
   if (Transform* badge = Child(adToMultiple, "Multiple/Text"))
-    if (auto* t = badge->gameObject()->GetComponent<ui::Text>()) t->SetText("x" + std::to_string(lucky->ADCoinMultiple));
+    if (auto* t = badge->gameObject()->GetComponent<ui::Text>())  // appended: GCC 12 warns on "x" + text here
+      t->SetText(std::string("x").append(std::to_string(lucky->ADCoinMultiple)));
   if (Transform* label = Child(adToDiamon, "Text"))
     if (auto* t = label->gameObject()->GetComponent<ui::Text>())
       t->SetText("CLAIM +" + std::to_string(lucky->ADDiamonCount));

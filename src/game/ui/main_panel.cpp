@@ -40,7 +40,15 @@ void MainPanel::Reflect(Fields<MainPanel>& f) {
       "filpBoostCannotBuy", &MainPanel::filpBoostCannotBuy)("coinValueLevelMax", &MainPanel::coinValueLevelMax)(
       "filpBoostLevelMax", &MainPanel::filpBoostLevelMax)("coinLevelUpEffect", &MainPanel::coinLevelUpEffect)(
       "filpBoostLevelUpEffect", &MainPanel::filpBoostLevelUpEffect)("changeField", &MainPanel::changeField)(
-      "changeMission", &MainPanel::changeMission)("luckBox", &MainPanel::luckBox);
+      "changeMission", &MainPanel::changeMission)("luckBox", &MainPanel::luckBox)(
+      "backKeyOpens", &MainPanel::backKeyOpens);
+}
+
+void MainPanel::OnBackPress() {
+  // Only while the home panel is in front: its back-stack entry outlives it during a race.
+  if (!is_active || backKeyOpens.empty()) return;
+  if (!UIManager::OpenPanel(backKeyOpens)) return;
+  AudioManager::PlaySound("ClickBtn");
 }
 
 MainPanel* MainPanel::Get() {

@@ -48,6 +48,9 @@ class MainPanel : public UIPanelBase {
   ui::Button* changeMission = nullptr;
   ui::Button* luckBox = nullptr;
 
+  // The panel the back key opens from here; none leaves the key ignored.
+  std::string backKeyOpens;
+
   Vec3 fingerFrom{0, -50, 0};
 
   // The scene's home panel, or null (no interface in this scene, or none of that name).
@@ -60,7 +63,8 @@ class MainPanel : public UIPanelBase {
   void Start() override;
   void Update() override;
   void OpenPanel() override;
-  void OnBackPress() override {}
+  // The back key opens the panel the scene names in `backKeyOpens` (the quit confirmation).
+  void OnBackPress() override;
 
   void SetCoinValueDevelopInfo(int level, int coinValue);
   void SetFilpBoostDevelopInfo(int level, int coinValue);
@@ -74,6 +78,8 @@ class MainPanel : public UIPanelBase {
   void OnfilpBoostBtnCoinBuyWithCostClick();
   void OnCoinValueADClick();
   void OnFilpBoostADClick();
+  // Leaves for `target` as the navigation buttons do (the HUD and this panel close first).
+  void GoTo(const std::string& target);
 
   const RoutineHandle& coinPulse() const { return coinPulse_; }
   const RoutineHandle& filpPulse() const { return filpPulse_; }
@@ -83,7 +89,6 @@ class MainPanel : public UIPanelBase {
  private:
   void Wire();
   // Closes the race HUD and this panel (keeping its back-key entry), then opens `target`.
-  void GoTo(const std::string& target);
   // Closes the race HUD and this panel when `target` exists; false (and nothing done) otherwise.
   bool LeaveFor(const std::string& target);
   void GoToMissions();

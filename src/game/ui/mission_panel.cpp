@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/mission.h"
 #include "game/sdk/game_ad_manager.h"
@@ -50,10 +51,10 @@ void MissionContant::SetMissionInfo(const MissionData& data) {
   Show(reward, true);
   if (data.diamon > 0) {
     if (currencyIcon) currencyIcon->SetSprite(diamonIcon);
-    if (currency) currency->SetText(std::to_string(data.diamon));
+    if (currency) currency->SetText(GlobalUtil::AmountText(data.diamon));
   } else {
     if (currencyIcon) currencyIcon->SetSprite(coinIcon);
-    if (currency) currency->SetText(std::to_string(data.coin));
+    if (currency) currency->SetText(GlobalUtil::AmountText(data.coin));
   }
   if (bg) bg->SetSprite(undoneBg);
   if (info) info->SetText(data.info);
@@ -124,6 +125,8 @@ void MissionContant::PlaceReward(ui::RectTransform* at) {
 }
 
 void MissionContant::SetADBtnActive(bool on) {
+  adBtnOn_ = on;
+  shownReady_ = GameADManager::IsRewardAdReady();
   MissionManager* m = MissionManager::Instance;
   // Only the first unfinished mission can be finished with a video.
   if (tPorcess >= 1 || !on || !m || !m->LastMissionHasPass(index - 1)) {
@@ -133,9 +136,12 @@ void MissionContant::SetADBtnActive(bool on) {
     return;
   }
   PlaceReward(posWithAD);
-  const bool ready = GameADManager::IsRewardAdReady();
-  Show(adToFinish, ready);
-  Show(cannotAD, !ready);
+  Show(adToFinish, shownReady_);
+  Show(cannotAD, !shownReady_);
+}
+
+void MissionContant::FollowVideo() {
+  if (adBtnOn_ && shownReady_ != GameADManager::IsRewardAdReady()) SetADBtnActive(true);
 }
 
 Routine MissionContant::Process(int i, float fill, int now, int total) {
@@ -272,6 +278,8 @@ Routine MissionPanel::Presentation() {
 void MissionPanel::Update() {
   MissionManager* m = MissionManager::Instance;
   if (countTime && m) countTime->SetText(m->deltaRefreshTime());
+  for (MissionContant* row : contant)
+    if (row) row->FollowVideo();
   const bool offer = isShowRefresh && m && GameADManager::IsRewardAdReady() && m->ALLMissionHasPass();
   if (contantParent) {
     ui::RectTransform* at = offer ? posWithAD : posWithoutAD;

@@ -55,6 +55,9 @@ class MissionContant : public Component {
   void SetMissionProcess(int index, bool immediately);
   void SetMissionProcessImmediately(float fill, int now, int total, bool showBtn);
   void SetADBtnActive(bool on);
+  // A row that offers its video follows the video's readiness as it changes (one is used up, the
+  // next one loads), so it never keeps "NO VIDEO" beside a video that is ready.
+  void FollowVideo();
   void StopProcess();
   // Cuts a running count-up short: the row shows its state and a reward still due is paid, so
   // closing the panel early never loses a completed mission's reward.
@@ -70,6 +73,8 @@ class MissionContant : public Component {
   void PlaceReward(ui::RectTransform* at);
   void PayReward(int index);
   bool rewardPending_ = false;
+  bool adBtnOn_ = false;      // the last SetADBtnActive asked for the video button
+  bool shownReady_ = false;   // the readiness the button state was drawn for
 };
 
 class MissionPanel : public UIPanelBase {

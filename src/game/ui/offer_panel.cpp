@@ -3,6 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/flow/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/video_cards.h"
@@ -10,8 +11,13 @@
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/carage_panel.h"
+#include "game/ui/currency_panel.h"
+#include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/vehicles_manager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tr {
 
@@ -44,6 +50,17 @@ void OfferPanel::Awake() {
   if (FreeGems_5) FreeGems_5->onClick.AddListener([this] { OnFreeGems5(); });
   if (WatchADForCar) WatchADForCar->onClick.AddListener([this] { OnWatchADForCar(); });
   if (BuyForCar) BuyForCar->onClick.AddListener([this] { OnBuyForCar(); });
+}
+
+void OfferPanel::OnDisable() {
+  // Routines stop with the panel: the price and the block are put back as they were.
+  if (cannotPay_.IsRunning() && carCost) {
+    carCost->color = carCostColor_;
+    carCost->rectTransform()->SetAnchoredPosition(carCostPos_);
+  }
+  if (giftsPulse_.IsRunning() && freeContant) freeContant->transform()->SetLocalScale(Vec3(1));
+  cannotPay_.Stop();
+  giftsPulse_.Stop();
 }
 
 void OfferPanel::Start() { Refresh(); }
@@ -118,7 +135,7 @@ void OfferPanel::Refresh() {
     }
     // The price is shown in what the purchase takes: diamonds, or coins for a coin-priced car.
     const bool diamonds = car->diamonCount > 0 || car->coinCount <= 0;
-    if (carCost) carCost->SetText(std::to_string(diamonds ? car->diamonCount : car->coinCount));
+    if (carCost) carCost->SetText(GlobalUtil::AmountText(diamonds ? car->diamonCount : car->coinCount));
     if (carCostIcon) carCostIcon->SetSprite(diamonds ? diamonIcon : coinIcon);
   } else {
     Show(carContant, false);
@@ -169,7 +186,57 @@ void OfferPanel::OnWatchADForCar() {
 
 void OfferPanel::OnBuyForCar() {
   AudioManager::PlaySound("ClickBtn");
-  if (VehiclesManager* vm = VehiclesManager::Instance) vm->OnBuyCar(vm->canTryCarId, false);
+  VehiclesManager* vm = VehiclesManager::Instance;
+  if (!vm) return;
+  const int id = vm->canTryCarId;
+  VehiclesData::Ptr car = vm->GetTryCarMsg();
+  if (car && !VehiclesData::IsOwned(id) && !vm->CanBuyCar(id)) {
+    // A tap that cannot buy says why: the price flashes red and shakes, and the bar's "+" of the
+    // missing currency pulses, the way to more.
+    if (!cannotPay_.IsRunning()) cannotPay_ = StartCoroutine(CannotPay());
+    if (CurrencyPanel* bar = CurrencyPanel::Get()) {
+      CurrencyManager* cm = CurrencyManager::Instance;
+      if (car->coinCount > 0 && !(cm && cm->CanCostCoin(car->coinCount))) bar->PulsePlus(CurrencyType::coin);
+      if (car->diamonCount > 0 && !(cm && cm->CanCostDiamon(car->diamonCount))) bar->PulsePlus(CurrencyType::diamon);
+    }
+    return;
+  }
+  vm->OnBuyCar(id, false);
+}
+
+Routine OfferPanel::CannotPay() {
+  if (!carCost) co_return;
+  ui::RectTransform* rt = carCost->rectTransform();
+  carCostColor_ = carCost->color;
+  carCostPos_ = rt->anchoredPosition();
+  carCost->color = kCannotPayColor;
+  // 0.5 s of shaking that dies away, then the red holds a moment.
+  constexpr float kShake = 0.5f;
+  for (float e = 0; e < kShake;) {
+    e += UiDeltaTime();
+    const float k = std::min(1.0f, e / kShake);
+    rt->SetAnchoredPosition(carCostPos_ + Vec2(18 * (1 - k) * std::sin(k * 6 * 6.2831853f), 0));
+    co_await NextFrame();
+  }
+  rt->SetAnchoredPosition(carCostPos_);
+  co_await UiWaitSeconds(0.7f);
+  carCost->color = carCostColor_;
+}
+
+void OfferPanel::PointAtFreeGifts() {
+  if (freeContant && freeContant->activeInHierarchy() && !giftsPulse_.IsRunning())
+    giftsPulse_ = StartCoroutine(GiftsPulse());
+}
+
+Routine OfferPanel::GiftsPulse() {
+  Transform* t = freeContant->transform();
+  for (int beat = 0; beat < 2; ++beat)
+    for (float e = 0; e < 0.35f;) {
+      e += UiDeltaTime();
+      t->SetLocalScale(Vec3(1 + 0.08f * std::sin(std::min(1.0f, e / 0.35f) * 3.14159265f)));
+      co_await NextFrame();
+    }
+  t->SetLocalScale(Vec3(1));
 }
 
 }  // namespace tr

@@ -52,6 +52,7 @@ class OfferPanel : public UIPanelBase {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void OpenPanel() override;
   void ClosePanel() override;
 
@@ -59,6 +60,13 @@ class OfferPanel : public UIPanelBase {
   void OnFreeGems5();
   void OnWatchADForCar();
   void OnBuyForCar();
+  // Pulses the free gifts' block, the place more diamonds come from.
+  void PointAtFreeGifts();
+  // The price is red and shaking (a buy the player could not pay), or the gifts' block pulses.
+  bool showingCannotPay() const { return cannotPay_.IsRunning(); }
+  bool pointingAtGifts() const { return giftsPulse_.IsRunning(); }
+  // The red the price turns while the player cannot pay it.
+  static inline const Color kCannotPayColor{1.0f, 0.32f, 0.27f, 1.0f};
 
   static void Reflect(Fields<OfferPanel>& f);
 
@@ -67,7 +75,12 @@ class OfferPanel : public UIPanelBase {
   VideoCanvasController* Cards() const;
   void PlayCards();
   void KeepPositions();
+  Routine CannotPay();
+  Routine GiftsPulse();
   bool cardsPending_ = false;
+  RoutineHandle cannotPay_, giftsPulse_;
+  Color carCostColor_{1, 1, 1, 1};
+  Vec2 carCostPos_{0};
 };
 
 }  // namespace tr

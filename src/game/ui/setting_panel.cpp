@@ -200,10 +200,12 @@ void ExitPanel::Awake() {
     UIManager::OpenPanel("MainPanel");
     Click();
   });
+  // Leaving from here ends the game (the program on the desktop): going to the background only
+  // would leave the player no way to quit at all.
   Wire(exitBtn, [this] {
     UIManager::ClosePanel(gameObject()->name);
     UIManager::OpenPanel("MainPanel");
-    AndroidUtil::BackToHome();
+    AndroidUtil::Quit();
   });
 }
 

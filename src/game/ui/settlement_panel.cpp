@@ -55,15 +55,14 @@ void SettlementPanel::Reflect(Fields<SettlementPanel>& f) {
       "collectBtn", &SettlementPanel::collectBtn)("extraRewardBtn", &SettlementPanel::extraRewardBtn)(
       "adToCoin", &SettlementPanel::adToCoin)("adToDiamon", &SettlementPanel::adToDiamon)(
       "adToTryCar", &SettlementPanel::adToTryCar)("buyDiamonCar", &SettlementPanel::buyDiamonCar)(
-      "exteraRewardWeight", &SettlementPanel::exteraRewardWeight)("nativeVideo", &SettlementPanel::nativeVideo);
+      "exteraRewardWeight", &SettlementPanel::exteraRewardWeight)("nativeVideo", &SettlementPanel::nativeVideo)(
+      "buyCarCostIcon", &SettlementPanel::buyCarCostIcon)("coinIcon", &SettlementPanel::coinIcon)(
+      "diamonIcon", &SettlementPanel::diamonIcon);
 }
 
-std::string SettlementPanel::RewardText(int coins) {
-  if (coins < 1000) return std::to_string(coins);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2fk", coins / 1000.0);
-  return buf;
-}
+bool SettlementPanel::IsCoinPriced(const VehiclesData& car) { return car.diamonCount <= 0 && car.coinCount > 0; }
+
+std::string SettlementPanel::RewardText(int coins) { return GlobalUtil::AmountText(coins); }
 
 std::string SettlementPanel::EndTipFor(bool clear, int place, float playerX) {
   if (clear) {
@@ -162,8 +161,11 @@ void SettlementPanel::SetupExtraButtons() {
     if (!shown) return;
     for (ui::Button* b : {adToCoin, adToDiamon, adToTryCar, buyDiamonCar}) Show(b, b == shown);
     CurrencyManager* cm = CurrencyManager::Instance;
-    if (auto* m = Child<ui::Text>(adToCoin, "Multiple"); m && cm) m->SetText("x" + std::to_string(cm->adCoinMultiple));
-    if (auto* d = Child<ui::Text>(adToDiamon, "Count"); d && cm) d->SetText("+" + std::to_string(cm->adDiamon));
+    // Appended rather than "x" + text: GCC 12 warns about a string insert it inlines here.
+    if (auto* m = Child<ui::Text>(adToCoin, "Multiple"); m && cm)
+      m->SetText(std::string("x").append(std::to_string(cm->adCoinMultiple)));
+    if (auto* d = Child<ui::Text>(adToDiamon, "Count"); d && cm)
+      d->SetText(std::string("+").append(std::to_string(cm->adDiamon)));
     if (shown == adToTryCar && car) {
       if (auto* t = Child<ui::Text>(adToTryCar, "Text")) t->SetText(car->name);
       if (auto* i = Child<ui::RawImage>(adToTryCar, "Icon")) i->picture = picture(car->id);
@@ -174,11 +176,19 @@ void SettlementPanel::SetupExtraButtons() {
   if (vm && vm->CanBuyCar(vm->canTryCarId) && car) {
     Show(buyDiamonCar, true);
     if (auto* t = Child<ui::Text>(buyDiamonCar, "CarName")) t->SetText(car->name);
-    if (auto* t = Child<ui::Text>(buyDiamonCar, "diamonCount")) t->SetText(std::to_string(car->diamonCount));
+    ShowBuyPrice(*car);
     if (auto* i = Child<ui::RawImage>(buyDiamonCar, "Icon")) i->picture = picture(car->id);
     for (ui::Button* b : {adToCoin, adToDiamon, adToTryCar}) Show(b, false);
     extraRewardType = kBuyCar;
   }
+}
+
+// Most offered cars are priced in coins: the tag shows what the tap will take, in its currency.
+void SettlementPanel::ShowBuyPrice(const VehiclesData& car) {
+  const bool coins = IsCoinPriced(car);
+  if (auto* t = Child<ui::Text>(buyDiamonCar, "diamonCount"))
+    t->SetText(GlobalUtil::AmountText(coins ? car.coinCount : car.diamonCount));
+  if (buyCarCostIcon) buyCarCostIcon->SetSprite(coins ? coinIcon : diamonIcon);
 }
 
 // --- reveal ------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class Text;
 namespace tr {
 
 class NativeVideoController;
+class VehiclesData;
 
 class SettlementPanel : public UIPanelBase {
  public:
@@ -42,6 +43,9 @@ class SettlementPanel : public UIPanelBase {
   ui::Button* adToDiamon = nullptr;
   ui::Button* adToTryCar = nullptr;
   ui::Button* buyDiamonCar = nullptr;
+  // The currency picture beside the offered vehicle's price, and the sprites it takes.
+  ui::Image* buyCarCostIcon = nullptr;
+  std::string coinIcon = "coin", diamonIcon = "diamond";
   std::vector<int> exteraRewardWeight{1, 1, 1};
   // The native promotion video shown under the result, when remote configuration asks for it.
   NativeVideoController* nativeVideo = nullptr;
@@ -53,6 +57,8 @@ class SettlementPanel : public UIPanelBase {
   static std::string RewardText(int coins);
   // The tip under the place: for a finish by place, for a crash by whether the car left the band.
   static std::string EndTipFor(bool clear, int place, float playerX);
+  // A vehicle whose only price is in coins (its buy offer shows and takes coins).
+  static bool IsCoinPriced(const VehiclesData& car);
 
   void SetEndTip(const std::string& str);
 
@@ -76,6 +82,7 @@ class SettlementPanel : public UIPanelBase {
 
  private:
   void SetupExtraButtons();
+  void ShowBuyPrice(const VehiclesData& car);
   bool VideoAvailable() const;
   // Pays the purse and the ranking reward, then closes.
   void PayAndClose();

@@ -71,6 +71,16 @@ bool Activity::moveTaskToBack(bool) {
   return true;
 }
 
+void Activity::finish() {
+  auto* s = State();
+  if (!s) return;
+  {
+    std::lock_guard lock(s->mutex);
+    s->finishing = true;
+  }
+  tr::log::Info("host: the app finishes");
+}
+
 bool Activity::startActivity(const content::Intent& intent) {
   auto* s = State();
   if (!s || !s->packageManager.resolveActivity(intent)) {

@@ -65,6 +65,9 @@ class Activity {
   const std::string& getPackageName() const;
   // Sends the app to the background without closing it (the desktop window is minimised).
   bool moveTaskToBack(bool nonRoot);
+  // Closes the app's only activity: the player left the game. On the desktop the program ends
+  // after the frame it was asked in (see Host::finishing).
+  void finish();
   // Opens the intent's address in the desktop browser; false when nothing handles it.
   bool startActivity(const content::Intent& intent);
 };

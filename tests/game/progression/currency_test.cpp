@@ -114,17 +114,43 @@ TEST_F(Currency, UnreadableTimerCountsAsAvailableWithAWarning) {
   }
 }
 
-TEST_F(Currency, VideoPayoutMultipliesThePurseOnly) {
-  CurrencyManager::rankingReward = [] { return 500; };
+// A video payout is the plain collect plus its promise: x3 multiplies the amount counted up on the
+// result panel (purse and ranking reward), and the diamonds come on top of that amount.
+TEST_F(Currency, VideoPayoutsPayThePlainCollectPlusTheirPromise) {
+  struct Case {
+    const char* name;
+    int purse, ranking;
+    bool multiply;  // else coins plus diamonds
+    int coins, diamonds;
+  };
+  const Case cases[] = {
+      {"x3 with a ranking reward", 94, 340, true, 1302, 0},
+      {"x3 without one", 40, 0, true, 120, 0},
+      {"diamonds with a ranking reward", 94, 340, false, 434, 5},
+      {"diamonds without one", 40, 0, false, 40, 5},
+  };
   currency->adCoinMultiple = 3;
-  currency->gamingTempCoin = 40;
-  LoadedRewardedVideo();
-  bool after = false;
-  currency->CollectCoinWithAD([&] { after = true; }, nullptr);
-  Seconds(RewardedVideoSeconds());
-  EXPECT_TRUE(after);
-  EXPECT_EQ(CurrencyManager::coinCount(), 120);
-  EXPECT_EQ(currency->GetGamingCoin(), 10);
+  currency->adDiamon = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrencyManager::SetCoinCount(0);
+    CurrencyManager::SetDiamondCount(0);
+    CurrencyManager::rankingReward = [r = c.ranking] { return r; };
+    currency->gamingTempCoin = c.purse;
+    const int plain = currency->CountedUpCoin();
+    LoadedRewardedVideo();
+    bool after = false;
+    if (c.multiply)
+      currency->CollectCoinWithAD([&] { after = true; }, nullptr);
+    else
+      currency->CollectCoinAndDiamonWithAD([&] { after = true; }, nullptr);
+    Seconds(RewardedVideoSeconds());
+    EXPECT_TRUE(after);
+    EXPECT_EQ(CurrencyManager::coinCount(), c.coins);
+    EXPECT_EQ(CurrencyManager::diamondCount(), c.diamonds);
+    EXPECT_GE(CurrencyManager::coinCount(), plain);
+    EXPECT_EQ(currency->GetGamingCoin(), 10);
+  }
 }
 
 TEST_F(Currency, LargeOfferPaysOnTheVideoRewardAndStartsItsTimer) {

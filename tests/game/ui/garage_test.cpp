@@ -5,6 +5,8 @@
 #include "game/progression/economy_clock.h"
 #include "game/promo/video_cards.h"
 #include "game/promo/video_manager.h"
+#include "game/ui/currency_panel.h"
+#include "game/ui/main_panel.h"
 #include "tests/game/ui/garage_world.h"
 
 #include <fstream>
@@ -154,8 +156,8 @@ TEST_F(Garage, EveryStatusShowsItsOwnButtons) {
       {"diamonds, affordable", 6, [&](VehiclesManager&) { money(0, 120); }, 4, true, false, false, "diamond", "120"},
       {"diamonds, short", 6, [&](VehiclesManager&) { money(99999, 119); }, 5, false, true, false, "diamond_gray",
        "120"},
-      {"coins, affordable", 1, [&](VehiclesManager&) { money(1500, 0); }, 6, true, false, false, "coin", "1500"},
-      {"coins, short", 1, [&](VehiclesManager&) { money(1499, 9999); }, 7, false, true, false, "coin_gray", "1500"},
+      {"coins, affordable", 1, [&](VehiclesManager&) { money(1500, 0); }, 6, true, false, false, "coin", "1.50k"},
+      {"coins, short", 1, [&](VehiclesManager&) { money(1499, 9999); }, 7, false, true, false, "coin_gray", "1.50k"},
   };
   Open("CaragePanel");
   for (const StatusCase& c : cases) {
@@ -184,6 +186,31 @@ TEST_F(Garage, EveryStatusShowsItsOwnButtons) {
       EXPECT_FALSE(Shown(garage->ADwatch));
     }
   }
+}
+
+// A tap on the grey price of a car the player cannot afford points at the bar's "+" of the
+// currency it costs, and buys nothing.
+TEST_F(Garage, TheGreyPricePointsAtThePlusOfItsCurrency) {
+  CurrencyPanel* bar = CurrencyPanel::Get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(MainPanel::Get()->carageBtn->Click());  // to the garage as a player goes
+  Seconds(0.8);
+  CurrencyManager::SetCoinCount(10);
+  CurrencyManager::SetDiamondCount(5);
+  for (auto [id, coins] : {std::pair{1, true}, std::pair{6, false}}) {
+    SCOPED_TRACE(id);
+    carousel().MoveToTarget(id);
+    Frame();
+    ASSERT_TRUE(Shown(garage->CannotBuy));
+    ASSERT_TRUE(garage->CannotBuy->Click());
+    Frame();
+    EXPECT_EQ(bar->plusPulsing(CurrencyType::coin), coins);
+    EXPECT_EQ(bar->plusPulsing(CurrencyType::diamon), !coins);
+    EXPECT_FALSE(vehicles().HasCarBuy(id));
+    Seconds(1.2);
+  }
+  EXPECT_EQ(CurrencyManager::coinCount(), 10);
+  EXPECT_EQ(CurrencyManager::diamondCount(), 5);
 }
 
 TEST_F(Garage, SwipingFromAnUnaffordableCarToAnOwnedOneLeavesOnlySelect) {
@@ -390,7 +417,7 @@ TEST_F(Shop, TheOfferedCarShowsItsNamePictureAndTheCurrencyItCosts) {
     const char* price;
   };
   Open("OffersPanel");
-  for (Case c : {Case{6, "diamond", "120"}, Case{1, "coin", "1500"}}) {
+  for (Case c : {Case{6, "diamond", "120"}, Case{1, "coin", "1.50k"}}) {
     vehicles().canTryCarId = c.id;
     Frame();
     ASSERT_TRUE(Shown(shop->carContant)) << c.id;
@@ -407,6 +434,86 @@ TEST_F(Shop, TheOfferedCarShowsItsNamePictureAndTheCurrencyItCosts) {
   EXPECT_TRUE(vehicles().HasCarBuy(6));
   EXPECT_EQ(CurrencyManager::diamondCount(), 10);
   EXPECT_EQ(Events("GetCarInShop").size(), 1u);
+}
+
+// A buy the player cannot pay says why: the price turns red and shakes, and the bar's "+" of the
+// currency that is short pulses; nothing is bought or spent, and all is back as it was after.
+TEST_F(Shop, ABuyThePlayerCannotPayShowsWhyAndTakesNothing) {
+  LoadedRewardedVideo();
+  struct Case {
+    int id;
+    int coins, diamonds;
+    bool coinPlus, diamonPlus;
+  };
+  CurrencyPanel* bar = CurrencyPanel::Get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(MainPanel::Get()->buyBtn->Click());  // to the shop as a player goes
+  Seconds(0.8);
+  ASSERT_TRUE(shop->is_active);
+  const Color white = shop->carCost->color;
+  const Vec2 at = shop->carCost->rectTransform()->anchoredPosition();
+  for (Case c : {Case{6, 100000, 50, false, true}, Case{1, 100, 1000, true, false}}) {
+    SCOPED_TRACE(c.id);
+    CurrencyManager::SetCoinCount(c.coins);
+    CurrencyManager::SetDiamondCount(c.diamonds);
+    vehicles().canTryCarId = c.id;
+    Frame();
+    ASSERT_TRUE(shop->BuyForCar->Click());
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_FALSE(vehicles().HasCarBuy(c.id));
+    EXPECT_EQ(CurrencyManager::coinCount(), c.coins);
+    EXPECT_EQ(CurrencyManager::diamondCount(), c.diamonds);
+    EXPECT_TRUE(shop->showingCannotPay());
+    EXPECT_EQ(shop->carCost->color, OfferPanel::kCannotPayColor);
+    EXPECT_NE(shop->carCost->rectTransform()->anchoredPosition(), at) << "the price shakes";
+    EXPECT_EQ(bar->plusPulsing(CurrencyType::coin), c.coinPlus);
+    EXPECT_EQ(bar->plusPulsing(CurrencyType::diamon), c.diamonPlus);
+    ui::Button* plus = c.coinPlus ? bar->coinPlus : bar->diamonPlus;
+    EXPECT_GT(plus->transform()->localScale().x, 1.05f);
+    Seconds(1.5);
+    EXPECT_FALSE(shop->showingCannotPay());
+    EXPECT_EQ(shop->carCost->color, white);
+    EXPECT_EQ(shop->carCost->rectTransform()->anchoredPosition(), at);
+    EXPECT_FALSE(bar->plusPulsing(CurrencyType::coin) || bar->plusPulsing(CurrencyType::diamon));
+    EXPECT_FLOAT_EQ(plus->transform()->localScale().x, 1);
+  }
+}
+
+// The green "+" on the bar leads to the shop from the home panel and the garage; in the shop it
+// points at the free gifts. Leaving the shop returns home with the back stack as the shop button
+// leaves it.
+TEST_F(Shop, TheBarsPlusLeadsToTheShop) {
+  CurrencyPanel* bar = CurrencyPanel::Get();
+  MainPanel* home = MainPanel::Get();
+  ASSERT_TRUE(bar && home && home->is_active);
+  auto& stack = UIManager::Instance->stack;
+  for (ui::Button* plus : {bar->coinPlus, bar->diamonPlus}) {
+    ASSERT_NE(plus, nullptr);
+    for (bool fromGarage : {false, true}) {
+      SCOPED_TRACE(fromGarage ? "from the garage" : "from home");
+      if (fromGarage) {
+        ASSERT_TRUE(home->carageBtn->Click());
+        Seconds(0.8);
+        ASSERT_TRUE(garage->is_active);
+      }
+      EXPECT_TRUE(Shown(plus));
+      ASSERT_TRUE(plus->Click());
+      Seconds(0.8);
+      EXPECT_TRUE(shop->is_active);
+      EXPECT_FALSE(home->is_active);
+      EXPECT_FALSE(garage->is_active);
+      ASSERT_EQ(stack.size(), 1u);
+      EXPECT_EQ(stack.back(), shop);
+      ASSERT_TRUE(plus->Click());  // in the shop: the gifts are pointed out
+      Frame();
+      EXPECT_TRUE(shop->pointingAtGifts());
+      shop->close->Click();
+      Seconds(0.8);
+      EXPECT_TRUE(home->is_active);
+      ASSERT_EQ(stack.size(), 1u);
+      EXPECT_EQ(stack.back(), home);
+    }
+  }
 }
 
 TEST_F(Shop, TheVideoCardPageShowsOnlyWithAVideoToPlayAndStopsOnClose) {

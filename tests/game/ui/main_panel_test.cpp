@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/progression/lucky_box.h"
 #include "game/tutorial/rookie_guide_manager.h"
+#include "game/ui/setting_panel.h"
 #include "tests/game/ui/home_world.h"
 
 namespace tr::test {
@@ -32,11 +33,39 @@ TEST_F(Home, PrepareOpensTheHomePanelOverTheHudWithTheBar) {
   EXPECT_TRUE(hud->is_active);
   EXPECT_TRUE(bar->is_active);
   EXPECT_TRUE(Shown(home->bottom));
-  // Only the home panel went on the back-key stack, and it ignores the key.
+  // Only the home panel went on the back-key stack.
   ASSERT_EQ(UIManager::Instance->stack.size(), 1u);
   EXPECT_EQ(UIManager::Instance->stack.back(), home);
+}
+
+// The back key on the home panel asks whether to quit; staying puts the player back on the home
+// panel with the key working as before, every time.
+TEST_F(Home, TheBackKeyAsksWhetherToQuitAndStayingReturnsHome) {
+  auto* quit = dynamic_cast<ExitPanel*>(UIManager::GetPanel("ExitPanel"));
+  ASSERT_NE(quit, nullptr);
+  auto& stack = UIManager::Instance->stack;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Back();
+    Seconds(0.5f);
+    EXPECT_TRUE(quit->is_active);
+    EXPECT_TRUE(Shown(quit->exitBtn));
+    EXPECT_TRUE(home->is_active);  // under the dialog
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack.back(), quit);
+    ASSERT_TRUE(quit->closeBtn->Click());
+    Seconds(0.5f);
+    EXPECT_FALSE(quit->is_active);
+    EXPECT_TRUE(home->is_active);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.back(), home);
+  }
+  // During a race the home panel is gone and the key does not ask.
+  home->startBtn->Click();
+  Seconds(0.5f);
+  ASSERT_FALSE(home->is_active);
   Back();
-  EXPECT_TRUE(home->is_active);
+  EXPECT_FALSE(quit->is_active);
 }
 
 TEST_F(Home, StatusesShowOneButtonAndOtherValuesChangeNothing) {
@@ -277,6 +306,10 @@ class TutorialHome : public Home {
 TEST_F(TutorialHome, LowerBarIsHiddenDuringTheTutorial) {
   EXPECT_TRUE(home->is_active);
   EXPECT_FALSE(Shown(home->bottom));
+  // The bar's "+" would lead off to the shop as the hidden shop button would: it is hidden too.
+  Frame();
+  EXPECT_FALSE(Shown(bar->coinPlus));
+  EXPECT_FALSE(Shown(bar->diamonPlus));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "game/promo/native_video.h"
 #include "game/promo/statics.h"
 #include "tests/game/ui/result_world.h"
+#include "tests/support/gl_window.h"
 
 #include <filesystem>
+#include <map>
 
 namespace tr::test {
 namespace {
@@ -35,10 +37,22 @@ TEST(ResultTexts, RewardAmountsAndEndTips) {
 class ResultPanel : public ResultWorld {
  protected:
   // The race's end with a given place, ranking reward and purse.
-  void EndRace(bool clear, int place, int bonus, int purse, float x = 0) {
+  // `offered`, when set, stands for the vehicle the race start drew for the trial offer.
+  void EndRace(bool clear, int place, int bonus, int purse, float x = 0, int offered = -1) {
     GameManager::playerRanking = [place] { return place; };
     CurrencyManager::rankingReward = [bonus] { return bonus; };
-    RaceAndEnd(clear, x, /*pastReviveLine=*/false);
+    if (offered >= 0) {
+      gm().OnGameStart();
+      vehicles().canTryCarId = offered;
+      Frame();
+      if (Vehicles* v = car()) {
+        v->transform()->SetPosition(Vec3(x, 2, field().zReborn - 1));
+        Frame();
+      }
+      gm().OnGameEnd(clear);
+    } else {
+      RaceAndEnd(clear, x, /*pastReviveLine=*/false);
+    }
     CurrencyManager::Instance->gamingTempCoin = purse;
     ThroughEndDelay();
     UntilResult();
@@ -162,29 +176,88 @@ TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
   EXPECT_NEAR(framesWithOffer - framesWithout, 78, 3);
 }
 
-TEST_F(ResultPanel, WithoutAVideoTheOfferedVehicleIsSoldForDiamondsAndThePurseIsPaidToo) {
+// Without a video the offered vehicle is sold at its own price: the tag on the button names the
+// amount and the currency, and the tap takes exactly that (and pays the purse as a plain collect).
+TEST_F(ResultPanel, WithoutAVideoTheOfferedVehicleIsSoldForWhatItsTagShows) {
+  struct Case {
+    const char* name;
+    int id;
+    bool coins;  // the committed price is in coins (else diamonds)
+  };
+  const Case cases[] = {{"Dirt Flyer, coins", 7, true}, {"Springer, diamonds", 3, false}};
   NoVideo();
-  CurrencyManager::SetCoinCount(100000);
-  CurrencyManager::SetDiamondCount(1000);
-  result->exteraRewardWeight = {1, 1, 1};
-  ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100));
-  const int id = vehicles().canTryCarId;
-  ASSERT_TRUE(vehicles().CanBuyCar(id)) << "vehicle " << id;
-  EXPECT_EQ(result->extraRewardType, SettlementPanel::kBuyCar);
-  UntilCollect();
-  ASSERT_TRUE(Shown(result->buyDiamonCar));
-  VehiclesData::Ptr car = vehicles().GetTryCarMsg();
-  Transform* b = result->buyDiamonCar->transform();
-  EXPECT_EQ(Text(b->Find("CarName")->gameObject()->GetComponent<ui::Text>()), car->name);
-  EXPECT_EQ(Text(b->Find("diamonCount")->gameObject()->GetComponent<ui::Text>()), std::to_string(car->diamonCount));
-  EXPECT_EQ(b->Find("Icon")->gameObject()->GetComponent<ui::RawImage>()->picture, vehicles().tryCarImg.at(id));
-  const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
-  result->buyDiamonCar->Click();
-  EXPECT_FALSE(Shown(result->buyDiamonCar));
-  FramesUntil([] { return GameManager::isOutOfGame; }, 600);
-  EXPECT_TRUE(VehiclesData::IsOwned(id));
-  EXPECT_EQ(CurrencyManager::diamondCount(), diamonds - car->diamonCount);
-  EXPECT_EQ(CurrencyManager::coinCount(), coins - car->coinCount + 110);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrencyManager::SetCoinCount(100000);
+    CurrencyManager::SetDiamondCount(1000);
+    result->exteraRewardWeight = {1, 1, 1};
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100, 0, c.id));
+    ASSERT_TRUE(vehicles().CanBuyCar(c.id));
+    EXPECT_EQ(result->extraRewardType, SettlementPanel::kBuyCar);
+    UntilCollect();
+    ASSERT_TRUE(Shown(result->buyDiamonCar));
+    Transform* b = result->buyDiamonCar->transform();
+    EXPECT_EQ(Text(b->Find("CarName")->gameObject()->GetComponent<ui::Text>()), vehicles().GetTryCarMsg()->name);
+    EXPECT_EQ(b->Find("Icon")->gameObject()->GetComponent<ui::RawImage>()->picture, vehicles().tryCarImg.at(c.id));
+    const std::string tag = Text(b->Find("diamonCount")->gameObject()->GetComponent<ui::Text>());
+    const std::string currency = b->Find("Diamond")->gameObject()->GetComponent<ui::Image>()->spriteName();
+    const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
+    result->buyDiamonCar->Click();
+    EXPECT_FALSE(Shown(result->buyDiamonCar));
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+    EXPECT_TRUE(VehiclesData::IsOwned(c.id));
+    const int coinsPaid = coins + 110 - CurrencyManager::coinCount();
+    const int diamondsPaid = diamonds - CurrencyManager::diamondCount();
+    EXPECT_EQ(currency, c.coins ? "coin" : "diamond");
+    EXPECT_EQ(c.coins ? diamondsPaid : coinsPaid, 0);
+    EXPECT_GT(c.coins ? coinsPaid : diamondsPaid, 0);
+    EXPECT_EQ(tag, GlobalUtil::AmountText(c.coins ? coinsPaid : diamondsPaid));
+  }
+}
+
+// Drawn by the real renderer: the buy offer of a coin-priced car carries the gold coin beside its
+// price, not the diamond; a diamond-priced car keeps the diamond. TR_UI_DUMP=dir keeps the pictures.
+TEST_F(ResultPanel, TheBuyOfferIsDrawnWithThePicturesOfItsCurrency) {
+  TestWindow t = OpenTestWindow(540, 960);
+  if (!t.window) GTEST_SKIP() << t.skipReason;
+  Renderer renderer;
+  const int w = t.window->width(), h = t.window->height();
+  ui::UiSystem::Get(*SceneManager::current()).SetScreenSize(w, h);
+  // The coin's bright yellow (the orange button behind it is redder) and the diamond's cyan.
+  auto coin = [](const uint8_t* p) { return p[0] > 220 && p[1] > 185 && p[2] < 110; };
+  auto diamond = [](const uint8_t* p) { return p[2] > 200 && p[1] > 170 && p[0] < 170; };
+  NoVideo();
+  std::map<int, std::pair<int, int>> seen;  // vehicle -> (yellow, cyan) pixels at the price's picture
+  for (int id : {7, 3}) {
+    SCOPED_TRACE(id);
+    CurrencyManager::SetCoinCount(100000);
+    CurrencyManager::SetDiamondCount(1000);
+    result->exteraRewardWeight = {1, 1, 1};
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 10, 100, 0, id));
+    UntilCollect();
+    UiDrawList list;
+    ui::UiSystem::Get(*SceneManager::current()).BuildDrawList(list);
+    renderer.Render(*SceneManager::current(), w, h);
+    renderer.DrawUi(list, w, h);
+    tr::Image pic = t.window->ReadPixels();
+    if (const char* dir = std::getenv("TR_UI_DUMP"))
+      WritePng(pic, std::string(dir) + "/result_buy_" + std::to_string(id) + ".png");
+    ui::Rect r = result->buyCarCostIcon->rectTransform()->ScreenBounds();
+    auto& [yellow, cyan] = seen[id];
+    for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.x + r.width)); ++x) {
+        const uint8_t* p = &pic.pixels[(size_t(y) * w + x) * 4];
+        yellow += coin(p);
+        cyan += diamond(p);
+      }
+    result->collectBtn->Click();
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  }
+  // Dirt Flyer (coins) shows the coin, Springer (diamonds) the diamond.
+  EXPECT_GT(seen[7].first, 4 * std::max(1, seen[3].first));
+  EXPECT_GT(seen[3].second, 4 * std::max(1, seen[7].second));
+  EXPECT_GT(seen[7].first, 100);
+  EXPECT_GT(seen[3].second, 100);
 }
 
 TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
@@ -194,10 +267,11 @@ TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
     bool watch;  // the video is watched to its end (else closed before it pays)
     int coins, diamonds;
   };
-  // Purse 100, ranking reward 40, adCoinMultiple 3, adDiamon 5.
+  // Purse 100, ranking reward 40, adCoinMultiple 3, adDiamon 5: the panel counts up to 140, and
+  // each video pays that and its promise on top.
   const Case cases[] = {
-      {"coins multiplied", {1, 0, 0}, true, 300, 0},
-      {"coins and diamonds", {0, 1, 0}, true, 100, 5},
+      {"coins multiplied", {1, 0, 0}, true, 420, 0},
+      {"coins and diamonds", {0, 1, 0}, true, 140, 5},
       {"vehicle trial", {0, 0, 1}, true, 140, 0},
       {"coins video closed early, then collected plainly", {1, 0, 0}, false, 140, 0},
   };
@@ -237,6 +311,21 @@ TEST_F(ResultPanel, EveryPayoutWithAndWithoutTheVideo) {
   }
   EXPECT_EQ(Events("Revive_EndGold_open").size(), 3u);  // shown twice, paid once
   EXPECT_EQ(Events("Revive_EndGems_open").size(), 2u);
+}
+
+// The bar's "+" leads to the shop, which would leave the race's payout behind: it is hidden while
+// the race is settled and back once the home panel is in front.
+TEST_F(ResultPanel, TheBarsPlusIsHiddenWhileTheRaceIsSettled) {
+  result->exteraRewardWeight = {0, 0, 0};
+  EXPECT_TRUE(Shown(bar->coinPlus) && Shown(bar->diamonPlus));
+  ASSERT_NO_FATAL_FAILURE(EndRace(true, 2, 0, 50));
+  UntilCollect();
+  EXPECT_TRUE(bar->is_active);
+  EXPECT_FALSE(Shown(bar->coinPlus));
+  EXPECT_FALSE(Shown(bar->diamonPlus));
+  CollectAndOver();
+  Frames(2);
+  EXPECT_TRUE(Shown(bar->coinPlus) && Shown(bar->diamonPlus));
 }
 
 TEST_F(ResultPanel, ASecondCollectTapCutsTheCoinFlightShortAndTheRaceStillEnds) {

@@ -76,6 +76,29 @@ TEST_F(SmallPanelsDrawn, MissionPanelShowsRowsWithBarsAndTheDoneRowInGreen) {
   EXPECT_GT(Count(pic, 0.3f, 0.75f, Gold), 200);
 }
 
+// With all missions done and a video ready the rows move up for the refresh button: the
+// countdown plate above them stays whole (its gold time shows, none of the rows' green covers it).
+TEST_F(SmallPanelsDrawn, MissionRowsLeaveTheCountdownPlateWholeWithTheRefreshButton) {
+  for (int s = 1; s <= 3; ++s) Prefs::SetInt("missionStatus_" + std::to_string(s), 1);
+  LoadedRewardedVideo();
+  missionPanel->OpenAtTitle();
+  Frames(40);
+  ASSERT_TRUE(missionPanel->ADToRefresh->gameObject()->activeInHierarchy());
+  tr::Image pic = Draw("mission_panel_refresh");
+  // The plate's rectangle in the picture (screen pixels, rows from the top as in the picture).
+  ui::Rect plate =
+      missionPanel->countTime->transform()->parent()->gameObject()->GetComponent<ui::RectTransform>()->ScreenBounds();
+  int gold = 0, green = 0;
+  for (int y = std::max(0, int(plate.y)); y < std::min(h, int(plate.y + plate.height)); ++y)
+    for (int x = std::max(0, int(plate.x)); x < std::min(w, int(plate.x + plate.width)); ++x) {
+      const uint8_t* p = &pic.pixels[(size_t(y) * w + x) * 4];
+      gold += p[0] > 200 && p[1] > 180 && p[2] < 170 && p[0] - p[2] > 70;  // the time's pale gold
+      green += Green(p);
+    }
+  EXPECT_GT(gold, 40) << "the time on the plate";
+  EXPECT_EQ(green, 0) << "a done row over the plate";
+}
+
 TEST_F(SmallPanelsDrawn, SettingsShowTheSwitchesAsStored) {
   SettingManager::SetIsShake(false);
   SettingManager::SetIsHoldFree(true);

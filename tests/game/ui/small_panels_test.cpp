@@ -120,6 +120,61 @@ TEST_F(MissionPanelFlow, OnlyTheFirstUnfinishedMissionOffersAVideo) {
   }
 }
 
+// The rows follow the video's readiness while the panel stays open: a video that loads turns
+// "NO VIDEO" into the finish button, and after a video is used the next one loading does too.
+TEST_F(MissionPanelFlow, RowsFollowTheVideoAsItIsUsedAndLoadsAgain) {
+  ASSERT_FALSE(GameADManager::IsRewardAdReady());
+  missionPanel->OpenAtTitle();
+  Frame();
+  EXPECT_TRUE(NoVideoShown(0));
+  EXPECT_FALSE(RewardOffered(0));
+  LoadedRewardedVideo();
+  EXPECT_TRUE(RewardOffered(0));
+  EXPECT_FALSE(NoVideoShown(0));
+  // Finishing the first mission uses the video; the second row is next and waits for a new one.
+  ASSERT_TRUE(Row(0)->adToFinish->Click());
+  Seconds(RewardedVideoSeconds());
+  ASSERT_TRUE(MissionManager::SlotDone(1));
+  Seconds(SimulatedAds::timing().loadSeconds + 0.2);
+  ASSERT_TRUE(GameADManager::IsRewardAdReady()) << "closing a video asks for the next";
+  EXPECT_TRUE(RewardOffered(1));
+  EXPECT_FALSE(NoVideoShown(1));
+  // And back: the stand-in stops filling and the ready video is used elsewhere.
+  SimulatedAds::SetFillMode(platform::AdFillMode::NoFill);
+  ASSERT_TRUE(GameADManager::ShowRewardAd("elsewhere"));
+  Seconds(RewardedVideoSeconds() + SimulatedAds::timing().loadSeconds);
+  ASSERT_FALSE(GameADManager::IsRewardAdReady());
+  EXPECT_FALSE(RewardOffered(1));
+  EXPECT_TRUE(NoVideoShown(1));
+}
+
+// Panel parts that must never cover each other: the timer plate, the rows, the refresh and OK
+// buttons, with and without the refresh button.
+TEST_F(MissionPanelFlow, NothingOverlapsWithOrWithoutTheRefreshButton) {
+  auto bounds = [](Component* c) { return c->gameObject()->GetComponent<ui::RectTransform>()->ScreenBounds(); };
+  auto overlap = [](ui::Rect a, ui::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (int s = 1; s <= 3; ++s) Prefs::SetInt("missionStatus_" + std::to_string(s), 1);
+  for (bool video : {false, true}) {
+    SCOPED_TRACE(video ? "refresh shown" : "no refresh");
+    if (video) LoadedRewardedVideo();
+    missionPanel->OpenAtTitle();
+    Frames(40);  // the opening slide is over
+    ASSERT_EQ(Shown(missionPanel->ADToRefresh), video);
+    std::vector<std::pair<const char*, ui::Rect>> parts = {
+        {"timer", bounds(missionPanel->countTime->transform()->parent()->gameObject()->GetComponent<ui::Image>())},
+        {"rows", bounds(missionPanel->contantParent)},
+        {"OK", bounds(missionPanel->okBtn)}};
+    if (video) parts.push_back({"refresh", bounds(missionPanel->ADToRefresh)});
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(overlap(parts[i].second, parts[j].second)) << parts[i].first << " and " << parts[j].first;
+    UIManager::ClosePanel("MissionPanel");
+    Frames(30);
+  }
+}
+
 TEST_F(MissionPanelFlow, RefreshIsOfferedOnlyWithAllDoneAndAVideoReady) {
   for (int s = 1; s <= 3; ++s) Prefs::SetInt("missionStatus_" + std::to_string(s), 1);
   missionPanel->OpenAtTitle();
@@ -479,18 +534,21 @@ TEST_F(ConsentFlow, FirstLaunchInAConsentRegionAsksBeforeAnythingElse) {
   EXPECT_FALSE(gdpr->is_active);
 }
 
-TEST_F(ConsentFlow, TheQuitConfirmationReturnsHomeEitherWay) {
+// Staying returns home; quitting closes the dialog as staying does and then ends the game (the
+// program on the desktop), not only sending it to the background.
+TEST_F(ConsentFlow, TheQuitConfirmationStaysHomeOrEndsTheGame) {
   UIManager::OpenPanel("ExitPanel");
   ASSERT_TRUE(exitPanel->closeBtn->Click());
   EXPECT_EQ(home->opened, 1);
-  EXPECT_FALSE(platform::Host::inBackground());
+  Seconds(0.2);
+  EXPECT_FALSE(platform::Host::finishing());
   UIManager::ClosePanel("MainPanel");
   UIManager::OpenPanel("ExitPanel");
   ASSERT_TRUE(exitPanel->exitBtn->Click());
   Seconds(0.2);
   EXPECT_EQ(home->opened, 2);
-  EXPECT_TRUE(platform::Host::inBackground());
-  platform::Host::OnResumed();
+  EXPECT_TRUE(platform::Host::finishing());
+  EXPECT_FALSE(platform::Host::inBackground());
 }
 
 }  // namespace
