@@ -928,6 +928,8 @@ def game_scene():
             {"name": "GameADManager", "components": [
                 {"type": "GameADManager"},
                 {"type": "GameLogManager", "userAgreementLink": "", "privacyPolicyLink": ""}]},
+            # Feedback that could not be sent last time gets its one more try as the game starts.
+            {"name": "Feedback", "components": [{"type": "FeedbackRetry"}]},
             # Coins: 3 a pickup and 6 a flip beside the purse and the place's reward, against upgrade
             # costs from 100: a good race buys a level early on, later ones take a few races; the
             # free diamonds come every few hours.
