@@ -2,6 +2,8 @@
 // centring and sizes, the button status of every kind of vehicle, buying, selecting, trying and
 // watching towards a vehicle through the buttons, the free gifts and the shop without an offer.
 #include "engine/net/crypto.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "game/flow/global_util.h"
 #include "game/progression/economy_clock.h"
 #include "game/promo/download.h"
@@ -10,6 +12,7 @@
 #include "game/promo/video_manager.h"
 #include "game/ui/main_panel.h"
 #include "tests/game/ui/garage_world.h"
+#include "tests/support/gl_window.h"
 #include "tests/support/http_server.h"
 #include "tests/support_video/test_clip.h"
 
@@ -528,6 +531,37 @@ TEST_F(ShopWithCards, AnOpenShopStartsItsCardsWhenTheVideoLands) {
   EXPECT_EQ(shop->videoCards->currentPage(), OfferPanel::kVideoPage);
   ASSERT_NE(FirstCard(), nullptr);
   EXPECT_TRUE(Shown(FirstCard()->VideoContent));
+}
+
+// The same drawn by the real renderer: the card in the shop shows the clip's own red.
+// Needs a display (run under Xvfb); TR_UI_DUMP=dir keeps the picture.
+TEST_F(ShopWithCards, TheShopsCardIsDrawnPlayingTheVideo) {
+  TestWindow t = OpenTestWindow();
+  if (!t.window) GTEST_SKIP() << t.skipReason;
+  std::unique_ptr<Window> window = std::move(t.window);
+  Renderer renderer;
+  const int w = window->width(), h = window->height();
+  ui::UiSystem::Get(*SceneManager::current()).SetScreenSize(w, h);
+  ASSERT_TRUE(DownloadLanded());
+  MainPanel::Get()->buyBtn->Click();
+  Seconds(0.8);
+  VideoCardPlayerController* card = FirstCard();
+  ASSERT_TRUE(card && Shown(card->VideoContent));
+  UiDrawList list;
+  ui::UiSystem::Get(*SceneManager::current()).BuildDrawList(list);
+  renderer.Render(*SceneManager::current(), w, h);
+  renderer.DrawUi(list, w, h);
+  tr::Image pic = window->ReadPixels();
+  if (const char* dump = std::getenv("TR_UI_DUMP")) WritePng(pic, std::string(dump) + "/shop_cards.png");
+  ui::Rect r = card->VideoContent->GetComponent<ui::RectTransform>()->ScreenBounds();
+  ASSERT_GT(r.width, 20);
+  int red = 0, all = 0;
+  for (int y = int(r.y + r.height * 0.2f); y < int(r.y + r.height * 0.8f); ++y)
+    for (int x = int(r.x + r.width * 0.2f); x < int(r.x + r.width * 0.8f); ++x, ++all) {
+      const uint8_t* p = &pic.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      red += p[0] > 180 && p[1] < 90 && p[2] < 90;
+    }
+  EXPECT_GT(red, all * 3 / 4) << "the card's middle shows the clip";
 }
 
 TEST(Model3DObjShown, ModelsNearTheCentredCarAndTheSpecialOnes) {
