@@ -395,6 +395,31 @@ TEST_F(Shop, WithoutACarOnOfferOnlyTheGiftsShowInTheCarsPlace) {
   EXPECT_EQ(shop->freeContant->transform()->localPosition(), shop->freeContantPos);
 }
 
+// The ad library swallows the first show of the free diamonds' video: nothing comes up, and a
+// few seconds later the button plays the next video and pays, as it would have the first time.
+TEST_F(Shop, AVideoThatNeverShowsDoesNotBlockTheNextOne) {
+  LoadedRewardedVideo();
+  CurrencyManager::SetDiamondCount(0);
+  Open("OffersPanel");
+  auto t = SimulatedAds::timing();
+  t.swallowShows = true;
+  SimulatedAds::SetTiming(t);
+  ASSERT_TRUE(Shown(shop->FreeGems_20));
+  shop->FreeGems_20->Click();
+  Seconds(GameADManager::kShowTimeoutSeconds + 1);
+  EXPECT_FALSE(SimulatedAds::FullScreen());
+  EXPECT_EQ(CurrencyManager::diamondCount(), 0);
+
+  t.swallowShows = false;
+  SimulatedAds::SetTiming(t);
+  Seconds(SimulatedAds::timing().loadSeconds + 0.5);  // the give-up loaded the next video
+  ASSERT_TRUE(GameADManager::IsRewardAdReady());
+  ASSERT_TRUE(Shown(shop->FreeGems_20));
+  shop->FreeGems_20->Click();
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(CurrencyManager::diamondCount(), CurrencyManager::Instance->freeDiamonCount);
+}
+
 TEST_F(Shop, TheOfferedCarShowsItsNamePictureAndTheCurrencyItCosts) {
   LoadedRewardedVideo();
   struct Case {
