@@ -180,8 +180,7 @@ bool GameLogManager::OpenLink(const std::string& link, const char* what) {
     if (!link.empty()) log::Warn("analytics: the {} address '{}' is not a web address", what, link);
     return false;
   }
-  activity->startActivity(android::content::Intent(android::content::Intent::ACTION_VIEW, link));
-  return true;
+  return activity->startActivity(android::content::Intent(android::content::Intent::ACTION_VIEW, link));
 }
 
 bool GameLogManager::OpenUserAgreementLink() {
