@@ -401,6 +401,23 @@ def exit_panel():
     write("ExitPanel", panel("ExitPanel", comp, children, show="Jump"), "The quit confirmation.")
 
 
+def legal_panel():
+    size = (940, 1500)
+    board, ribbon = dialog(size, "USER AGREEMENT", "button_blue")
+    children = [
+        shade(0.8), board, ribbon,
+        node("Body", [rect((0, 30), (800, 1160)),
+                      text("", 34, INK, align="UpperLeft", outline=0, bold=False, lineSpacing=1.12,
+                           bestFit=True, minSize=20)]),
+        button("OK", "button_green", (0, -620), (420, 130), "OK", 56),
+        close_button(size),
+    ]
+    comp = {"type": "LegalPanel", "title": "content/Title/Label", "body": "content/Body",
+            "closeBtn": "content/close", "okBtn": "content/OK"}
+    write("LegalPanel", panel("LegalPanel", comp, children, show="Jump"),
+          "The user agreement or the privacy policy shipped with the game, shown when no web address is set.")
+
+
 def test_ui_panel():
     children = [
         button("Start", "button_green", (0, -300), (420, 130), "START", 56),
@@ -420,4 +437,5 @@ if __name__ == "__main__":
     clean_data_panel()
     gdpr_panel()
     exit_panel()
+    legal_panel()
     test_ui_panel()

@@ -923,12 +923,13 @@ def game_scene():
                                                      "soundClip": ["Throw", "Crash", "Rotate", "boomb", "PickCoin",
                                                                    "GetCoin", "levelup", "ClickBtn"]}]},
             {"template": "Prefabs/Effects/EffectManager", "name": "EffectManager"},
-            # The legal pages live on the publisher's site; the host opens only web addresses.
+            # No web address of the legal pages yet: the game shows the texts it ships with
+            # (assets/data); a settings key can name the pages once they are online.
             {"name": "GameADManager", "components": [
                 {"type": "GameADManager"},
-                {"type": "GameLogManager",
-                 "userAgreementLink": "https://tumblerally.example/legal/user-agreement.html",
-                 "privacyPolicyLink": "https://tumblerally.example/legal/privacy-policy.html"}]},
+                {"type": "GameLogManager", "userAgreementLink": "", "privacyPolicyLink": ""}]},
+            # Feedback that could not be sent last time gets its one more try as the game starts.
+            {"name": "Feedback", "components": [{"type": "FeedbackRetry"}]},
             # Coins: 3 a pickup and 6 a flip beside the purse and the place's reward, against upgrade
             # costs from 100: a good race buys a level early on, later ones take a few races; the
             # free diamonds come every few hours.

@@ -30,6 +30,34 @@ Mixer::Mixer(int sampleRate) : rate_(sampleRate) {
   // About 5 ms for volume changes to settle, and for a cut-off sound to fade away.
   smoothing_ = 1.0f - std::exp(-1.0f / (0.005f * float(sampleRate)));
   tailFrames_ = sampleRate / 200;
+  // The limiter pulls down within a few milliseconds and lets go over a fifth of a second, so
+  // it neither lets a burst through for long nor pumps with every wave.
+  attack_ = 1.0f - std::exp(-1.0f / (0.005f * float(sampleRate)));
+  release_ = 1.0f - std::exp(-1.0f / (0.2f * float(sampleRate)));
+}
+
+namespace {
+// Linear up to the knee, then bending smoothly (same slope at the knee) towards the ceiling,
+// which it never reaches.
+inline float Knee(float x) {
+  const float a = std::abs(x);
+  if (a <= Mixer::kKnee) return x;
+  const float room = Mixer::kCeiling - Mixer::kKnee;
+  return std::copysign(Mixer::kKnee + room * std::tanh((a - Mixer::kKnee) / room), x);
+}
+}  // namespace
+
+void Mixer::Limit(float* out, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    float l = out[2 * i] * kHeadroom, r = out[2 * i + 1] * kHeadroom;
+    if (!std::isfinite(l)) l = 0;
+    if (!std::isfinite(r)) r = 0;
+    const float peak = std::max(std::abs(l), std::abs(r));
+    const float want = peak > kKnee ? kKnee / peak : 1.0f;
+    limiterGain_ += (want - limiterGain_) * (want < limiterGain_ ? attack_ : release_);
+    out[2 * i] = Knee(l * limiterGain_);
+    out[2 * i + 1] = Knee(r * limiterGain_);
+  }
 }
 
 Mixer::VoiceId Mixer::CreateVoice() {
@@ -205,7 +233,7 @@ void Mixer::Render(float* out, int frames) {
     }
   }
   std::erase_if(tails_, [](const Tail& t) { return t.left <= 0; });
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  Limit(out, std::max(frames, 0));
 }
 
 void Mixer::Advance(int64_t frames) {

@@ -14,6 +14,14 @@ class Mixer {
  public:
   using VoiceId = uint32_t;
   static constexpr int kSampleRate = 44100;
+  // The mix bus: every voice is mixed this much below full scale, so that a few loud sounds at
+  // once still fit...
+  static constexpr float kHeadroom = 0.7f;
+  // ...and above this level a soft limiter takes over: a gain that follows the peaks (fast down,
+  // slow back up) and a smooth knee for what the gain has not caught yet. The output never
+  // reaches kCeiling, so overlapping loud clips never square off against full scale and click.
+  static constexpr float kKnee = 0.6f;
+  static constexpr float kCeiling = 0.98f;
 
   explicit Mixer(int sampleRate = kSampleRate);
 
@@ -67,12 +75,15 @@ class Mixer {
   const Voice* Get(VoiceId v) const;
   double Step(const Voice& v) const;
   void CutToTail(Voice& v);
+  void Limit(float* out, int frames);
 
   mutable std::mutex m_;
   int rate_;
   float master_ = 1;
   float smoothing_;  // per-sample factor of the gain smoothing
   int tailFrames_;
+  float limiterGain_ = 1;
+  float attack_, release_;  // per-sample factors of the limiter's gain
   std::vector<Voice> voices_;  // index = id - 1
   std::vector<VoiceId> free_;
   std::vector<Tail> tails_;

@@ -13,6 +13,7 @@
 #include "game/flow/global_value.h"
 #include "game/media/effect_register.h"
 #include "game/progression/currency_manager.h"
+#include "game/promo/video_manager.h"
 #include "game/register.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
@@ -74,6 +75,9 @@ GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
     loop->autopilot = options.autopilot;
     if (!options.raceLoop) loop->SetEnabled(false);
   }
+  // The shop's video cards play only from the cache, and nothing else asks for the card list:
+  // ask now, so the promoted videos are downloaded (and old ones swept) before the shop opens.
+  VideoManager::GetVideo();
   return root;
 }
 

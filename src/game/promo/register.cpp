@@ -22,6 +22,7 @@ void RegisterPromoComponents() {
   ComponentRegistry::Register<StarsController>("StarsController");
   ComponentRegistry::Register<ImageLoad>("ImageLoad");
   ComponentRegistry::Register<RatePanelController>("RatePanelController");
+  ComponentRegistry::Register<FeedbackRetry>("FeedbackRetry");
   // The rating panel goes with the scene: an offer left open must not outlive it.
   static bool resetInstalled = false;
   if (!resetInstalled) {

@@ -44,7 +44,7 @@ std::string SplashLogic::FormatTime(Clock::time_point t) {
   std::time_t tt = Clock::to_time_t(t);
   std::tm lt{};
   localtime_r(&tt, &lt);
-  char buf[32];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", lt.tm_mon + 1, lt.tm_mday, lt.tm_year + 1900,
                 lt.tm_hour, lt.tm_min, lt.tm_sec);
   return buf;
@@ -127,7 +127,9 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
       std::tm ta{}, tb{};
       localtime_r(&a, &ta);
       localtime_r(&b, &tb);
-      if (ta.tm_mday != tb.tm_mday) Prefs::SetInt(kShowTimesKey, 0);
+      // Whole dates: the same day of another month or year is another day.
+      if (ta.tm_year != tb.tm_year || ta.tm_mon != tb.tm_mon || ta.tm_mday != tb.tm_mday)
+        Prefs::SetInt(kShowTimesKey, 0);
     } else {
       // A damaged time counts as no earlier show; the counter starts over with it.
       log::Warn("splash: {} holds '{}', not a time; treated as never shown", kLastShowTimeKey, text);

@@ -59,7 +59,11 @@ std::string FeedbackUpload::Endpoint() {
 #else
   std::string base = Prefs::GetString(kTestEndpointSetting, kDefaultTestEndpoint);
 #endif
-  if (!base.empty() && base.back() != '/') base += '/';
+  if (base.empty()) {
+    log::Warn("feedback: no feedback service address is set; nothing is sent");
+    return "";
+  }
+  if (base.back() != '/') base += '/';
   std::string url = base + kPath;
   if (!SafeEndpoint(url)) {
     log::Error("feedback: the endpoint setting is not an https address; nothing is sent");
@@ -79,6 +83,29 @@ FeedbackResult FeedbackUpload::ParseAnswer(const std::string& body) {
   r.error_msg = Field(j, "error_msg", body);
   if (r.error_code.empty()) ThrowDataError("feedback answer", body, "/error_code", "missing");
   return r;
+}
+
+void FeedbackUpload::KeepForLater(const Kept& k) {
+  nlohmann::json j{{"email", k.email}, {"suggestion", k.suggestion}, {"score", k.score}, {"productID", k.productID}};
+  Prefs::SetString(kKeptSetting, j.dump());
+}
+
+std::optional<FeedbackUpload::Kept> FeedbackUpload::TakeKept() {
+  if (!Prefs::HasKey(kKeptSetting)) return std::nullopt;
+  std::string text = Prefs::GetString(kKeptSetting);
+  Prefs::DeleteKey(kKeptSetting);
+  try {
+    nlohmann::json j = ParseJson(text, kKeptSetting);
+    Kept k;
+    k.email = j.at("email").get<std::string>();
+    k.suggestion = j.at("suggestion").get<std::string>();
+    k.score = j.at("score").get<int>();
+    k.productID = j.at("productID").get<int>();
+    return k;
+  } catch (const std::exception& e) {
+    log::Warn("feedback: the kept feedback cannot be read ({}); dropped", e.what());
+    return std::nullopt;
+  }
 }
 
 void FeedbackUpload::Send(const std::string& email, const std::string& suggestion, int score, int productID,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tr {
@@ -30,8 +31,10 @@ class FeedbackUpload {
   static constexpr const char* kTestEndpointSetting = "feedback_test_endpoint";
   // The service's agreed key, kept as the setting's default so a store can replace it.
   static constexpr const char* kDefaultKey = "m%t!e*q~";
-  static constexpr const char* kDefaultEndpoint = "https://feedback.tumblerally.invalid/";
-  static constexpr const char* kDefaultTestEndpoint = "https://feedback-test.tumblerally.invalid/";
+  // No service address is built in: a store sets it, and without one nothing is sent (the player
+  // is told, and the feedback kept for a later try).
+  static constexpr const char* kDefaultEndpoint = "";
+  static constexpr const char* kDefaultTestEndpoint = "";
   static constexpr const char* kPath = "help_upload/v1";
 
   // The suggestion, then "\n用户评价星级:" and the star score.
@@ -48,6 +51,16 @@ class FeedbackUpload {
   static std::string DesKey();
   // Reads the service's answer; throws DataError naming the field that is wrong.
   static FeedbackResult ParseAnswer(const std::string& body);
+
+  // Feedback that could not be sent, kept in the settings store for one later try.
+  struct Kept {
+    std::string email, suggestion;
+    int score = 0, productID = 0;
+  };
+  static constexpr const char* kKeptSetting = "feedback_kept";
+  static void KeepForLater(const Kept& kept);
+  // The kept feedback, forgotten as it is taken; none when there is none (or it was damaged).
+  static std::optional<Kept> TakeKept();
 
   // Starts the POST. `done` runs on the main thread from Poll, once, with the outcome.
   void Send(const std::string& email, const std::string& suggestion, int score, int productID,

@@ -78,7 +78,8 @@ void RatePanelController::Reflect(Fields<RatePanelController>& f) {
       "Suggestion", &RatePanelController::Suggestion)("SuggestionText", &RatePanelController::SuggestionText)(
       "EmailText", &RatePanelController::EmailText)("CloseButton", &RatePanelController::CloseButton)(
       "LikeButton", &RatePanelController::LikeButton)("DisLikeButton", &RatePanelController::DisLikeButton)(
-      "SendButton", &RatePanelController::SendButton)("BackgroundPanel", &RatePanelController::BackgroundPanel);
+      "SendButton", &RatePanelController::SendButton)("BackgroundPanel", &RatePanelController::BackgroundPanel)(
+      "Notice", &RatePanelController::Notice);
 }
 
 bool RatePanelController::ShowPanel(Callback onLike, Callback onDislike, SendCallback onSend, CloseCallback onClose) {
@@ -135,6 +136,7 @@ void RatePanelController::Start() {
   if (EmailText) EmailText->onEndEdit.AddListener([this] { EndEdit(); });
   if (RatePanel) RatePanel->SetActive(true);
   if (Suggestion) Suggestion->SetActive(false);
+  if (Notice) Notice->gameObject()->SetActive(false);
   SlideIn();
 }
 
@@ -176,6 +178,10 @@ void RatePanelController::FixedUpdate() {
 
 void RatePanelController::Update() {
   upload_.Poll();
+  if (noticeLeft_ >= 0 && !closing_) {
+    noticeLeft_ -= Time::unscaledDeltaTime();
+    if (noticeLeft_ < 0) Close();
+  }
   // Lift the form above the on-screen keyboard while a field is edited.
   bool sugg = SuggestionText && SuggestionText->isFocused() && TextField::keyboardVisible();
   bool mail = EmailText && EmailText->isFocused() && TextField::keyboardVisible();
@@ -224,12 +230,26 @@ void RatePanelController::OnSend() {
   std::string suggestion = SuggestionText ? SuggestionText->text() : "";
   int score = StarsController::Instance ? StarsController::Instance->Score() : 0;
   if (SendButton) SendButton->interactable = false;
-  upload_.Send(email, suggestion, score, productID, [this](const FeedbackOutcome& o) {
-    // A failed upload is only logged: the panel closes either way.
+  FeedbackUpload::Kept kept{email, suggestion, score, productID};
+  upload_.Send(email, suggestion, score, productID, [this, kept](const FeedbackOutcome& o) {
+    if (o.delivered && o.result.accepted()) {
+      log::Info("feedback: accepted, log id {}", o.result.log_id);
+      Close();
+      return;
+    }
+    // Not lost in silence: the player reads that it did not go, and it is kept for one more try.
     if (!o.delivered) log::Warn("feedback: not delivered ({})", o.error);
-    else if (!o.result.accepted()) log::Warn("feedback: refused ({} {})", o.result.error_code, o.result.error_msg);
-    else log::Info("feedback: accepted, log id {}", o.result.log_id);
-    Close();
+    else log::Warn("feedback: refused ({} {})", o.result.error_code, o.result.error_msg);
+    FeedbackUpload::KeepForLater(kept);
+    if (closing_) return;
+    if (!Notice) {
+      Close();
+      return;
+    }
+    if (SendButton) SendButton->gameObject()->SetActive(false);
+    Notice->SetText(kNotSentText);
+    Notice->gameObject()->SetActive(true);
+    noticeLeft_ = kNoticeSeconds;
   });
   if (onSend_) onSend_(FeedbackUpload::Content(suggestion, score));
 }
@@ -249,6 +269,18 @@ void RatePanelController::Close() {
   };
   if (failed_) finish();
   else SlideOut(finish);
+}
+
+// --- A later try ---
+
+void FeedbackRetry::Start() {
+  std::optional<FeedbackUpload::Kept> kept = FeedbackUpload::TakeKept();
+  if (!kept) return;
+  log::Info("feedback: sending the feedback kept from an earlier try");
+  upload_.Send(kept->email, kept->suggestion, kept->score, kept->productID, [](const FeedbackOutcome& o) {
+    if (o.delivered && o.result.accepted()) log::Info("feedback: the kept feedback was accepted");
+    else log::Warn("feedback: the kept feedback could not be sent either; dropped");
+  });
 }
 
 // --- When it is offered ---

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/rating/feedback_upload.h"
 #include "game/rating/star_score.h"
 #include "game/rating/text_field.h"
@@ -73,6 +74,12 @@ class RatePanelController : public Component {
   TextField* EmailText = nullptr;
   ui::Button *CloseButton = nullptr, *LikeButton = nullptr, *DisLikeButton = nullptr, *SendButton = nullptr;
   ui::RectTransform* BackgroundPanel = nullptr;
+  // Tells the player the feedback could not be sent (hidden until then).
+  ui::Text* Notice = nullptr;
+  // How long that note stays before the panel closes by itself.
+  static constexpr float kNoticeSeconds = 3.0f;
+  static constexpr const char* kNotSentText =
+      "Your feedback could not be sent right now. We will try again the next time you play.";
 
   void Awake() override;
   void Start() override;
@@ -87,6 +94,7 @@ class RatePanelController : public Component {
   RatePanelType type() const { return type_; }
   bool sliding() const { return slide_ != Slide::None; }
   bool failed() const { return failed_; }
+  bool noticeShown() const { return noticeLeft_ >= 0; }
   FeedbackUpload& upload() { return upload_; }
 
   static void Reflect(Fields<RatePanelController>& f);
@@ -111,6 +119,19 @@ class RatePanelController : public Component {
   bool failed_ = false, closing_ = false;
   bool raisedForSuggestion_ = false, raisedForEmail_ = false;
   float raiseWait_ = -1, raiseTarget_ = 0;
+  float noticeLeft_ = -1;
+  FeedbackUpload upload_;
+};
+
+// Sends feedback kept from an earlier failed send once, when the game scene starts; whatever
+// the outcome, it is not kept again.
+class FeedbackRetry : public Component {
+ public:
+  void Start() override;
+  void Update() override { upload_.Poll(); }
+  bool busy() const { return upload_.busy(); }
+
+ private:
   FeedbackUpload upload_;
 };
 

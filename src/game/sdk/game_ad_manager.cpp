@@ -1,11 +1,22 @@
 #include "game/sdk/game_ad_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/storage/prefs.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_ad_manager.h"
 
 namespace tr {
+
+// One ShowRewardAdWithListener request: the caller's callbacks, how long it has waited for a
+// first word from the video, and whether it was given up (then anything late is dropped, so the
+// caller never hears of it twice).
+struct GameADManager::PendingShow {
+  Action closed;
+  float waited = 0;
+  bool heard = false;
+  bool givenUp = false;
+};
 
 void GameADManager::Log(const std::string& what) {
   if (isShowLog) log::Info("---------ADManger:{}", what);
@@ -13,6 +24,7 @@ void GameADManager::Log(const std::string& what) {
 
 void GameADManager::ResetStatics() {
   once = false;
+  pending_.reset();
   isShowLog = false;
 }
 
@@ -66,12 +78,40 @@ bool GameADManager::ShowRewardAdWithListener(const std::string& trigger, Action 
   if (!KestroveAdManager::IsRewardAdReady()) return false;
   if (once) return false;  // the video asked for earlier has not appeared yet
   once = true;
-  Action shown = [onAdShowed = std::move(onAdShowed)] {
-    once = false;
-    if (onAdShowed) onAdShowed();
+  auto show = std::make_shared<PendingShow>();
+  show->closed = onAdClosed;
+  pending_ = show;
+  // Any word from the video means it is on screen: an impression lost by the library must not
+  // keep the guard up once the video has paid or closed.
+  auto heard = [show] {
+    if (show->givenUp) return false;
+    show->heard = true;
+    if (pending_ == show) {
+      once = false;
+      pending_.reset();
+    }
+    return true;
   };
-  SetShowRewardAdListener(std::move(shown), std::move(onAdClicked), std::move(onAdClosed), std::move(onAdReward));
+  auto wrap = [heard](Action a) -> Action {
+    return [heard, a = std::move(a)] {
+      if (heard() && a) a();
+    };
+  };
+  SetShowRewardAdListener(wrap(std::move(onAdShowed)), wrap(std::move(onAdClicked)), wrap(std::move(onAdClosed)),
+                          wrap(std::move(onAdReward)));
   return ShowRewardAd(trigger);
+}
+
+void GameADManager::LateUpdate() {
+  // Late in the frame, so that whatever the dispatcher ran this frame has been heard first.
+  if (!pending_ || pending_->heard) return;
+  pending_->waited += Time::unscaledDeltaTime();
+  if (pending_->waited < kShowTimeoutSeconds) return;
+  std::shared_ptr<PendingShow> show = std::move(pending_);
+  show->givenUp = true;
+  once = false;
+  log::Warn("ad: a rewarded video reported nothing in {} s; given up as closed unwatched", kShowTimeoutSeconds);
+  if (show->closed) show->closed();
 }
 
 void GameADManager::CleanLoadRewardAdListener() { SetLoadRewardAdListener(nullptr, nullptr); }
@@ -120,7 +160,10 @@ bool GameADManager::IsShowInterstitialADAfterSettlement() {
 void GameADManager::ShowInterstitialADAfterSettlement() {
   Log("ShowInterstitialADAfterSettlement");
   if (!IsShowInterstitialADAfterSettlement()) return;
-  if (ShowInterstitialAd(kInterstitialTrigger)) GameLogManager::LogWithXAL(kInterstitialTrigger);
+  // With a listener of its own, so that its impression and close reach the ad analytics with
+  // the trigger, as every rewarded video's do.
+  if (ShowInterstitialAdWithListener(kInterstitialTrigger, nullptr, nullptr, nullptr))
+    GameLogManager::LogWithXAL(kInterstitialTrigger);
 }
 
 void GameADManager::LoadBannerAd() {

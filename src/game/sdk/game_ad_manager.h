@@ -6,6 +6,7 @@
 #include "engine/scene/singleton.h"
 #include "game/sdk/ibridge.h"
 
+#include <memory>
 #include <string>
 
 namespace tr {
@@ -14,6 +15,10 @@ class GameADManager : public Component, public Singleton<GameADManager> {
  public:
   // Set while a video requested through ShowRewardAdWithListener has not reported its impression.
   static inline bool once = false;
+  // Seconds of running game frames after which a requested video that has reported nothing is
+  // given up: its callbacks run as a video closed unwatched, and the next request may show.
+  // Frames stand still while an ad covers the game, so a video on screen never reaches it.
+  static constexpr float kShowTimeoutSeconds = 5.0f;
   // Diagnostic lines "---------ADManger:..." for every operation.
   static inline bool isShowLog = false;
   static constexpr const char* kInterstitialTrigger = " IAD_play";
@@ -59,8 +64,13 @@ class GameADManager : public Component, public Singleton<GameADManager> {
   // Back to the start of a run (tests).
   static void ResetStatics();
 
+  // Gives up a requested video that stays silent too long.
+  void LateUpdate() override;
+
  private:
+  struct PendingShow;
   static void Log(const std::string& what);
+  static inline std::shared_ptr<PendingShow> pending_;
 };
 
 }  // namespace tr

@@ -4,6 +4,7 @@
 #include "engine/storage/prefs.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "platform/android/activity.h"
+#include "platform/host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -172,17 +173,21 @@ bool GameLogManager::OnSetPersonalizedAdAgree(bool value) {
 
 bool GameLogManager::IsPersonalizedAdAgree() { return KestroveSDK::IsPersonalizedAdAgree(); }
 
-void GameLogManager::OpenLink(const std::string& link, const char* what) {
+bool GameLogManager::OpenLink(const std::string& link, const char* what) {
   auto* activity = android::app::Activity::Current();
-  if (link.empty() || !activity) {
-    log::Warn("analytics: no {} to open", what);
-    return;
-  }
   // The host opens only web addresses, and never through a shell.
-  activity->startActivity(android::content::Intent(android::content::Intent::ACTION_VIEW, link));
+  if (link.empty() || !platform::IsOpenableLink(link) || !activity) {
+    if (!link.empty()) log::Warn("analytics: the {} address '{}' is not a web address", what, link);
+    return false;
+  }
+  return activity->startActivity(android::content::Intent(android::content::Intent::ACTION_VIEW, link));
 }
 
-void GameLogManager::OpenUserAgreementLink() { OpenLink(userAgreementLink, "user agreement"); }
-void GameLogManager::OpenPrivacyPolicyLink() { OpenLink(privacyPolicyLink, "privacy policy"); }
+bool GameLogManager::OpenUserAgreementLink() {
+  return OpenLink(Prefs::GetString(kUserAgreementLinkSetting, userAgreementLink), "user agreement");
+}
+bool GameLogManager::OpenPrivacyPolicyLink() {
+  return OpenLink(Prefs::GetString(kPrivacyPolicyLinkSetting, privacyPolicyLink), "privacy policy");
+}
 
 }  // namespace tr

@@ -19,9 +19,12 @@ class GameLogManager : public Component, public Singleton<GameLogManager> {
   // Gates every channel but the main one.
   static inline bool isAcitve = true;
 
-  // Set in the scene.
+  // Set in the scene; a settings key of the same meaning wins over each. Empty: no page on the
+  // web, the game shows the text it ships with.
   std::string userAgreementLink;
   std::string privacyPolicyLink;
+  static constexpr const char* kUserAgreementLinkSetting = "user_agreement_link";
+  static constexpr const char* kPrivacyPolicyLinkSetting = "privacy_policy_link";
   static void Reflect(Fields<GameLogManager>& f) {
     f("userAgreementLink", &GameLogManager::userAgreementLink)("privacyPolicyLink", &GameLogManager::privacyPolicyLink);
   }
@@ -77,15 +80,17 @@ class GameLogManager : public Component, public Singleton<GameLogManager> {
   static void OnExitGDPR();
   static bool OnSetPersonalizedAdAgree(bool value);
   static bool IsPersonalizedAdAgree();
-  void OpenUserAgreementLink();
-  void OpenPrivacyPolicyLink();
+  // True when a web address was handed to the browser; false when none is set (or the one set
+  // is not a web address), so the caller shows the shipped text instead.
+  bool OpenUserAgreementLink();
+  bool OpenPrivacyPolicyLink();
 
   // A float as the text channels write it: general format, up to 7 significant digits.
   static std::string FloatText(float v);
   static void ResetStatics() { isAcitve = true; }
 
  private:
-  static void OpenLink(const std::string& link, const char* what);
+  static bool OpenLink(const std::string& link, const char* what);
 };
 
 }  // namespace tr

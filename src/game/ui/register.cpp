@@ -34,6 +34,7 @@ void RegisterUiPanelComponents() {
   ComponentRegistry::Register<CleanDataPanel>("CleanDataPanel");
   ComponentRegistry::Register<GDPRPanel>("GDPRPanel");
   ComponentRegistry::Register<ExitPanel>("ExitPanel");
+  ComponentRegistry::Register<LegalPanel>("LegalPanel");
   ComponentRegistry::Register<TestUIPanel>("TestUIPanel");
   ComponentRegistry::Register<MainPanel>("MainPanel");
   ComponentRegistry::Register<GamingPanel>("GamingPanel");

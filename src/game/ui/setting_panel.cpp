@@ -3,6 +3,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/core/log.h"
+#include "game/flow/android_file_helper.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/setting_manager.h"
 #include "game/media/audio_manager.h"
@@ -79,11 +81,11 @@ void SettingPanel::Awake() {
   });
   Wire(VUABtn, [] {
     Click();
-    if (auto* log = GameLogManager::Instance) log->OpenUserAgreementLink();
+    LegalPanel::OpenLegal(LegalText::UserAgreement);
   });
   Wire(PCPBtn, [] {
     Click();
-    if (auto* log = GameLogManager::Instance) log->OpenPrivacyPolicyLink();
+    LegalPanel::OpenLegal(LegalText::PrivacyPolicy);
   });
   Wire(emptyDataBtn, [] {
     UIManager::OpenPanel("CleanDataPanel");
@@ -158,12 +160,8 @@ void GDPRPanel::Reflect(Fields<GDPRPanel>& f) {
 void GDPRPanel::Awake() {
   UIPanelBase::Awake();
   Wire(agree, [this] { OnAgree(); });
-  Wire(UaBtn, [] {
-    if (auto* log = GameLogManager::Instance) log->OpenUserAgreementLink();
-  });
-  Wire(PpBtn, [] {
-    if (auto* log = GameLogManager::Instance) log->OpenPrivacyPolicyLink();
-  });
+  Wire(UaBtn, [] { LegalPanel::OpenLegal(LegalText::UserAgreement); });
+  Wire(PpBtn, [] { LegalPanel::OpenLegal(LegalText::PrivacyPolicy); });
 }
 
 void GDPRPanel::OpenPanel() {
@@ -207,6 +205,46 @@ void ExitPanel::Awake() {
     UIManager::OpenPanel("MainPanel");
     AndroidUtil::Quit();
   });
+}
+
+// --- legal pages -------------------------------------------------------------------------------
+
+void LegalPanel::Reflect(Fields<LegalPanel>& f) {
+  f.Base<UIPanelBase>()("title", &LegalPanel::title)("body", &LegalPanel::body)("closeBtn", &LegalPanel::closeBtn)(
+      "okBtn", &LegalPanel::okBtn);
+}
+
+void LegalPanel::OpenLegal(LegalText which) {
+  GameLogManager* log = GameLogManager::Instance;
+  const bool opened = log && (which == LegalText::UserAgreement ? log->OpenUserAgreementLink()
+                                                                : log->OpenPrivacyPolicyLink());
+  if (opened) return;
+  // No address set: the page the game ships with, so the button is never a dead end.
+  if (auto* panel = dynamic_cast<LegalPanel*>(UIManager::GetPanel("LegalPanel"))) panel->Show(which);
+}
+
+void LegalPanel::Awake() {
+  UIPanelBase::Awake();
+  auto back = [this] {
+    UIManager::ClosePanel(gameObject()->name);
+    Click();
+  };
+  Wire(closeBtn, back);
+  Wire(okBtn, back);
+}
+
+bool LegalPanel::Show(LegalText which) {
+  const bool agreement = which == LegalText::UserAgreement;
+  std::string text, error;
+  if (!AndroidFileHelper::LoadStreamingAsset(agreement ? kUserAgreementFile : kPrivacyPolicyFile, text, error)) {
+    log::Error("legal page: {}", error);
+    return false;
+  }
+  shown_ = which;
+  if (title) title->SetText(agreement ? "USER AGREEMENT" : "PRIVACY POLICY");
+  if (body) body->SetText(text);
+  UIManager::OpenPanel(gameObject()->name);
+  return true;
 }
 
 // --- debug -------------------------------------------------------------------------------------

@@ -89,6 +89,33 @@ class ExitPanel : public UIPanelBase {
   static void Reflect(Fields<ExitPanel>& f);
 };
 
+// The user agreement or the privacy policy as shipped with the game, for when no web address
+// of them is set.
+enum class LegalText { UserAgreement, PrivacyPolicy };
+
+class LegalPanel : public UIPanelBase {
+ public:
+  // Packaged text files and the panel titles.
+  static constexpr const char* kUserAgreementFile = "UserAgreement.txt";
+  static constexpr const char* kPrivacyPolicyFile = "PrivacyPolicy.txt";
+
+  ui::Text* title = nullptr;
+  ui::Text* body = nullptr;
+  ui::Button* closeBtn = nullptr;
+  ui::Button* okBtn = nullptr;
+
+  // Opens the address of the page when one is set, or this panel with the shipped text.
+  static void OpenLegal(LegalText which);
+  void Awake() override;
+  // Puts the text in and opens; false (nothing opened) when the packaged text cannot be read.
+  bool Show(LegalText which);
+  LegalText shown() const { return shown_; }
+  static void Reflect(Fields<LegalPanel>& f);
+
+ private:
+  LegalText shown_ = LegalText::UserAgreement;
+};
+
 // A leftover debug screen that nothing opens: start and reset a race by hand.
 class TestUIPanel : public UIPanelBase {
  public:

@@ -132,6 +132,10 @@ void AdLibrary::Show(AdKind kind, char position) {
     return;
   }
   const AdTiming t = SimulatedAds::timing();
+  if (t.swallowShows) {
+    log::Warn("ad library: showAd for {} swallowed (simulated fault)", KindName(kind));
+    return;
+  }
   if (IsFullScreen(kind)) {
     if (full_) {
       log::Warn("ad library: showAd for {} while an ad is up; nothing shown", KindName(kind));

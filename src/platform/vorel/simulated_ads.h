@@ -21,6 +21,7 @@ struct AdTiming {
   int rewardSeconds = 5;           // countdown of a rewarded video before it pays and can be closed
   int interstitialSeconds = 3;     // how long an interstitial runs before it closes by itself
   double autoCloseSeconds = 0.5;   // headless: from the end of the countdown to the close
+  bool swallowShows = false;       // showAd shows nothing and reports nothing (a faulty library)
 };
 
 // The full-screen ad over the game.

@@ -33,17 +33,67 @@ TEST(Mixer, VoicesAddUpWithTheirVolumesAndKeepStereoApart) {
   m.Play(c, Constant(0.1f, 1000, 2, 44100, -0.2f));
   auto out = Render(m, 100);
   for (int i = 0; i < 100; ++i) {
-    EXPECT_NEAR(out[size_t(2 * i)], 0.25f + 0.25f + 0.1f, 1e-5) << i;
-    EXPECT_NEAR(out[size_t(2 * i + 1)], 0.25f + 0.25f - 0.2f, 1e-5) << i;
+    EXPECT_NEAR(out[size_t(2 * i)], (0.25f + 0.25f + 0.1f) * Mixer::kHeadroom, 1e-5) << i;
+    EXPECT_NEAR(out[size_t(2 * i + 1)], (0.25f + 0.25f - 0.2f) * Mixer::kHeadroom, 1e-5) << i;
   }
   EXPECT_EQ(m.playingCount(), 3);
 }
 
-TEST(Mixer, LoudMixesAreClampedToFullScale) {
+// A sine that fades in over 10 ms, as the game's own sounds start, so that its start bends no
+// more than its waves do.
+AudioClipRef Sine(float amplitude, float hz, int frames) {
+  std::vector<float> s(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    float fade = std::sin(1.5707963f * std::min(1.0f, float(i) / 441.0f));
+    s[size_t(i)] = amplitude * fade * fade * std::sin(2.0f * 3.14159265f * hz * float(i) / 44100.0f);
+  }
+  return AudioClip::FromFloat("sine", std::move(s), 1, 44100);
+}
+
+// Largest second difference of the left channel: a sound squared off against a limit turns a
+// corner there, which is the click; a smooth wave bends only a little from sample to sample.
+float MaxBend(const std::vector<float>& out, size_t stride = 2) {
+  float m = 0;
+  for (size_t i = 2 * stride; i < out.size(); i += stride)
+    m = std::max(m, std::abs(out[i] - 2 * out[i - stride] + out[i - 2 * stride]));
+  return m;
+}
+
+// Loud sounds piling up, one after another: the mix bends towards the ceiling instead of
+// squaring off at full scale, and it bends no harder than the waves themselves do.
+TEST(Mixer, OverlappingLoudClipsNeverReachFullScaleNorClick) {
+  struct Case {
+    int voices;
+    float amplitude;
+  };
+  for (Case c : {Case{2, 0.9f}, Case{4, 1.0f}, Case{8, 1.0f}, Case{16, 1.0f}}) {
+    Mixer m;
+    std::vector<float> out;
+    float inputBend = 0;
+    for (int k = 0; k < c.voices; ++k) {
+      auto clip = Sine(c.amplitude, 220.0f + 37.0f * float(k), 44100);
+      inputBend = std::max(inputBend, MaxBend(clip->data(), 1));
+      m.Play(m.CreateVoice(), clip);
+      auto part = Render(m, 2205);  // the next starts 50 ms later
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    auto rest = Render(m, 22050);
+    out.insert(out.end(), rest.begin(), rest.end());
+    float peak = 0;
+    for (float x : out) peak = std::max(peak, std::abs(x));
+    EXPECT_LE(peak, Mixer::kCeiling) << c.voices;
+    EXPECT_GT(peak, Mixer::kKnee) << c.voices;  // still loud
+    EXPECT_LT(MaxBend(out), 2.0f * c.voices * inputBend) << c.voices;
+  }
+}
+
+// Below the knee the mix is only scaled: a quiet mix keeps its shape.
+TEST(Mixer, QuietMixesAreOnlyScaledByTheHeadroom) {
   Mixer m;
-  for (int i = 0; i < 4; ++i) m.Play(m.CreateVoice(), Constant(0.6f, 100));
-  auto out = Render(m, 10);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  auto clip = Sine(0.4f, 440.0f, 4410);
+  m.Play(m.CreateVoice(), clip);
+  auto out = Render(m, 4000);
+  for (int i = 0; i < 4000; i += 7) EXPECT_NEAR(out[size_t(2 * i)], clip->data()[size_t(i)] * Mixer::kHeadroom, 1e-5) << i;
 }
 
 struct EndCase {
@@ -114,24 +164,24 @@ TEST(Mixer, StopAndRestartFadeOutInsteadOfClicking) {
   m.Stop(v);
   EXPECT_FALSE(m.IsPlaying(v));  // stopped at once for the game
   auto out = Render(m, 400);
-  EXPECT_LT(MaxStep(out, 0.8f), 0.01f);
+  EXPECT_LT(MaxStep(out, 0.8f * Mixer::kHeadroom), 0.01f);
   EXPECT_EQ(out[2 * 399], 0.0f);  // gone within a few ms
   // Restarting a playing voice: the old sound fades while the new one starts.
   m.Play(v, Constant(0.8f, 44100));
   Render(m, 100);
   m.Play(v, Constant(-0.8f, 44100));
   out = Render(m, 400);
-  EXPECT_NEAR(out[2 * 399], -0.8f, 1e-4);
+  EXPECT_NEAR(out[2 * 399], -0.8f * Mixer::kHeadroom, 1e-4);
 }
 
 TEST(Mixer, VolumeChangesAreSmoothed) {
   Mixer m;
   auto v = m.CreateVoice();
-  m.Play(v, Constant(1.0f, 44100));
+  m.Play(v, Constant(0.8f, 44100));
   Render(m, 10);
   m.SetVolume(v, 0.0f);
   auto out = Render(m, 2000);
-  EXPECT_LT(MaxStep(out, 1.0f), 0.01f);
+  EXPECT_LT(MaxStep(out, 0.8f * Mixer::kHeadroom), 0.01f);
   EXPECT_LT(out[2 * 1999], 1e-3f);
 }
 

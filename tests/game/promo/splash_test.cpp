@@ -94,6 +94,35 @@ TEST_F(Splash, DefaultsNeedTheIntervalAndStopAtTwoADay) {
   EXPECT_EQ(Prefs::GetInt("splash_show_times"), 0);
 }
 
+// The daily count belongs to one calendar date: the same day of the month in another month or
+// year starts it over, as the next day does.
+TEST_F(Splash, DailyLimitHoldsForTheWholeDateOnly) {
+  StartHost(hours(24 * 800));
+  PictureOnDisk();
+  auto at = [](int y, int mo, int d, int h) {
+    std::tm lt{};
+    lt.tm_year = y - 1900;
+    lt.tm_mon = mo - 1;
+    lt.tm_mday = d;
+    lt.tm_hour = h;
+    lt.tm_isdst = -1;
+    return Clock::from_time_t(std::mktime(&lt));
+  };
+  struct Case {
+    Clock::time_point last, now;
+    bool shows;
+  };
+  for (const Case& c : std::vector<Case>{{at(2026, 12, 1, 10), at(2027, 1, 1, 18), true},
+                                        {at(2026, 1, 1, 10), at(2027, 1, 1, 18), true},
+                                        {at(2026, 12, 31, 10), at(2027, 1, 1, 18), true},
+                                        {at(2027, 1, 1, 10), at(2027, 1, 1, 18), false}}) {
+    Prefs::SetString("splash_last_show_time", SplashLogic::FormatTime(c.last));
+    Prefs::SetInt("splash_show_times", 2);
+    EXPECT_EQ(Decide(c.now).stay, c.shows) << SplashLogic::FormatTime(c.last);
+    EXPECT_EQ(Prefs::GetInt("splash_show_times"), c.shows ? 0 : 2);
+  }
+}
+
 TEST_F(Splash, LastShowTimeRoundTripsAndDamagedTextCountsAsNever) {
   auto now = Clock::from_time_t(Clock::to_time_t(Clock::now()));
   EXPECT_EQ(SplashLogic::ParseTime(SplashLogic::FormatTime(now)), now);

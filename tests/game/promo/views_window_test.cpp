@@ -162,6 +162,23 @@ TEST_F(ViewsInWindow, RatingPanelBothPages) {
   tr::Image second = Draw("rate_suggestion");
   auto star = At(second, StarsController::Instance->stars[2]->rectTransform());
   EXPECT_GT(star[0], 150);  // a lit star
+
+  // No service address is set here: sending puts the note where the button was.
+  panel->SendButton->Click();
+  for (int i = 0; i < 200 && !panel->noticeShown(); ++i) Frames(1);
+  ASSERT_TRUE(panel->noticeShown());
+  Frames(1);
+  tr::Image third = Draw("rate_not_sent");
+  ui::Rect r = panel->Notice->rectTransform()->ScreenBounds();
+  int yellow = 0, blue = 0;
+  for (int y = int(r.y); y < int(r.y + r.height); ++y)
+    for (int x = int(r.x); x < int(r.x + r.width); ++x) {
+      const uint8_t* p = &third.pixels[(size_t(y) * third.width + x) * 4];
+      yellow += p[0] > 200 && p[1] > 170 && p[2] < 170;
+      blue += p[2] > 180 && p[0] < 120;
+    }
+  EXPECT_GT(yellow, 150) << "the note's letters";
+  EXPECT_LT(blue, 50) << "the send button is gone";
 }
 
 }  // namespace

@@ -146,10 +146,32 @@ TEST_F(Feedback, SettingsChooseTheKeyAndTheEndpoint) {
            {"https://fb.example.com/", "https://fb.example.com/help_upload/v1"},
            {"http://fb.example.com/", ""},  // would send the form in the clear
            {"ftp://fb.example.com/", ""},
-           {"file:///tmp/", ""}}) {
+           {"file:///tmp/", ""},
+           {"", ""}}) {
     Prefs::SetString(FeedbackUpload::kEndpointSetting, setting);
     Prefs::SetString(FeedbackUpload::kTestEndpointSetting, setting);
     EXPECT_EQ(FeedbackUpload::Endpoint(), expected) << setting;
+  }
+  // Nothing set: no made-up address, nothing sent.
+  Prefs::DeleteKey(FeedbackUpload::kEndpointSetting);
+  Prefs::DeleteKey(FeedbackUpload::kTestEndpointSetting);
+  EXPECT_EQ(FeedbackUpload::Endpoint(), "");
+}
+
+TEST_F(Feedback, KeptFeedbackIsTakenOnceAndDamagedTextIsDropped) {
+  EXPECT_EQ(FeedbackUpload::TakeKept(), std::nullopt);
+  FeedbackUpload::KeepForLater({"me@example.com", "More \"tracks\"\nplease", 4, 9});
+  auto kept = FeedbackUpload::TakeKept();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->email, "me@example.com");
+  EXPECT_EQ(kept->suggestion, "More \"tracks\"\nplease");
+  EXPECT_EQ(kept->score, 4);
+  EXPECT_EQ(kept->productID, 9);
+  EXPECT_EQ(FeedbackUpload::TakeKept(), std::nullopt);
+  for (const char* bad : {"", "{", "[]", R"({"email": 3})"}) {
+    Prefs::SetString(FeedbackUpload::kKeptSetting, bad);
+    EXPECT_EQ(FeedbackUpload::TakeKept(), std::nullopt) << bad;
+    EXPECT_FALSE(Prefs::HasKey(FeedbackUpload::kKeptSetting)) << bad;
   }
 }
 

@@ -119,8 +119,49 @@ TEST_F(RatePanelView, DislikeTurnsIntoTheFormThatPostsStarsAndLeavesOutAnEmptyEm
   EXPECT_FALSE(RatePanelController::isShowing());
 }
 
-TEST_F(RatePanelView, AFailedPostStillCloses) {
-  server.Serve("/help_upload/v1", HttpServer::Response::Answer(500, "down"));
+// A post that fails, or no service address at all: the player reads that the feedback did not
+// go, it is kept for one later try, and the panel closes after the note.
+TEST_F(RatePanelView, FeedbackThatCannotBeSentIsToldAndKept) {
+  for (bool addressSet : {true, false}) {
+    SCOPED_TRACE(addressSet ? "the service fails" : "no address set");
+    server.Serve("/help_upload/v1", HttpServer::Response::Answer(500, "down"));
+    if (!addressSet) {
+      Prefs::DeleteKey(FeedbackUpload::kEndpointSetting);
+      Prefs::DeleteKey(FeedbackUpload::kTestEndpointSetting);
+    }
+    const int hitsBefore = server.Hits("/help_upload/v1");
+    closed.reset();
+    Show();
+    Frames(0.5f);
+    panel->DisLikeButton->Click();
+    Frames(1.0f);
+    ASSERT_TRUE(panel->SuggestionText->gameObject()->GetComponent<ui::Button>()->Click());
+    TextField::ForwardTextInput("Night tracks");
+    panel->SendButton->Click();
+    for (int i = 0; i < 500 && !panel->noticeShown(); ++i) {
+      SceneManager::RunFrame(0.02f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(server.Hits("/help_upload/v1") - hitsBefore, addressSet ? 1 : 0);
+    ASSERT_TRUE(panel->noticeShown());
+    EXPECT_TRUE(RatePanelController::isShowing());
+    EXPECT_TRUE(panel->Notice->gameObject()->activeInHierarchy());
+    EXPECT_EQ(panel->Notice->text, RatePanelController::kNotSentText);
+    EXPECT_FALSE(panel->SendButton->gameObject()->activeInHierarchy());
+    auto kept = FeedbackUpload::TakeKept();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->suggestion, "Night tracks");
+    FeedbackUpload::KeepForLater(*kept);
+    Frames(RatePanelController::kNoticeSeconds - 0.5f);
+    EXPECT_TRUE(RatePanelController::isShowing());
+    UntilClosed();
+    EXPECT_EQ(closed, RatePanelType::Suggestion);
+    EXPECT_EQ(SceneManager::current()->FindObjectOfType<RatePanelController>(), nullptr);
+    EXPECT_TRUE(Prefs::HasKey(FeedbackUpload::kKeptSetting));
+  }
+}
+
+TEST_F(RatePanelView, DeliveredFeedbackKeepsNothing) {
   Show();
   Frames(0.5f);
   panel->DisLikeButton->Click();
@@ -128,8 +169,7 @@ TEST_F(RatePanelView, AFailedPostStillCloses) {
   panel->SendButton->Click();
   UntilClosed();
   EXPECT_EQ(server.Hits("/help_upload/v1"), 1);
-  EXPECT_EQ(closed, RatePanelType::Suggestion);
-  EXPECT_EQ(SceneManager::current()->FindObjectOfType<RatePanelController>(), nullptr);
+  EXPECT_FALSE(Prefs::HasKey(FeedbackUpload::kKeptSetting));
 }
 
 TEST_F(RatePanelView, WithoutAProductIdThePanelNeverOpens) {

@@ -69,17 +69,59 @@ TEST_F(GameADManagerTest, SecondRequestBeforeTheImpressionIsRefusedAndStartsNoth
   EXPECT_EQ(shown[0]["trigger"], "Revive_Reborn_open");
 }
 
-TEST_F(GameADManagerTest, VideoThatNeverReportsItsImpressionBlocksLaterRequests) {
+// A library that loses the impression still pays and closes: that is word enough, and the next
+// request shows.
+TEST_F(GameADManagerTest, VideoThatLosesItsImpressionStillFreesTheNextRequest) {
   auto t = SimulatedAds::timing();
   t.impressionSeconds = -1;
   SimulatedAds::SetTiming(t);
   LoadedRewardedVideo();
   ASSERT_TRUE(ShowFor("Revive_Reborn_open"));
   Seconds(RewardedVideoSeconds());
-  EXPECT_TRUE(GameADManager::once);
+  EXPECT_EQ(calls, (Calls{"reward", "closed"}));
+  EXPECT_FALSE(GameADManager::once);
   LoadedRewardedVideo();
-  EXPECT_FALSE(ShowFor("Revive_EndGold_open"));
-  EXPECT_FALSE(ShowFor("Revive_EndGold_open"));
+  EXPECT_TRUE(ShowFor("Revive_EndGold_open"));
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(calls, (Calls{"reward", "closed", "reward", "closed"}));
+}
+
+// A show that never comes back at all is given up after the timeout as a video closed unwatched:
+// the caller hears "closed" once, never a reward, and the next request shows.
+TEST_F(GameADManagerTest, SilentShowIsGivenUpAsClosedAndTheNextRequestShows) {
+  auto t = SimulatedAds::timing();
+  t.swallowShows = true;
+  SimulatedAds::SetTiming(t);
+  LoadedRewardedVideo();
+  ASSERT_TRUE(ShowFor("Revive_Reborn_open"));
+  Seconds(GameADManager::kShowTimeoutSeconds - 0.5);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(ShowFor("Revive_EndGold_open"));  // still waiting for the first
+  Seconds(1);
+  EXPECT_EQ(calls, Calls{"closed"});
+  EXPECT_FALSE(GameADManager::once);
+
+  t.swallowShows = false;
+  SimulatedAds::SetTiming(t);
+  LoadedRewardedVideo();
+  ASSERT_TRUE(ShowFor("Revive_EndGold_open"));
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(calls, (Calls{"closed", "shown", "reward", "closed"}));
+  auto shown = Analytics("logAdvContentShow");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["trigger"], "Revive_EndGold_open");
+}
+
+// A long video covers the game, and the game's frames stand still meanwhile: it is never given up.
+TEST_F(GameADManagerTest, VideoOnScreenLongerThanTheTimeoutIsNotGivenUp) {
+  auto t = SimulatedAds::timing();
+  t.impressionSeconds = -1;
+  t.rewardSeconds = int(GameADManager::kShowTimeoutSeconds) * 3;
+  SimulatedAds::SetTiming(t);
+  LoadedRewardedVideo();
+  ASSERT_TRUE(ShowFor("Revive_Reborn_open"));
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(calls, (Calls{"reward", "closed"}));
 }
 
 TEST_F(GameADManagerTest, NothingReadyMeansFalseAndNoGuardSet) {
@@ -135,6 +177,18 @@ TEST_P(AfterResult, InterstitialFollowsTheThirteenthRaceThenEveryThird) {
   EXPECT_EQ(events.size(), GetParam().shown ? 1u : 0u);
   if (!events.empty()) {
     EXPECT_EQ(events[0], (nlohmann::json{{"method", "logClick"}, {"name", " IAD_play"}}));
+  }
+  // Its impression and close reach the ad analytics with the trigger.
+  Seconds(SimulatedAds::timing().interstitialSeconds + 1.0);
+  EXPECT_FALSE(SimulatedAds::FullScreen());
+  const nlohmann::json kind = "interstitial", trigger = " IAD_play";
+  for (const char* method : {"logAdvContentShow", "logAdvClose"}) {
+    auto reports = Analytics(method);
+    ASSERT_EQ(reports.size(), GetParam().shown ? 1u : 0u) << method;
+    if (!reports.empty()) {
+      EXPECT_EQ(reports[0]["kind"], kind);
+      EXPECT_EQ(reports[0]["trigger"], trigger);
+    }
   }
 }
 

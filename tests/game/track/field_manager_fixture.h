@@ -9,6 +9,7 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
+#include "game/promo/statics.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
@@ -39,6 +40,7 @@ class RaceWorld : public SdkWorld {
   }
   void TearDown() override {
     SdkWorld::TearDown();
+    ResetPromoStatics();  // the scene asks for the video cards when it starts
     Time::SetTimeScale(1);
     FieldDate::Unload();
   }

@@ -9,6 +9,7 @@
 #include "game/ui/gaming_panel.h"
 #include "game/ui/main_panel.h"
 #include "game/ui/mission_panel.h"
+#include "game/ui/setting_panel.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/track/field_manager_fixture.h"
 
@@ -46,6 +47,37 @@ TEST_F(GameCanvas, EveryPanelIsListedUnderItsOwnName) {
   }
   EXPECT_EQ(ui->ui_panels.size(), under.size());
   for (const char* name : {"MainPanel", "GamingPanel", "CurrencyPanel"}) EXPECT_NE(UIManager::GetPanel(name), nullptr);
+}
+
+// The committed scene names no web page for the legal texts: the settings' buttons show the
+// texts shipped with the game, over the settings, and OK goes back to them.
+TEST_F(GameCanvas, TheSettingsShowTheShippedLegalTexts) {
+  Load(false);
+  auto* settings = dynamic_cast<SettingPanel*>(UIManager::GetPanel("SettingPanel"));
+  auto* legal = dynamic_cast<LegalPanel*>(UIManager::GetPanel("LegalPanel"));
+  ASSERT_TRUE(settings && legal);
+  ASSERT_TRUE(home->settingBtn->Click());
+  Seconds(0.6);
+  ASSERT_TRUE(settings->is_active);
+  struct Case {
+    ui::Button* button;
+    const char* title;
+    const char* firstLine;
+  };
+  for (Case c : {Case{settings->VUABtn, "USER AGREEMENT", "Tumble Rally: User Agreement"},
+                 Case{settings->PCPBtn, "PRIVACY POLICY", "Tumble Rally: Privacy Policy"}}) {
+    ASSERT_TRUE(c.button->Click()) << c.title;
+    Seconds(0.6);
+    ASSERT_TRUE(legal->is_active) << c.title;
+    EXPECT_EQ(legal->title->text, c.title);
+    EXPECT_EQ(legal->body->text.rfind(c.firstLine, 0), 0u) << legal->body->text.substr(0, 60);
+    EXPECT_GT(legal->body->text.size(), 400u);
+    ASSERT_TRUE(legal->okBtn->Click());
+    Seconds(0.6);
+    EXPECT_FALSE(legal->is_active);
+    EXPECT_TRUE(settings->is_active);
+  }
+  EXPECT_TRUE(platform::Host::openedLinks().empty());
 }
 
 TEST_F(GameCanvas, APersonStartsTheRaceWithTheStartButton) {

@@ -1,17 +1,29 @@
 // The garage and the shop from their layouts in the real game scene: the carousel's wrap,
 // centring and sizes, the button status of every kind of vehicle, buying, selecting, trying and
 // watching towards a vehicle through the buttons, the free gifts and the shop without an offer.
+#include "engine/net/crypto.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "game/flow/global_util.h"
 #include "game/progression/economy_clock.h"
+#include "game/promo/download.h"
+#include "game/promo/utils.h"
 #include "game/promo/video_cards.h"
 #include "game/promo/video_manager.h"
 #include "game/ui/currency_panel.h"
 #include "game/ui/main_panel.h"
 #include "tests/game/ui/garage_world.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/http_server.h"
+#include "tests/support_video/test_clip.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 namespace tr::test {
 namespace {
@@ -409,6 +421,31 @@ TEST_F(Shop, WithoutACarOnOfferOnlyTheGiftsShowInTheCarsPlace) {
   EXPECT_EQ(shop->freeContant->transform()->localPosition(), shop->freeContantPos);
 }
 
+// The ad library swallows the first show of the free diamonds' video: nothing comes up, and a
+// few seconds later the button plays the next video and pays, as it would have the first time.
+TEST_F(Shop, AVideoThatNeverShowsDoesNotBlockTheNextOne) {
+  LoadedRewardedVideo();
+  CurrencyManager::SetDiamondCount(0);
+  Open("OffersPanel");
+  auto t = SimulatedAds::timing();
+  t.swallowShows = true;
+  SimulatedAds::SetTiming(t);
+  ASSERT_TRUE(Shown(shop->FreeGems_20));
+  shop->FreeGems_20->Click();
+  Seconds(GameADManager::kShowTimeoutSeconds + 1);
+  EXPECT_FALSE(SimulatedAds::FullScreen());
+  EXPECT_EQ(CurrencyManager::diamondCount(), 0);
+
+  t.swallowShows = false;
+  SimulatedAds::SetTiming(t);
+  Seconds(SimulatedAds::timing().loadSeconds + 0.5);  // the give-up loaded the next video
+  ASSERT_TRUE(GameADManager::IsRewardAdReady());
+  ASSERT_TRUE(Shown(shop->FreeGems_20));
+  shop->FreeGems_20->Click();
+  Seconds(RewardedVideoSeconds());
+  EXPECT_EQ(CurrencyManager::diamondCount(), CurrencyManager::Instance->freeDiamonCount);
+}
+
 TEST_F(Shop, TheOfferedCarShowsItsNamePictureAndTheCurrencyItCosts) {
   LoadedRewardedVideo();
   struct Case {
@@ -534,6 +571,128 @@ TEST_F(Shop, TheVideoCardPageShowsOnlyWithAVideoToPlayAndStopsOnClose) {
   EXPECT_FALSE(shop->is_active);
   EXPECT_EQ(shop->videoCards->currentPage(), -1);
   VideoManager::VideoPath.clear();
+}
+
+// The shop with the cross-promotion library's card data on disk and its video on a local
+// server, as a player's device has them: nothing cached yet, and an old video of a card that is
+// no longer promoted left in the cache.
+class ShopWithCards : public Shop {
+ protected:
+  void BeforeHost() override {
+    TestClipSpec spec;
+    spec.width = spec.height = 64;
+    spec.frames = 10;
+    spec.paint = [](int, YuvFrame& f) { f.FillRgb(220, 40, 40); };
+    const std::string source = dir.File("served.mp4");
+    clipEncoded = WriteTestClip(source, spec);
+    if (!clipEncoded) return;
+    clip = ReadAll(source);
+    key = net::Md5Hex(clip);
+    server.Serve("/promo.mp4", HttpServer::Response::Ok(clip));
+    nlohmann::json card{{"video_url", server.Url("/promo.mp4") + "&" + key},
+                        {"pkg_url", "market://details?id=com.other.game"},
+                        {"text_title", "Other Game"},
+                        {"package_name", "com.other.game"}};
+    nlohmann::json j{{"enable", 1}, {"intervalTimes", 0}, {"label", "cards"}, {"cards", {card}}};
+    std::ofstream(dir.File("sqcard.json")) << j.dump();
+    std::filesystem::create_directories(dir.File("Videos"));
+    std::ofstream(dir.File("Videos/" + stale + ".mp4")) << "an old promotion";
+  }
+  void SetUp() override {
+    Shop::SetUp();
+    if (!clipEncoded) GTEST_SKIP() << "this FFmpeg has no MPEG-4 encoder";
+  }
+  // Frames until the download has landed (the transfer runs on its own thread).
+  bool DownloadLanded() {
+    for (int i = 0; i < 600 && !VideoManager::VideoPath.count(key); ++i) {
+      if (DownLoad::Instance) DownLoad::Instance->queue().WaitForWorker();
+      Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return VideoManager::VideoPath.count(key) == 1;
+  }
+  VideoCardPlayerController* FirstCard() {
+    auto& page = shop->videoCards->VideoPlayers[OfferPanel::kVideoPage];
+    return page.empty() ? nullptr : page.front();
+  }
+  HttpServer server;
+  bool clipEncoded = false;
+  std::string clip, key;
+  const std::string stale = std::string(32, 'a');
+};
+
+// Nothing is put in the cache by hand: the game asks for the cards when its scene starts,
+// downloads the video (checked against its MD5), sweeps the old one, and the shop opened from
+// the home panel plays it in its frame.
+TEST_F(ShopWithCards, TheGameFetchesCachesAndPlaysThePromotedVideo) {
+  ASSERT_TRUE(DownloadLanded()) << "the promoted video was never downloaded";
+  EXPECT_EQ(server.Hits("/promo.mp4"), 1);
+  EXPECT_EQ(Utils::CalculateMD5Hash(VideoManager::VideoPath[key]), key);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Videos/" + stale + ".mp4")));
+
+  MainPanel* home = MainPanel::Get();
+  ASSERT_NE(home, nullptr);
+  home->buyBtn->Click();
+  Seconds(0.8);
+  ASSERT_TRUE(shop->is_active);
+  EXPECT_TRUE(Shown(shop->videoCards->gameObject()));
+  EXPECT_EQ(shop->videoCards->currentPage(), OfferPanel::kVideoPage);
+  VideoCardPlayerController* card = FirstCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(Shown(card->VideoContent));
+  ASSERT_NE(card->player, nullptr);
+  EXPECT_TRUE(card->player->isPlaying());
+  EXPECT_EQ(card->link(), "market://details?id=com.other.game");
+  // The clip's own colour is in the card's picture.
+  const auto& pic = *card->player->picture();
+  ASSERT_EQ(pic.width, VideoPlayer::kSize);
+  const uint8_t* px = &pic.pixels[(size_t(pic.height / 2) * size_t(pic.width) + size_t(pic.width / 2)) * 4];
+  EXPECT_NEAR(px[0], 220, 12);
+  EXPECT_NEAR(px[1], 40, 12);
+}
+
+// A shop already open when the download lands starts its cards then, without being reopened.
+TEST_F(ShopWithCards, AnOpenShopStartsItsCardsWhenTheVideoLands) {
+  MainPanel::Get()->buyBtn->Click();
+  Frame();
+  ASSERT_TRUE(shop->is_active);
+  ASSERT_TRUE(DownloadLanded());
+  Seconds(0.2);
+  EXPECT_TRUE(Shown(shop->videoCards->gameObject()));
+  EXPECT_EQ(shop->videoCards->currentPage(), OfferPanel::kVideoPage);
+  ASSERT_NE(FirstCard(), nullptr);
+  EXPECT_TRUE(Shown(FirstCard()->VideoContent));
+}
+
+// The same drawn by the real renderer: the card in the shop shows the clip's own red.
+// Needs a display (run under Xvfb); TR_UI_DUMP=dir keeps the picture.
+TEST_F(ShopWithCards, TheShopsCardIsDrawnPlayingTheVideo) {
+  TestWindow t = OpenTestWindow();
+  if (!t.window) GTEST_SKIP() << t.skipReason;
+  std::unique_ptr<Window> window = std::move(t.window);
+  Renderer renderer;
+  const int w = window->width(), h = window->height();
+  ui::UiSystem::Get(*SceneManager::current()).SetScreenSize(w, h);
+  ASSERT_TRUE(DownloadLanded());
+  MainPanel::Get()->buyBtn->Click();
+  Seconds(0.8);
+  VideoCardPlayerController* card = FirstCard();
+  ASSERT_TRUE(card && Shown(card->VideoContent));
+  UiDrawList list;
+  ui::UiSystem::Get(*SceneManager::current()).BuildDrawList(list);
+  renderer.Render(*SceneManager::current(), w, h);
+  renderer.DrawUi(list, w, h);
+  tr::Image pic = window->ReadPixels();
+  if (const char* dump = std::getenv("TR_UI_DUMP")) WritePng(pic, std::string(dump) + "/shop_cards.png");
+  ui::Rect r = card->VideoContent->GetComponent<ui::RectTransform>()->ScreenBounds();
+  ASSERT_GT(r.width, 20);
+  int red = 0, all = 0;
+  for (int y = int(r.y + r.height * 0.2f); y < int(r.y + r.height * 0.8f); ++y)
+    for (int x = int(r.x + r.width * 0.2f); x < int(r.x + r.width * 0.8f); ++x, ++all) {
+      const uint8_t* p = &pic.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      red += p[0] > 180 && p[1] < 90 && p[2] < 90;
+    }
+  EXPECT_GT(red, all * 3 / 4) << "the card's middle shows the clip";
 }
 
 TEST(Model3DObjShown, ModelsNearTheCentredCarAndTheSpecialOnes) {

@@ -99,6 +99,33 @@ TEST_F(SmallPanelsDrawn, MissionRowsLeaveTheCountdownPlateWholeWithTheRefreshBut
   EXPECT_EQ(green, 0) << "a done row over the plate";
 }
 
+// With no address set, the privacy button puts the shipped text on screen: lines of dark ink
+// over the light board, all across the text's box.
+TEST_F(SmallPanelsDrawn, ThePrivacyPolicyShowsAsText) {
+  UIManager::OpenPanel("SettingPanel");
+  Frames(40);
+  ASSERT_TRUE(settings->PCPBtn->Click());
+  Frames(40);
+  ASSERT_TRUE(legal->is_active);
+  tr::Image pic = Draw("privacy_policy");
+  ui::Rect r = legal->body->rectTransform()->ScreenBounds();
+  int ink = 0, light = 0, all = 0, inkRows = 0;
+  for (int y = int(r.y); y < int(r.y + r.height); ++y) {
+    int row = 0;
+    for (int x = int(r.x); x < int(r.x + r.width); ++x, ++all) {
+      const uint8_t* p = &pic.pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
+      const bool dark = p[0] < 110 && p[1] < 120 && p[2] < 150 && p[2] > p[0];
+      ink += dark;
+      row += dark;
+      light += p[0] > 190 && p[1] > 190 && p[2] > 190;
+    }
+    inkRows += row > 3;
+  }
+  EXPECT_GT(light, all / 2) << "the board behind the text";
+  EXPECT_GT(ink, all / 40) << "the letters";
+  EXPECT_GT(inkRows, int(r.height) / 4) << "lines down the box";
+}
+
 TEST_F(SmallPanelsDrawn, SettingsShowTheSwitchesAsStored) {
   SettingManager::SetIsShake(false);
   SettingManager::SetIsHoldFree(true);

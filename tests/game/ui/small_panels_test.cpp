@@ -454,6 +454,48 @@ TEST_F(SettingsFlow, LegalLinksGoThroughTheHostsLinkOpener) {
             (std::vector<std::string>{"https://legal.example/terms", "https://legal.example/privacy"}));
 }
 
+// Where an address is set (in the scene or by its settings key) the browser opens it; with none,
+// or one that is no web address, the game shows the text it ships with.
+TEST_F(SettingsFlow, LegalPagesFallBackToTheShippedTexts) {
+  struct Case {
+    std::string sceneLink, setting;
+    std::optional<std::string> opened;  // else the shipped text shows
+  };
+  const Case cases[] = {
+      {"", "", std::nullopt},
+      {"file:///etc/passwd", "", std::nullopt},
+      {"", "https://legal.example/set", "https://legal.example/set"},
+      {"https://legal.example/scene", "https://legal.example/set", "https://legal.example/set"},
+      {"https://legal.example/scene", "", "https://legal.example/scene"},
+  };
+  UIManager::OpenPanel("SettingPanel");
+  size_t opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sceneLink + " | " + c.setting);
+    GameLogManager::Instance->privacyPolicyLink = c.sceneLink;
+    if (c.setting.empty()) Prefs::DeleteKey(GameLogManager::kPrivacyPolicyLinkSetting);
+    else Prefs::SetString(GameLogManager::kPrivacyPolicyLinkSetting, c.setting);
+    ASSERT_TRUE(settings->PCPBtn->Click());
+    Seconds(0.5);
+    auto links = platform::Host::openedLinks();
+    if (c.opened) {
+      ASSERT_EQ(links.size(), ++opened);
+      EXPECT_EQ(links.back(), *c.opened);
+      EXPECT_FALSE(legal->is_active);
+      continue;
+    }
+    EXPECT_EQ(links.size(), opened);
+    ASSERT_TRUE(legal->is_active);
+    EXPECT_EQ(legal->shown(), LegalText::PrivacyPolicy);
+    EXPECT_EQ(legal->title->text, "PRIVACY POLICY");
+    EXPECT_EQ(legal->body->text, AndroidFileHelper::ReadFileFromStreamingAsset(LegalPanel::kPrivacyPolicyFile));
+    Back();  // the back key closes it like its buttons
+    Seconds(0.5);
+    EXPECT_FALSE(legal->is_active);
+    EXPECT_TRUE(settings->is_active);
+  }
+}
+
 TEST_F(SettingsFlow, TheWipeConfirmationClosesBackToTheSettings) {
   UIManager::OpenPanel("SettingPanel");
   ASSERT_TRUE(settings->emptyDataBtn->Click());
@@ -519,6 +561,15 @@ TEST_F(ConsentFlow, FirstLaunchInAConsentRegionAsksBeforeAnythingElse) {
   EXPECT_TRUE(gdpr->is_active);
   platform::Host::OnResumed();
   manager->OnGamePrepare();  // the next preparation asks again
+  EXPECT_TRUE(gdpr->is_active);
+  // Without an address the agreement shows over the consent screen, which stays asking.
+  ASSERT_TRUE(gdpr->UaBtn->Click());
+  Seconds(0.5);
+  ASSERT_TRUE(legal->is_active);
+  EXPECT_EQ(legal->shown(), LegalText::UserAgreement);
+  ASSERT_TRUE(legal->closeBtn->Click());
+  Seconds(0.5);
+  EXPECT_FALSE(legal->is_active);
   EXPECT_TRUE(gdpr->is_active);
   GameLogManager::Instance->privacyPolicyLink = "https://legal.example/privacy";
   ASSERT_TRUE(gdpr->PpBtn->Click());

@@ -56,12 +56,13 @@ class SmallPanelsWorld : public EconomyWorld {
     cleanData = Load<CleanDataPanel>("CleanDataPanel");
     gdpr = Load<GDPRPanel>("GDPRPanel");
     exitPanel = Load<ExitPanel>("ExitPanel");
+    legal = Load<LegalPanel>("LegalPanel");
     home = Stub("MainPanel");
     result = Stub("SettlementPanel");
     GameObject* m = s.CreateObject("UIManager");
     m->SetConstructing(true);
     manager = m->AddComponent<UIManager>();
-    manager->panels = {bar, missionPanel, award, settings, cleanData, gdpr, exitPanel, home, result};
+    manager->panels = {bar, missionPanel, award, settings, cleanData, gdpr, exitPanel, legal, home, result};
     m->SetConstructing(false);
     Frame();
   }
@@ -149,6 +150,7 @@ class SmallPanelsWorld : public EconomyWorld {
   CleanDataPanel* cleanData = nullptr;
   GDPRPanel* gdpr = nullptr;
   ExitPanel* exitPanel = nullptr;
+  LegalPanel* legal = nullptr;
   CountedPanel* home = nullptr;
   CountedPanel* result = nullptr;
 };
