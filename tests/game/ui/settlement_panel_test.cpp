@@ -110,6 +110,31 @@ TEST_F(ResultPanel, OtherPlacesSlideInAndACrashShowsAnExclamationButStillPaysThe
   EXPECT_EQ(CurrencyManager::coinCount(), before + 170);  // the purse and the reward of the place held
 }
 
+// The result screen covers the race: neither the HUD (its place would sit under the title) nor
+// the opponents' labels show through its shade; the next home screen has the level back, and
+// the place only once the race starts.
+TEST_F(ResultPanel, NothingOfTheRaceShowsThroughItAndHomeShowsNoPlaceBeforeTheStart) {
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"level", "progress"}));
+  gm().OnGameStart();
+  Frames(30);
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"place", "level", "progress"}));
+  ASSERT_GT(PlaceLabelsShown(), 0) << "the grid's opponents are near the player";
+  gm().OnGameEnd(false);
+  ThroughEndDelay();
+  UntilResult();
+  ASSERT_TRUE(result->is_active);
+  EXPECT_EQ(HudShown(), std::vector<std::string>{});
+  EXPECT_EQ(PlaceLabelsShown(), 0);
+  EXPECT_TRUE(Shown(bar->coin)) << "the coin bar belongs to the result screen";
+  UntilCollect();
+  EXPECT_EQ(HudShown(), std::vector<std::string>{});
+  EXPECT_EQ(PlaceLabelsShown(), 0);
+  CollectAndOver();
+  Frames(2);
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"level", "progress"}));
+  EXPECT_GT(PlaceLabelsShown(), 0);
+}
+
 TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
   struct Case {
     const char* name;
