@@ -4,6 +4,7 @@
 #include "game/promo/cloud_helper.h"
 #include "game/promo/native_video.h"
 #include "game/promo/statics.h"
+#include "game/rating/rate_panel.h"
 #include "tests/game/ui/result_world.h"
 
 #include <filesystem>
@@ -133,6 +134,26 @@ TEST_F(ResultPanel, NothingOfTheRaceShowsThroughItAndHomeShowsNoPlaceBeforeTheSt
   Frames(2);
   EXPECT_EQ(HudShown(), (std::vector<std::string>{"level", "progress"}));
   EXPECT_GT(PlaceLabelsShown(), 0);
+}
+
+// The third first place makes the rating due: it is not put over the result, whose buttons
+// stay the player's, but offered once the home panel is back; it is not offered again.
+TEST_F(ResultPanel, TheRatingIsOfferedBackHomeAfterTheThirdWinNotOverTheResult) {
+  result->exteraRewardWeight = {0, 0, 0};
+  for (int win = 1; win <= 4; ++win) {
+    SCOPED_TRACE(win);
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 1, 0, 10));
+    UntilCollect();
+    EXPECT_FALSE(RatePanelController::isShowing());
+    CollectAndOver();
+    Frames(2);
+    EXPECT_TRUE(UIManager::GetPanel("MainPanel")->is_active);
+    EXPECT_EQ(RatePanelController::isShowing(), win == 3);
+    if (RatePanelController::isShowing()) {
+      SceneManager::current()->FindObjectOfType<RatePanelController>()->Close();
+      FramesUntil([] { return !RatePanelController::isShowing(); }, 120);
+    }
+  }
 }
 
 TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
