@@ -1,11 +1,19 @@
-// The result panel of the real game scene drawn by the real renderer: the first place's crown.
+// The result panel of the real game scene drawn by the real renderer: the first place's crown,
+// and the promotion video in its card with the promoted game's title.
 // Needs a display (run under Xvfb); skipped without one. TR_UI_DUMP=dir keeps the pictures.
+#include "engine/net/crypto.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/promo/cloud_helper.h"
+#include "game/promo/native_video.h"
 #include "tests/game/ui/result_world.h"
 #include "tests/support/gl_window.h"
+#include "tests/support_video/test_clip.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 namespace tr::test {
 namespace {
@@ -73,6 +81,82 @@ TEST_F(ResultPicture, FirstPlaceWearsAGoldCrownWithThreePeaks) {
   EXPECT_EQ(Runs(pic, int(r.y + r.height * 0.36f), int(r.x), int(r.x + r.width), Gold), 3);
   // Below the valleys the crown is one piece.
   EXPECT_EQ(Runs(pic, int(r.y + r.height * 0.6f), int(r.x), int(r.x + r.width), Gold), 1);
+}
+
+// A promotion video comes in a card: the video, the game's title under it in white and a yellow
+// "AD" tag, not a bare square in the corner.
+TEST_F(ResultPicture, ThePromotionVideoComesInItsCardWithTheGamesTitle) {
+  NativeVideoController* video = result->nativeVideo;
+  ASSERT_TRUE(video && video->frame && video->title);
+  const std::string folder = dir.File("Videos/Native");
+  std::filesystem::create_directories(folder);
+  TestClipSpec spec;
+  spec.width = spec.height = 128;
+  spec.frames = 60;
+  spec.paint = [](int, YuvFrame& f) { f.FillRgb(40, 200, 90); };
+  const std::string tmp = folder + "/clip.tmp";
+  if (!WriteTestClip(tmp, spec)) GTEST_SKIP() << "no MPEG-4 encoder";
+  const std::string key = *net::Md5HexOfFile(tmp);
+  std::filesystem::rename(tmp, folder + "/" + key + ".mp4");
+  const std::map<std::string, std::string> cloud = {
+      {VideoCloudAttributeMessage::Key::Switch, "1"},
+      {VideoCloudAttributeMessage::Key::Page, std::to_string(SettlementPanel::kNativeVideoPage)},
+      {VideoCloudAttributeMessage::Key::VideoList, "https://example.com/a.mp4&" + key},
+      {VideoCloudAttributeMessage::Key::Packages, "com.other.game"},
+      {VideoCloudAttributeMessage::Key::Titles, "Sky Hopper"},
+      {VideoCloudAttributeMessage::Key::LinkTemplate, "market://details?id=&referrer=utm_source%3D"}};
+  CloudHelper::SetSource([cloud](const std::string& k, const std::string& def) {
+    auto it = cloud.find(k);
+    return it == cloud.end() ? def : it->second;
+  });
+  VideoCloudAttributeMessage::Reset();
+  result->exteraRewardWeight = {0, 0, 0};
+  GameManager::playerRanking = [] { return 2; };
+  RaceAndEnd(true, 0, /*pastReviveLine=*/false);
+  ThroughEndDelay();
+  UntilResult();
+  for (int i = 0; i < 300 && !Shown(video->videoCanvas); ++i) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(Shown(video->videoCanvas));
+  EXPECT_TRUE(Shown(video->frame));
+  EXPECT_EQ(video->title->text, "Sky Hopper");
+  UntilCollect();
+  tr::Image pic = Draw("result_native_video");
+  auto bounds = [](GameObject* g) { return g->GetComponent<ui::RectTransform>()->ScreenBounds(); };
+  const ui::Rect card = bounds(video->frame), screen = bounds(video->videoCanvas->gameObject()),
+                 name = bounds(video->title->gameObject());
+  auto count = [&](const ui::Rect& r, auto pred) {
+    int n = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(pic.height, int(r.y + r.height)); ++y)
+      for (int x = std::max(0, int(r.x)); x < std::min(pic.width, int(r.x + r.width)); ++x) n += pred(At(pic, x, y));
+    return n;
+  };
+  // The card stands on the screen, the video inside it with the title below.
+  EXPECT_GE(card.x, 0);
+  EXPECT_LE(card.x + card.width, pic.width);
+  EXPECT_LE(card.y + card.height, pic.height);
+  EXPECT_GT(screen.x, card.x);
+  EXPECT_LT(screen.x + screen.width, card.x + card.width);
+  EXPECT_GE(name.y, screen.y + screen.height - 1);
+  auto green = [](const uint8_t* p) { return p[1] > 150 && p[0] < 120 && p[2] < 150; };
+  EXPECT_GT(count(screen, green), int(screen.width * screen.height * 0.6f));
+  auto white = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+  EXPECT_GT(count(name, white), 40) << "the title is written";
+  Transform* tag = video->frame->transform()->Find("AdTag");
+  ASSERT_NE(tag, nullptr);
+  auto yellow = [](const uint8_t* p) { return p[0] > 220 && p[1] > 170 && p[2] < 110; };
+  EXPECT_GT(count(bounds(tag->gameObject()), yellow), 40);
+  // The frame: between its edge and the video the card's own dark blue, not the race behind.
+  auto panel = [](const uint8_t* p) { return p[2] > p[0] + 20 && p[2] < 170; };
+  ui::Rect side{card.x + 2, screen.y + screen.height * 0.3f, screen.x - card.x - 4, screen.height * 0.4f};
+  EXPECT_GT(count(side, panel), int(side.width * side.height * 0.8f));
+  result->OnCollectBtnClick();
+  FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+  EXPECT_FALSE(Shown(video->frame)) << "the card goes with the video";
+  CloudHelper::SetSource(nullptr);
+  VideoCloudAttributeMessage::Reset();
 }
 
 }  // namespace
