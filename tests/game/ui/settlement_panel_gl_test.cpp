@@ -1,4 +1,5 @@
-// The result panel of the real game scene drawn by the real renderer: the first place's crown,
+// The end of a race in the real game scene drawn by the real renderer: nothing of the race HUD
+// or of the cars' place labels under the revive offer and the result, the first place's crown,
 // and the promotion video in its card with the promoted game's title.
 // Needs a display (run under Xvfb); skipped without one. TR_UI_DUMP=dir keeps the pictures.
 #include "engine/net/crypto.h"
@@ -57,6 +58,52 @@ class ResultPicture : public ResultWorld {
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
 };
+
+// Each screen is drawn, then drawn again without the HUD and the labels at all: a pixel that
+// changes is something of the race showing through the screen's shade.
+TEST_F(ResultPicture, NothingOfTheHudNorThePlaceLabelsIsDrawnUnderTheReviveOfferAndTheResult) {
+  for (bool revive : {true, false}) {
+    SCOPED_TRACE(revive ? "revive offer" : "result");
+    if (revive) LoadedRewardedVideo();
+    result->exteraRewardWeight = {0, 0, 0};
+    gm().OnGameStart();
+    Frames(30);
+    ASSERT_GT(PlaceLabelsShown(), 0);
+    if (revive) car()->transform()->SetPosition(Vec3(0, 2, field().zReborn + 30));
+    gm().OnGameEnd(false);
+    ThroughEndDelay();
+    if (revive) {
+      ASSERT_TRUE(reborn->is_active);
+      FramesUntil([this] { return reborn->startCountDown; }, 100);
+    } else {
+      UntilResult();
+      UntilCollect();
+    }
+    tr::Image shown = Draw(revive ? "revive_offer" : "result_crash");
+    GamingPanel::Get()->gameObject()->SetActive(false);
+    for (Vehicles* v : SceneManager::current()->FindObjectsOfType<Vehicles>()) {
+      if (v->ranking) v->ranking->gameObject()->SetActive(false);
+      if (v->crown) v->crown->SetActive(false);
+    }
+    tr::Image bare = Draw(revive ? "revive_offer_bare" : "result_crash_bare");
+    int changed = 0;
+    for (size_t i = 0; i + 3 < shown.pixels.size(); i += 4)
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(int(shown.pixels[i + k]) - int(bare.pixels[i + k])) > 6) {
+          ++changed;
+          break;
+        }
+    EXPECT_EQ(changed, 0);
+    if (!revive) break;
+    // The offer declined: the race ends as a crash and the next one is prepared.
+    GamingPanel::Get()->gameObject()->SetActive(true);
+    reborn->OnClosBtnClick();
+    UntilResult();
+    result->OnCollectBtnClick();
+    FramesUntil([] { return GameManager::isOutOfGame; }, 600);
+    Frames(2);
+  }
+}
 
 // A first place shows a gold crown with three peaks beside the place: a plain dot has one
 // blob and no gold.
