@@ -187,7 +187,7 @@ def mission_panel():
         button("OK", "button_green", (0, pos[1] - size[1] / 2 + 130), (420, 130), "OK", 64),
         close_button(size, pos, "closeBtn"),
     ]
-    comp = {"type": "MissionPanel", "contant": ["content/Rows/Row1", "content/Rows/Row2", "content/Rows/Row3"],
+    comp = {"type": "MissionPanel", "coversRace": True, "contant": ["content/Rows/Row1", "content/Rows/Row2", "content/Rows/Row3"],
             "okBtn": "content/OK", "closeBtn": "content/closeBtn", "ADToRefresh": "content/Refresh",
             "countTime": "content/Timer/Time", "contantParent": "content/Rows",
             "posWithoutAD": "content/RowsWithoutAD", "posWithAD": "content/RowsWithAD"}
@@ -241,7 +241,7 @@ def lucky_award_panel():
     ], active=False)
     aura = node("Aura", [rect((0, -40), (900, 900)), image("soft_circle", [0.55, 0.4, 1, 0.35])])
     children = [shade(0.78), aura, box, open_panel, tap]
-    comp = {"type": "LuckyAwardPanel", "diamonIcon": "diamond", "coinIcon": "coin",
+    comp = {"type": "LuckyAwardPanel", "coversRace": True, "diamonIcon": "diamond", "coinIcon": "coin",
             "waitToTap": "content/TapToOpen", "openPanel": "content/Open",
             "adToDiamon": "content/Open/MoreDiamonds", "adToMultiple": "content/Open/Multiply",
             "collect": "content/Open/Collect", "rewardText": "content/Open/Reward/Count",
@@ -382,7 +382,7 @@ def gdpr_panel():
         button("Agree", "button_green", (0, -400), (560, 150), "ACCEPT & PLAY", 58),
         close_button(size),
     ]
-    comp = {"type": "GDPRPanel", "agree": "content/Agree", "UaBtn": "content/UserAgreement",
+    comp = {"type": "GDPRPanel", "coversRace": True, "agree": "content/Agree", "UaBtn": "content/UserAgreement",
             "PpBtn": "content/PrivacyPolicy"}
     write("GDPRPanel", panel("GDPRPanel", comp, children, show="Jump"),
           "The consent screen of a first launch in a consent region.")

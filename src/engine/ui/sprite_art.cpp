@@ -266,6 +266,42 @@ SpriteArt Badge() {
   return Done("badge", c);
 }
 
+// The first-place crown: the coin's gold, three peaks tipped with pearls, a band set with a
+// ruby between two sapphires.
+SpriteArt Crown() {
+  Canvas2D c(128, 128);
+  const std::vector<Vec2> body{{20, 92}, {12, 36}, {42, 62}, {64, 24}, {86, 62}, {116, 36}, {108, 92}};
+  const Vec2 tips[] = {{12, 33}, {64, 21}, {116, 33}};
+  auto band = [](Vec2 p) { return RoundBox(p, {64, 94}, {46, 12}, 6); };
+  auto pearls = [&](Vec2 p) {
+    float d = 1e9f;
+    for (Vec2 t : tips) d = Union(d, Circle(p, t, 8.5f));
+    return d;
+  };
+  auto whole = [&](Vec2 p) { return Union(Union(Polygon(p, body) - 1, band(p)), pearls(p)); };
+  c.Shadow(whole, {0, 4}, 5, 0.3f);
+  c.Fill([&](Vec2 p) { return whole(p) - 3; }, Hex("#C77800"));
+  c.Fill([&](Vec2 p) { return Polygon(p, body) - 1; }, Canvas2D::Vertical(Hex("#FFE680"), Hex("#F5B000"), 24, 92));
+  // A lighter face inside the outline, as the coin's inner disc.
+  c.Fill([&](Vec2 p) { return Polygon(p, body) + 6; }, Canvas2D::Vertical(Hex("#FFF1A8", 0.7f), Hex("#FFC928", 0.2f), 30, 88), 4);
+  c.Fill(band, Canvas2D::Vertical(Hex("#F7B500"), Hex("#C77800"), 82, 106));
+  c.Fill([](Vec2 p) { return RoundBox(p, {64, 88}, {42, 2}, 2); }, Hex("#FFE680", 0.8f));
+  c.Fill(pearls, Canvas2D::Vertical(Hex("#FFF6C2"), Hex("#FFD54A"), 12, 42));
+  for (Vec2 t : tips) c.Fill([&, t](Vec2 p) { return Circle(p, t + Vec2(-3, -3), 3); }, Color(1, 1, 1, 0.7f), 2);
+  // The jewels of the band.
+  const std::vector<Vec2> ruby{{64, 83}, {73, 94}, {64, 105}, {55, 94}};
+  c.Fill([&](Vec2 p) { return Polygon(p, ruby) - 2; }, Hex("#9E1510"));
+  c.Fill([&](Vec2 p) { return Polygon(p, ruby); }, Canvas2D::Vertical(Hex("#FF6B5E"), Hex("#E0261B"), 84, 104));
+  for (float x : {36.0f, 92.0f}) {
+    c.Fill([x](Vec2 p) { return Circle(p, {x, 94}, 7); }, Hex("#1579B5"));
+    c.Fill([x](Vec2 p) { return Circle(p, {x, 94}, 5.5f); }, Canvas2D::Vertical(Hex("#8EE4FF"), Hex("#1FA3DE"), 88, 100));
+  }
+  c.Fill([](Vec2 p) { return Circle(p, {60, 90}, 2.5f); }, Color(1, 1, 1, 0.75f), 2);
+  // A shine across the left of the body.
+  c.Fill([](Vec2 p) { return Capsule(p, {28, 52}, {36, 78}, 4); }, Color(1, 1, 1, 0.35f), 5);
+  return Done("crown", c);
+}
+
 SpriteArt IconWithShadow(const std::string& name, int size, const Sdf& shape) {
   Canvas2D c(size, size);
   c.Shadow(shape, {0, 3}, 3, 0.3f);
@@ -495,6 +531,7 @@ std::vector<SpriteArt> DrawSpriteSet() {
   set.push_back(StarSprite(true));
   set.push_back(StarSprite(false));
   set.push_back(Badge());
+  set.push_back(Crown());
   set.push_back(IconWithShadow("check", 96, CheckShape));
   set.push_back(IconWithShadow("cross", 96, [](Vec2 p) { return CrossShape(p, {48, 46}, 22, 9); }));
   set.push_back(Close());

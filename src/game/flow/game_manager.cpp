@@ -227,7 +227,7 @@ void GameManager::FinishGameEnd(bool clear) {
       GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
       if (place <= 1) {
         MissionCounter::SetWinGame(MissionCounter::winGame() + 1);
-        RateOffer::RaceWon();  // the third win ever offers the rating panel, once
+        RateOffer::RaceWon();  // from the third win ever the home panel offers the rating, once
         if (FieldManager::Instance)
           FieldManager::SetRacingTrackId(FieldManager::racingTrackId() + 1);
         else

@@ -122,6 +122,9 @@ void NativeVideoController::Awake() {
 }
 
 void NativeVideoController::SetShown(bool shown) {
+  // A bare video in a corner reads as a glitch: it comes in its card, named.
+  if (title) title->SetText(shown ? current.Titles : std::string());
+  if (frame) frame->SetActive(shown);
   if (videoCanvas) videoCanvas->gameObject()->SetActive(shown);
   if (videoButton) videoButton->interactable = shown;
 }

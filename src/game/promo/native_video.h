@@ -6,6 +6,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/promo/video_cards.h"
 
 #include <map>
@@ -58,6 +59,9 @@ class NativeVideoController : public Component {
   ui::RawImage* videoCanvas = nullptr;
   VideoPlayer* videoPlayer = nullptr;
   ui::Button* videoButton = nullptr;
+  // The card around the video and the promoted game's title on it, shown with the video.
+  GameObject* frame = nullptr;
+  ui::Text* title = nullptr;
   VideoInfo current;
   int fromLastShowCount = 1;
 
@@ -70,7 +74,8 @@ class NativeVideoController : public Component {
   void Awake() override;
   static void Reflect(Fields<NativeVideoController>& f) {
     f("videoCanvas", &NativeVideoController::videoCanvas)("videoPlayer", &NativeVideoController::videoPlayer)(
-        "videoButton", &NativeVideoController::videoButton);
+        "videoButton", &NativeVideoController::videoButton)("frame", &NativeVideoController::frame)(
+        "title", &NativeVideoController::title);
   }
 
  private:

@@ -289,7 +289,12 @@ bool RateOffer::RaceWon() {
   if (Prefs::GetInt(kShownKey, 0) == 1) return false;
   int wins = Prefs::GetInt(kWinsKey, 0) + 1;
   Prefs::SetInt(kWinsKey, wins);
-  if (wins < kWinsBeforeOffer || RatePanelController::isShowing()) return false;
+  return wins >= kWinsBeforeOffer;
+}
+
+bool RateOffer::OfferIfDue() {
+  if (Prefs::GetInt(kShownKey, 0) == 1 || Prefs::GetInt(kWinsKey, 0) < kWinsBeforeOffer) return false;
+  if (RatePanelController::isShowing()) return false;
   if (!RatePanelController::ShowPanel(nullptr, nullptr, nullptr, nullptr)) return false;
   Prefs::SetInt(kShownKey, 1);
   return true;

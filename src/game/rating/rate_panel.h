@@ -136,14 +136,18 @@ class FeedbackRetry : public Component {
 };
 
 // When the panel is offered: once, after the third race won (counted across sessions), never
-// again after it was shown. The race flow calls RaceWon when a race ends with a win.
+// again after it was shown. The race flow calls RaceWon when a race ends with a win; the offer
+// waits for the home panel, which calls OfferIfDue when it opens, so that it never covers the
+// result of the race.
 class RateOffer {
  public:
   static constexpr const char* kWinsKey = "rate_panel_wins";
   static constexpr const char* kShownKey = "rate_panel_shown";
   static constexpr int kWinsBeforeOffer = 3;
-  // Counts the win; answers true (and shows the panel) when it is offered now.
+  // Counts the win; answers true when the offer is due from now on.
   static bool RaceWon();
+  // Shows the panel when the offer is due; answers true when it is shown now.
+  static bool OfferIfDue();
 };
 
 }  // namespace tr

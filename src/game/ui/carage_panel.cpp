@@ -308,7 +308,8 @@ void Model3DObj::SetObjcetDisactive(int id) {
   const int c = int(objs.size());
   const int n = int(std::find(objs.begin(), objs.end(), found->second) - objs.begin());
   for (int i = 0; i < c; ++i) {
-    bool on = std::abs(i - n) <= 1 || i >= c - specialCarCount || (i == 0 && n == c - 1);
+    // The carousel wraps, so the first and the last cars are neighbours either way round.
+    bool on = std::abs(i - n) <= 1 || i >= c - specialCarCount || (i == 0 && n == c - 1) || (i == c - 1 && n == 0);
     Show(objs[size_t(i)], on);
   }
 }

@@ -185,6 +185,12 @@ void CurrencyPanel::Awake() {
   }
 }
 
+// The bar stands active in the layout so that it wakes with the scene; until it is opened it is
+// not shown, or it would sit over a screen that stands alone (the consent question).
+void CurrencyPanel::Start() {
+  if (!is_active) gameObject()->SetActive(false);
+}
+
 void CurrencyPanel::OpenPanel() {
   // The bar never takes the back key, so opening it leaves the handler where it was.
   is_active = true;

@@ -94,6 +94,7 @@ class CurrencyPanel : public UIPanelBase {
   static std::string Format(int value);
 
   void Awake() override;
+  void Start() override;
   void OpenPanel() override;
   void ClosePanel() override;
   void OnBackPress() override {}

@@ -49,6 +49,14 @@ void GamingPanel::Update() {
   if (GameManager::isOutOfGame) SetProcessBar(0);
 }
 
+// Late, so that a screen opened anywhere in this frame already hides the HUD when it is drawn.
+void GamingPanel::LateUpdate() {
+  // Nothing of the HUD shows through a screen over the race; before the start there is no place
+  // yet, and the text would sit under the home screen's title.
+  if (content) content->SetActive(!UIManager::RaceCovered());
+  if (rankingText) rankingText->gameObject()->SetActive(!GameManager::isOutOfGame);
+}
+
 void GamingPanel::SetProcessBar(float t) {
   if (processBar) processBar->fillAmount = t;
 }

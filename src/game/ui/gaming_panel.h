@@ -38,6 +38,7 @@ class GamingPanel : public UIPanelBase {
   void OpenPanel() override;
   void OnBackPress() override {}
   void Update() override;
+  void LateUpdate() override;
 
   void SetProcessBar(float t);
   void SetLevel(int level);

@@ -12,6 +12,7 @@
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
+#include "game/rating/rate_panel.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/track/field_manager.h"
@@ -171,6 +172,8 @@ void MainPanel::OpenPanel() {
   fingerLoop_ = StartCoroutine(FingerLoop());
   hintBlink_ = StartCoroutine(HintBlink());
   if (dm) dm->scaleAfterGaming = false;
+  // Back home after the wins that earned it, not over the result of the race.
+  RateOffer::OfferIfDue();
 }
 
 void MainPanel::UpdatePulse(int status, GameObject* block, RoutineHandle& handle, bool afterRace) {

@@ -93,6 +93,13 @@ void UIManager::SetBackPress(OnBackPressDelegate function) {
   m->OnBackPress = std::move(function);
 }
 
+bool UIManager::RaceCovered() {
+  if (!Instance) return false;
+  for (UIPanelBase* p : Instance->panels)
+    if (p && p->coversRace && p->is_active) return true;
+  return false;
+}
+
 void UIManager::OpenIfPresent(const std::string& name) {
   if (ui_panels.count(name)) OpenPanel(name);
 }

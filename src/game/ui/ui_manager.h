@@ -28,6 +28,8 @@ class UIManager : public Component, public Singleton<UIManager> {
   static UIPanelBase* OpenPanel(const std::string& name);
   static void ClosePanel(const std::string& name);
   static void SetBackPress(OnBackPressDelegate function);
+  // True while a panel that covers the race is open (false without a manager).
+  static bool RaceCovered();
 
   void OnGamePrepare();
   void OnGameStart();

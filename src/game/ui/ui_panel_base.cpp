@@ -9,7 +9,8 @@ namespace tr {
 void UIPanelBase::Reflect(Fields<UIPanelBase>& f) {
   f("show_type", &UIPanelBase::show_type)("out_type", &UIPanelBase::out_type)(
       "hasBackPressEvent", &UIPanelBase::hasBackPressEvent)("content", &UIPanelBase::content)(
-      "close", &UIPanelBase::close)("show_time", &UIPanelBase::show_time);
+      "close", &UIPanelBase::close)("show_time", &UIPanelBase::show_time)(
+      "coversRace", &UIPanelBase::coversRace);
 }
 
 void UIPanelBase::Awake() {

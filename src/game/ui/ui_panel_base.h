@@ -22,6 +22,9 @@ class UIPanelBase : public Component {
   ui::Button* close = nullptr;
   float show_time = 1;
   bool is_active = false;
+  // A screen over the whole race (result, revive, consent, ...): while it is open the race HUD
+  // and the cars' place labels are hidden, so nothing of the race shows through its shade.
+  bool coversRace = false;
 
   // Finds the content and the close button and wires the button to OnClosBtnClick.
   void Awake() override;

@@ -23,6 +23,7 @@
 #include "game/vehicles/player.h"
 #include "game/vehicles/tire_indentation.h"
 #include "game/ui/gaming_panel.h"
+#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,12 @@ void Vehicles::LateUpdate() {
   if (shadows) shadows->transform()->SetPositionAndRotation(pos + shadowToCar, shadowsRotate);
   if (ranking) ranking->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
   if (crown) crown->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
+  // Drawn in the world, so a screen's shade over the race would not hide them; the next ranking
+  // update after it closes shows them again.
+  if (UIManager::RaceCovered()) {
+    SetActiveIfChanged(ranking ? ranking->gameObject() : nullptr, false);
+    SetActiveIfChanged(crown, false);
+  }
 }
 
 // --- drive --------------------------------------------------------------------------------------

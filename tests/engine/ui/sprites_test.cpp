@@ -15,7 +15,7 @@ const char* kPromised[] = {"white",        "button_green", "button_blue", "butto
                            "diamond",      "star",         "star_empty",  "badge",         "dot",
                            "check",        "cross",        "close",       "arrow",         "play",
                            "video",        "gear",         "lock",        "gift",          "hand",
-                           "bar_back",     "bar_fill"};
+                           "bar_back",     "bar_fill",     "crown"};
 
 // Alpha of a sprite's pixel, x and y in 0..1 across it.
 float AlphaAt(const Sprite& s, float fx, float fy) {

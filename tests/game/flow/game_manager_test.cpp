@@ -138,7 +138,8 @@ TEST_F(RaceLifeCycle, FirstPlaceAdvancesLevelAndTrack) {
   EXPECT_EQ(Events("FPSGame").size(), 1u);
 }
 
-TEST_F(RaceLifeCycle, TheThirdWinOffersTheRatingPanelOnce) {
+// The win is counted at the race's end; the panel itself waits for the home panel.
+TEST_F(RaceLifeCycle, TheThirdWinMakesTheRatingDueWithoutShowingItOverTheRace) {
   RegisterRenderComponents();
   RegisterUiComponents();
   RegisterPromoComponents();
@@ -154,9 +155,9 @@ TEST_F(RaceLifeCycle, TheThirdWinOffersTheRatingPanelOnce) {
     EXPECT_FALSE(RatePanelController::isShowing()) << "a crash counts no win";
   }
   race(true);
-  EXPECT_TRUE(RatePanelController::isShowing());
-  EXPECT_EQ(Prefs::GetInt(RateOffer::kShownKey), 1);
-  RatePanelController::ResetStatics();  // the panel goes with the scene
+  EXPECT_FALSE(RatePanelController::isShowing());
+  EXPECT_EQ(Prefs::GetInt(RateOffer::kWinsKey), 3);
+  EXPECT_EQ(Prefs::GetInt(RateOffer::kShownKey, 0), 0);
 }
 
 TEST_F(RaceLifeCycle, OnlyAFirstPlaceFromTheRankingAdvancesTheLevel) {

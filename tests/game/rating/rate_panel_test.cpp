@@ -201,15 +201,21 @@ TEST_F(RatePanelView, TheFormRisesAboveTheKeyboardAndSettlesWhenTheEditEnds) {
 }
 
 TEST_F(RatePanelView, OfferedOnceAfterTheThirdWin) {
+  EXPECT_FALSE(RateOffer::OfferIfDue());
   EXPECT_FALSE(RateOffer::RaceWon());
   EXPECT_FALSE(RateOffer::RaceWon());
+  EXPECT_FALSE(RateOffer::OfferIfDue());
   EXPECT_TRUE(RateOffer::RaceWon());
+  EXPECT_FALSE(RatePanelController::isShowing()) << "the win only makes it due";
+  EXPECT_TRUE(RateOffer::OfferIfDue());
   EXPECT_TRUE(RatePanelController::isShowing());
+  EXPECT_FALSE(RateOffer::OfferIfDue()) << "one at a time";
   SceneManager::RunFrame(0.02f);
   SceneManager::current()->FindObjectOfType<RatePanelController>()->Close();
   Frames(1.0f);
   ASSERT_FALSE(RatePanelController::isShowing());
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(RateOffer::RaceWon());
+  EXPECT_FALSE(RateOffer::OfferIfDue());
   EXPECT_EQ(Prefs::GetInt(RateOffer::kShownKey), 1);
 }
 

@@ -155,5 +155,30 @@ TEST_F(GameCanvas, PilotClosesAScreenLeftOverTheHomePanelBeforeStarting) {
   EXPECT_EQ(loop->pilot.presses(), 4);  // close, missions and their OK, start
 }
 
+// First launch where the analytics consent is asked: the question stands alone over the race's
+// scene, without the coin bar or the HUD; accepting brings the home screen with both.
+class GameCanvasAskingConsent : public GameCanvas {
+ protected:
+  void BeforeHost() override { Prefs::SetInt(platform::kHostIsEuropeKey, 1); }
+};
+
+TEST_F(GameCanvasAskingConsent, TheConsentScreenStandsAlone) {
+  Load(false);
+  auto* gdpr = dynamic_cast<GDPRPanel*>(UIManager::GetPanel("GDPRPanel"));
+  UIPanelBase* bar = UIManager::GetPanel("CurrencyPanel");
+  ASSERT_TRUE(gdpr && bar);
+  Frame();
+  ASSERT_TRUE(gdpr->is_active);
+  std::vector<std::string> shown;
+  for (UIPanelBase* p : UIManager::Instance->panels)
+    if (p && p->gameObject()->activeInHierarchy()) shown.push_back(p->gameObject()->name);
+  EXPECT_EQ(shown, std::vector<std::string>{"GDPRPanel"});
+  ASSERT_TRUE(gdpr->agree->Click());
+  Frame();
+  EXPECT_TRUE(home->is_active);
+  EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(hud->levelText->gameObject()->activeInHierarchy());
+}
+
 }  // namespace
 }  // namespace tr::test

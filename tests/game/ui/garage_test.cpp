@@ -58,6 +58,44 @@ TEST_F(Garage, CarouselHasOneCardPerVehicleAndOpensOnTheCarInUse) {
   EXPECT_EQ(name->text, VehiclesData::GetDataById(0)->name);
 }
 
+// A new player's garage opens on the first car, with the last one as its left neighbour; then
+// every car in turn, swiping both ways round the wrap. A card on the screen without its model
+// would be an empty pedestal.
+TEST_F(Garage, EveryCardOnTheScreenShowsItsCar) {
+  ASSERT_EQ(vehicles().usingCar(), 0);
+  auto* home = dynamic_cast<MainPanel*>(UIManager::GetPanel("MainPanel"));
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(home->carageBtn->Click());
+  Seconds(1.2);
+  ASSERT_TRUE(garage->is_active);
+  ASSERT_EQ(garage->SelectedId(), 0);
+  Model3DObj& models = *garage->modelObjs;
+  auto cardsWithoutModels = [&] {
+    std::vector<std::string> missing;
+    for (GameObject* card : carousel().objs) {
+      ui::Rect r = card->GetComponent<ui::RectTransform>()->ScreenBounds();
+      if (r.x + r.width <= 0 || r.x >= 1080) continue;
+      auto m = models.models.find(std::stoi(card->name));
+      if (m == models.models.end() || !m->second->activeSelf()) missing.push_back(card->name);
+    }
+    return missing;
+  };
+  // Left, centre and right are on the screen.
+  int onScreen = 0;
+  for (GameObject* card : carousel().objs) {
+    ui::Rect r = card->GetComponent<ui::RectTransform>()->ScreenBounds();
+    onScreen += r.x + r.width > 0 && r.x < 1080;
+  }
+  EXPECT_EQ(onScreen, 3);
+  EXPECT_EQ(cardsWithoutModels(), std::vector<std::string>{});
+  for (float dx : {-UIDragComp::kSpacing * 0.6f, UIDragComp::kSpacing * 0.6f})
+    for (int i = 0; i < carousel().objCount() + 1; ++i) {
+      Swipe(dx);
+      Frame();
+      EXPECT_EQ(cardsWithoutModels(), std::vector<std::string>{}) << "centred " << garage->SelectedId();
+    }
+}
+
 TEST_F(Garage, CarouselNeverEndsAndKeepsItsCardsFourHundredApart) {
   Open("CaragePanel");
   const std::vector<int> ids = CatalogueIds();
@@ -702,7 +740,7 @@ TEST(Model3DObjShown, ModelsNearTheCentredCarAndTheSpecialOnes) {
     std::vector<int> shown;
   };
   const Case cases[] = {
-      {5, 0, 2, true, {1, 2, 3}},  {5, 0, 0, true, {0, 1}},     {5, 0, 4, true, {0, 3, 4}},
+      {5, 0, 2, true, {1, 2, 3}},  {5, 0, 0, true, {0, 1, 4}},     {5, 0, 4, true, {0, 3, 4}},
       {5, 1, 2, true, {1, 2, 3, 4}}, {5, 2, 0, true, {0, 1, 3, 4}}, {5, 0, 2, false, {}},
   };
   for (const Case& c : cases) {

@@ -31,6 +31,30 @@ class RevivePanel : public ResultWorld {
   size_t analyticsMark_ = 0;
 };
 
+// The offer covers the frozen race: nothing of the HUD nor of the opponents' labels shows
+// through it; after the revive, the race comes back with its HUD and labels.
+TEST_F(RevivePanel, NothingOfTheRaceShowsThroughTheOfferAndTheRaceComesBackAfterTheRevive) {
+  LoadedRewardedVideo();
+  gm().OnGameStart();
+  Frames(30);
+  ASSERT_GT(PlaceLabelsShown(), 0);
+  car()->transform()->SetPosition(Vec3(0, 2, field().zReborn + 30));
+  gm().OnGameEnd(false);
+  ThroughEndDelay();
+  ASSERT_TRUE(reborn->is_active);
+  Frame();
+  EXPECT_EQ(HudShown(), std::vector<std::string>{});
+  EXPECT_EQ(PlaceLabelsShown(), 0);
+  FramesUntil([this] { return reborn->startCountDown; }, 100);
+  reborn->adBtn->Click();
+  WatchVideo(true);
+  ASSERT_TRUE(reborn->reborn);
+  Frame();
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"place", "level", "progress"}));
+  GamingPanel::Get()->OnClickRebornStart();
+  FramesUntil([] { return PlaceLabelsShown() > 0; }, 600);
+}
+
 TEST_F(RevivePanel, WithoutATapItDeclinesAfter250FramesOfCountdownAndALateTapDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
   EXPECT_EQ(Events("Revive_Reborn_Show").back()["bundle"]["selection_position_l"], 1);

@@ -12,6 +12,7 @@
 #include "game/flow/race_pilot.h"
 #include "game/progression/currency_manager.h"
 #include "game/ui/currency_panel.h"
+#include "game/ui/gaming_panel.h"
 #include "game/ui/reborn_panel.h"
 #include "game/ui/settlement_panel.h"
 #include "game/ui/ui_manager.h"
@@ -108,6 +109,24 @@ class ResultWorld : public RaceWorld {
     }
     FramesUntil([] { return !platform::SimulatedAds::FullScreen().has_value(); }, 60 * 12);
     Frames(3);  // the listener callbacks reach the main thread
+  }
+
+  // Opponents' place labels and first-place crowns standing in the world.
+  static int PlaceLabelsShown() {
+    int n = 0;
+    for (Vehicles* v : SceneManager::current()->FindObjectsOfType<Vehicles>())
+      n += Shown(v->ranking ? v->ranking->gameObject() : nullptr) + Shown(v->crown);
+    return n;
+  }
+  // What of the race HUD is drawn: the place, the level, the progress bar.
+  static std::vector<std::string> HudShown() {
+    std::vector<std::string> out;
+    GamingPanel* hud = GamingPanel::Get();
+    if (!hud) return out;
+    if (Shown(hud->rankingText)) out.push_back("place");
+    if (Shown(hud->levelText)) out.push_back("level");
+    if (Shown(hud->processBar)) out.push_back("progress");
+    return out;
   }
 
   std::vector<nlohmann::json> Events(const std::string& name) {

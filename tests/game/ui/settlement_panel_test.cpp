@@ -4,6 +4,7 @@
 #include "game/promo/cloud_helper.h"
 #include "game/promo/native_video.h"
 #include "game/promo/statics.h"
+#include "game/rating/rate_panel.h"
 #include "tests/game/ui/result_world.h"
 #include "tests/support/gl_window.h"
 
@@ -122,6 +123,51 @@ TEST_F(ResultPanel, OtherPlacesSlideInAndACrashShowsAnExclamationButStillPaysThe
   const int before = CurrencyManager::coinCount();
   CollectAndOver();
   EXPECT_EQ(CurrencyManager::coinCount(), before + 170);  // the purse and the reward of the place held
+}
+
+// The result screen covers the race: neither the HUD (its place would sit under the title) nor
+// the opponents' labels show through its shade; the next home screen has the level back, and
+// the place only once the race starts.
+TEST_F(ResultPanel, NothingOfTheRaceShowsThroughItAndHomeShowsNoPlaceBeforeTheStart) {
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"level", "progress"}));
+  gm().OnGameStart();
+  Frames(30);
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"place", "level", "progress"}));
+  ASSERT_GT(PlaceLabelsShown(), 0) << "the grid's opponents are near the player";
+  gm().OnGameEnd(false);
+  ThroughEndDelay();
+  UntilResult();
+  ASSERT_TRUE(result->is_active);
+  EXPECT_EQ(HudShown(), std::vector<std::string>{});
+  EXPECT_EQ(PlaceLabelsShown(), 0);
+  EXPECT_TRUE(Shown(bar->coin)) << "the coin bar belongs to the result screen";
+  UntilCollect();
+  EXPECT_EQ(HudShown(), std::vector<std::string>{});
+  EXPECT_EQ(PlaceLabelsShown(), 0);
+  CollectAndOver();
+  Frames(2);
+  EXPECT_EQ(HudShown(), (std::vector<std::string>{"level", "progress"}));
+  EXPECT_GT(PlaceLabelsShown(), 0);
+}
+
+// The third first place makes the rating due: it is not put over the result, whose buttons
+// stay the player's, but offered once the home panel is back; it is not offered again.
+TEST_F(ResultPanel, TheRatingIsOfferedBackHomeAfterTheThirdWinNotOverTheResult) {
+  result->exteraRewardWeight = {0, 0, 0};
+  for (int win = 1; win <= 4; ++win) {
+    SCOPED_TRACE(win);
+    ASSERT_NO_FATAL_FAILURE(EndRace(true, 1, 0, 10));
+    UntilCollect();
+    EXPECT_FALSE(RatePanelController::isShowing());
+    CollectAndOver();
+    Frames(2);
+    EXPECT_TRUE(UIManager::GetPanel("MainPanel")->is_active);
+    EXPECT_EQ(RatePanelController::isShowing(), win == 3);
+    if (RatePanelController::isShowing()) {
+      SceneManager::current()->FindObjectOfType<RatePanelController>()->Close();
+      FramesUntil([] { return !RatePanelController::isShowing(); }, 120);
+    }
+  }
 }
 
 TEST_F(ResultPanel, TheExtraOfferFollowsTheDrawAndWhetherAVideoIsReady) {
