@@ -34,7 +34,7 @@ class LuckyBoxPoint : public Component {
   Vec3 position() const;
 };
 
-// Marks the box template's collider object.
+// Marks the root of the box template (its tagged trigger is a child).
 class LuckyBoxComp : public Component {};
 
 // The opening animation of the box on the award panel, as a bool "Play" and a normalized time.

@@ -705,7 +705,9 @@ void Vehicles::OnTriggerEnter(Collider* other) {
     Effect("Gold_Effect", go->transform()->position());
     Effect("LuckyBoxEffect", go->transform()->position() + rankingToCar);
     GameLogManager::LogWithXAL("GetBox");
-    scene()->Destroy(go);
+    // The trigger is one part of the box; the crate and its band go with it.
+    LuckyBoxComp* whole = go->GetComponentInParent<LuckyBoxComp>();
+    scene()->Destroy(whole ? whole->gameObject() : go);
   }
   // "Diamon": nothing.
 }
