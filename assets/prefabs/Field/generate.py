@@ -76,13 +76,34 @@ def visual(name, pos, scale, color, shape="box", rot=None, lit=True):
     return node(name, pos, scale, rot, [mesh(color, shape, lit)])
 
 
+def solid_top(n, x, z):
+    # Top of a box (turned about x only) or of a wedge (rising along +z) at (x, z); None off it.
+    px, py, pz = n["position"]
+    sx, sy, sz = n.get("scale", [1, 1, 1])
+    rx, ry, rz = n.get("rotation", [0, 0, 0])
+    assert ry == 0 and rz == 0, n["name"]
+    if abs(x - px) > sx / 2:
+        return None
+    a = math.radians(rx)
+    if any(c.get("mesh") == "wedge" for c in n.get("components", [])):
+        assert rx == 0, n["name"]
+        if abs(z - pz) > sz / 2:
+            return None
+        return py - sy / 2 + sy * ((z - pz) / sz + 0.5)
+    # The top face: local y = sy / 2, local z solved from the world z.
+    lz = (z - pz - sy / 2 * math.sin(a)) / math.cos(a)
+    if abs(lz) > sz / 2:
+        return None
+    return py + sy / 2 * math.cos(a) - lz * math.sin(a)
+
+
 # --- road pieces -----------------------------------------------------------------------------
 
 class Piece:
     def __init__(self, name, length, comment):
         self.name, self.length, self.comment = name, length, comment
         self.children = []
-        self.coins = []
+        self.coins = []  # (x, y, z), or a coin arc still to be laid (see flight)
         self.nodes = []   # (x, z, weight, error)
         self.luck = []
         self.starts = []
@@ -122,8 +143,8 @@ class Piece:
             t = (i + 0.5) / 3
             self.add(visual("Chevron", ((x0 + x1) / 2, y + height * t + 0.03, z0 + length * t),
                             (w * 0.55, 0.04, 0.5), RAMP_B, rot=(-ang, 0, 0), lit=False))
-        # Coins along the flight from the lip at a typical take-off speed.
-        self.flight(z0 + length, y + height, math.atan2(height, length))
+        # Coins along the flight from the lip at a typical take-off speed, over the ramp's middle.
+        self.flight(z0 + length, y + height, math.atan2(height, length), x=(x0 + x1) / 2)
 
     def down_slope(self, z0, length, height, y_top):
         # A slope down from y_top to y_top - height over `length`.
@@ -185,14 +206,39 @@ class Piece:
         return [(z0 + (z1 - z0) * i / n, y0 + (y1 - y0) * (1 - math.cos(math.pi * i / n)) / 2) for i in range(n + 1)]
 
     def flight(self, z_lip, y_lip, angle, speed=30.0, x=0.0):
+        # Laid when the piece is built, once every surface under the arc is known.
+        self.coins.append(("flight", z_lip, y_lip, angle, speed, x))
+
+    def lay_flight(self, z_lip, y_lip, angle, speed, x):
+        # The arc ends where it comes within a coin's height of what lies under it (the road, a
+        # deck, a slope; the road's level over a gap) or at the piece's end: a coin further on
+        # would be buried in the surface or float over the next piece.
         vz, vy = speed * math.cos(angle), speed * math.sin(angle)
+        out = []
         t = 0.18
         while t < 3:
             t += 0.16
             y = y_lip + vy * t - 4.9 * t * t
-            if y < 1.2:
+            z = z_lip + vz * t
+            under = self.surface_top(x, z)
+            if y < (0.0 if under is None else max(under, 0.0)) + 1.2 or z > self.length - 1:
                 break
-            self.coins.append((x, y + 0.4, z_lip + vz * t))
+            out.append((x, y + 0.4, z))
+        return out
+
+    def surface_top(self, x, z):
+        # The highest top of the piece's road, ramps and walls at (x, z); None when there is none.
+        best = None
+        for n in self.children:
+            if n.get("layer") not in (GROUND_LAYER, RAMP_LAYER, WALL_LAYER):
+                continue
+            if not any(c["type"] in ("BoxCollider", "ConvexCollider") and not c.get("isTrigger")
+                       for c in n.get("components", [])):
+                continue
+            top = solid_top(n, x, z)
+            if top is not None and (best is None or top > best):
+                best = top
+        return best
 
     def coin_line(self, z0, z1, x=0.0, y=1.0, step=4.0):
         z = z0
@@ -232,6 +278,10 @@ class Piece:
                                 rot=(0, s * 40, 0), lit=False))
 
     def build(self, ends_at_y=0.0):
+        coins = []
+        for c in self.coins:
+            coins += self.lay_flight(*c[1:]) if c[0] == "flight" else [c]
+        self.coins = coins
         ch = list(self.children)
         ch.append(node("EndPoint", (0, ends_at_y, self.length)))
         for i, (x, y, z) in enumerate(self.coins):
@@ -349,7 +399,8 @@ def pieces():
     drop.append((z + y / math.tan(math.radians(6)), 0.0))
     assert drop[-1][0] < 105, drop[-1]
     p.profile(drop, name="Drop")
-    p.waypoints([6, 40, 75, 110]); p.luck += [(0, 45)]; p.starts += [(4, 108), (-4, 115)]
+    # The box is set 1 above the road's level, so it lies on the flat after the drop.
+    p.waypoints([6, 40, 75, 110]); p.luck += [(0, 111)]; p.starts += [(4, 108), (-4, 115)]
     out.append(p)
 
     # The climb rounds over onto the first platform, so the car rides up rather than being thrown
@@ -367,7 +418,8 @@ def pieces():
     p.ramp(128, 12, 3.0, y=1.5, name="Lip2")
     p.road(146, 180)
     p.chasm(70, 80); p.chasm(140, 146); p.catch_floor()
-    p.waypoints([10, 45, 110, 165]); p.luck += [(0, 110)]; p.starts += [(-4, 155), (5, 170)]
+    # The box is set 1 above the road's level: on the road before the climb, which every car drives.
+    p.waypoints([10, 45, 110, 165]); p.luck += [(0, 4)]; p.starts += [(-4, 155), (5, 170)]
     out.append(p)
 
     p = Piece("Platform_Gap", 130, "up onto a long high deck, a kicker at its end, a gap, then the road")
@@ -450,7 +502,6 @@ def pieces():
     p.wall(-1, 1, 21, t=18)
     p.ramp(20, 9, 2.4, x0=-10, x1=-1, name="KickerL")
     p.ramp(20, 9, 2.4, x0=1, x1=10, name="KickerR")
-    p.coins = [(x + s, y, z) for (x, y, z) in p.coins for s in (-5, 5)]
     p.waypoints([10, 90]); p.luck += [(0, 100)]; p.starts += [(4, 60), (-4, 100)]
     out.append(p)
 

@@ -104,6 +104,8 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
 
   void OnGameStart();
   void CreateLuckyBox();
+  // Where the box of a marker is put: the marker's x and z, 1 above the road's level.
+  static Vec3 BoxPosition(const LuckyBoxPoint& marker);
   void OnPickLuckyBox();
   bool GetRewardStatus(int& type, int& count) const;
   int GetADRewardStatus() const;
