@@ -100,8 +100,10 @@ def solid_top(n, x, z):
 # --- road pieces -----------------------------------------------------------------------------
 
 class Piece:
-    def __init__(self, name, length, comment):
-        self.name, self.length, self.comment = name, length, comment
+    def __init__(self, name, length, comment, kind=None):
+        # kind: "slope" for a piece whose ramps stand on the road, "platform" for one with raised
+        # decks to jump off and onto (the missions of those names count their jumps).
+        self.name, self.length, self.comment, self.kind = name, length, comment, kind
         self.children = []
         self.coins = []  # (x, y, z), or a coin arc still to be laid (see flight)
         self.nodes = []   # (x, z, weight, error)
@@ -295,7 +297,11 @@ class Piece:
             ch.append(node("LuckyBoxPoint", (x, 1, z), comps=[{"type": "LuckyBoxPoint"}]))
         for (x, z) in self.starts:
             ch.append(node("StartPoint", (x, 1, z), comps=[{"type": "StartPoint"}]))
-        return {"name": self.name, "comment": self.comment, "children": ch}
+        out = {"name": self.name, "comment": self.comment}
+        if self.kind:
+            out["components"] = [{"type": "RacePart", "kind": self.kind}]
+        out["children"] = ch
+        return out
 
     def waypoints(self, z_list, error_x=None):
         for z in z_list:
@@ -333,39 +339,39 @@ def pieces():
     p.waypoints([20, 60], error_x=-8); p.luck += [(0, 40)]; p.starts += [(0, 30), (-5, 70), (5, 70)]
     out.append(p)
 
-    p = Piece("Ramp_Small", 70, "a small kicker across the road; one flip if held")
+    p = Piece("Ramp_Small", 70, "a small kicker across the road; one flip if held", "slope")
     p.road(0, 70); p.catch_floor(); p.ramp(14, 8, 1.8)
     p.coin_line(3, 11)
     p.waypoints([8, 50]); p.luck += [(0, 60)]; p.starts += [(-4, 40), (4, 60)]
     out.append(p)
 
-    p = Piece("Ramp_Medium", 90, "a medium ramp with a long landing")
+    p = Piece("Ramp_Medium", 90, "a medium ramp with a long landing", "slope")
     p.road(0, 90); p.catch_floor(); p.ramp(14, 11, 2.8)
     p.waypoints([8, 70]); p.luck += [(-3, 80)]; p.starts += [(4, 50), (-4, 80)]
     out.append(p)
 
-    p = Piece("Ramp_Large", 110, "a big ramp: two flips for a held finger")
+    p = Piece("Ramp_Large", 110, "a big ramp: two flips for a held finger", "slope")
     p.road(0, 110); p.catch_floor(); p.ramp(14, 15, 4.2)
     p.coin_line(2, 12, step=3)
     p.waypoints([8, 90]); p.luck += [(0, 100)]; p.starts += [(-5, 60), (5, 100)]
     out.append(p)
 
-    p = Piece("Ramp_Double", 130, "two kickers one after the other")
+    p = Piece("Ramp_Double", 130, "two kickers one after the other", "slope")
     p.road(0, 130); p.catch_floor(); p.ramp(10, 8, 2.0); p.ramp(72, 10, 2.6)
     p.waypoints([6, 60, 110]); p.luck += [(0, 120)]; p.starts += [(4, 45), (-5, 120)]
     out.append(p)
 
-    p = Piece("Ramp_Gap", 100, "a kicker at the end of the causeway, a gap over the river, then road again")
+    p = Piece("Ramp_Gap", 100, "a kicker at the end of the causeway, a gap over the river, then road again", "slope")
     p.road(0, 30); p.ramp(18, 12, 2.8); p.road(46, 100); p.chasm(30, 46); p.catch_floor()
     p.waypoints([10, 70]); p.luck += [(0, 90)]; p.starts += [(-4, 65), (0, 90)]
     out.append(p)
 
-    p = Piece("Ramp_Gap_Large", 120, "a big ramp over a wide gap")
+    p = Piece("Ramp_Gap_Large", 120, "a big ramp over a wide gap", "slope")
     p.road(0, 32); p.ramp(16, 16, 4.2); p.road(56, 120); p.chasm(32, 56); p.catch_floor()
     p.waypoints([10, 90]); p.luck += [(0, 110)]; p.starts += [(-4, 80), (4, 110)]
     out.append(p)
 
-    p = Piece("Hill_Hump", 90, "a hump: up one side, off the top")
+    p = Piece("Hill_Hump", 90, "a hump: up one side, off the top", "slope")
     p.road(0, 90); p.catch_floor()
     p.ramp(12, 12, 3.0)
     p.down_slope(24, 14, 3.0, 3.0)
@@ -390,7 +396,7 @@ def pieces():
 
     # The deck ends in a long rounded slope, not an edge: a 4 m drop off a sheer end is a hop
     # too short to turn over in and too long to ride out.
-    p = Piece("Climb_Drop", 120, "climb onto a raised deck and drop off its end back down a long slope to the road")
+    p = Piece("Climb_Drop", 120, "climb onto a raised deck and drop off its end back down a long slope to the road", "platform")
     p.road(0, 120); p.catch_floor()
     p.ramp(10, 16, 4.0, name="Climb")
     p.add(solid("Deck", (0, 2.0, 38), (20, 4, 24), ROAD_DARK))
@@ -406,7 +412,7 @@ def pieces():
     # The climb rounds over onto the first platform, so the car rides up rather than being thrown
     # into a hop too short to land; the lips at the platform ends throw it over the gaps for a
     # flight of a second or more. What follows the last gap is long enough for a boosted one.
-    p = Piece("Platform_Steps", 180, "raised platforms stepping down with gaps between them")
+    p = Piece("Platform_Steps", 180, "raised platforms stepping down with gaps between them", "platform")
     climb = p.rise(2, 3.0, math.radians(4))
     z_top = climb[-1][0]
     assert z_top < 60, z_top
@@ -422,7 +428,7 @@ def pieces():
     p.waypoints([10, 45, 110, 165]); p.luck += [(0, 4)]; p.starts += [(-4, 155), (5, 170)]
     out.append(p)
 
-    p = Piece("Platform_Gap", 130, "up onto a long high deck, a kicker at its end, a gap, then the road")
+    p = Piece("Platform_Gap", 130, "up onto a long high deck, a kicker at its end, a gap, then the road", "platform")
     p.road(0, 20)
     p.ramp(6, 14, 3.0, name="Climb")
     p.add(solid("HighDeck", (0, 1.5, 45), (20, 3.0, 50), ROAD_DARK))
@@ -461,7 +467,7 @@ def pieces():
     p.waypoints([10, 50, 90]); p.luck += [(0, 50)]; p.starts += [(0, 50), (0, 95)]
     out.append(p)
 
-    p = Piece("Bridge_Ramp", 130, "a narrow bridge that ends in a kicker")
+    p = Piece("Bridge_Ramp", 130, "a narrow bridge that ends in a kicker", "slope")
     p.road(0, 15)
     p.road(15, 60, x0=-7, x1=7, base=False)
     p.rail(-7.3, 15, 50); p.rail(7.3, 15, 50)
@@ -481,14 +487,14 @@ def pieces():
     p.luck += [(0, 70)]; p.starts += [(0, 35), (-5, 80)]
     out.append(p)
 
-    p = Piece("Accel_Ramp", 130, "a boost pad right before a big ramp")
+    p = Piece("Accel_Ramp", 130, "a boost pad right before a big ramp", "slope")
     p.road(0, 130); p.catch_floor()
     p.pad(10, x=0)
     p.ramp(24, 15, 4.0)
     p.waypoints([5, 100]); p.luck += [(0, 120)]; p.starts += [(4, 80), (-4, 120)]
     out.append(p)
 
-    p = Piece("Chicane_Ramp", 150, "a wall to steer round, then a ramp")
+    p = Piece("Chicane_Ramp", 150, "a wall to steer round, then a ramp", "slope")
     p.road(0, 150); p.catch_floor()
     p.wall(-10, 0.5, 40)
     p.coin_line(30, 46, x=5)
@@ -497,7 +503,7 @@ def pieces():
     p.luck += [(0, 140)]; p.starts += [(-4, 110), (5, 140)]
     out.append(p)
 
-    p = Piece("Twin_Kickers", 110, "two kickers side by side with a coin arc over each")
+    p = Piece("Twin_Kickers", 110, "two kickers side by side with a coin arc over each", "slope")
     p.road(0, 110); p.catch_floor()
     p.wall(-1, 1, 21, t=18)
     p.ramp(20, 9, 2.4, x0=-10, x1=-1, name="KickerL")
@@ -507,7 +513,7 @@ def pieces():
 
     # A long run-up: a car that comes flying in from the piece before touches down before the
     # pad, not on the kicker's top, from where it would drop into the gap without being thrown.
-    p = Piece("Pad_Gap", 142, "a boost pad, a kicker and the widest gap")
+    p = Piece("Pad_Gap", 142, "a boost pad, a kicker and the widest gap", "slope")
     p.road(0, 56); p.pad(30); p.ramp(42, 14, 3.2); p.road(84, 142); p.chasm(56, 84); p.catch_floor()
     p.waypoints([6, 28, 112]); p.luck += [(0, 132)]; p.starts += [(-4, 107), (0, 132)]
     out.append(p)

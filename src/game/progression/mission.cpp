@@ -340,6 +340,7 @@ void MissionManager::CheckFinishMission() {
     Prefs::SetInt(SlotKey(kStatusKey, slot), 1);
     finishToGiveReward[i] = true;
     CurrencyManager::stats.missionsCompleted++;
+    CurrencyManager::stats.missionsCompletedByType[ms[i]->type]++;
     GameLogManager::LogWithXAL("FinishMission", {"position_x_l"}, std::vector<int>{ms[i]->id});
   }
 }

@@ -11,11 +11,16 @@
 #include "game/flow/game_scene.h"
 #include "game/flow/global_value.h"
 #include "game/progression/lucky_box.h"
+#include "game/progression/mission.h"
+#include "game/track/field_date.h"
+#include "game/track/race_part.h"
 #include "game/vehicles/coin_comp.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace tr::test {
@@ -46,6 +51,7 @@ class RacePieceContent : public ::testing::Test {
   void TearDown() override {
     SceneManager::Unload();
     SceneManager::ClearRegistry();
+    FieldDate::Unload();
   }
   static constexpr int kScene = 43;
 
@@ -145,6 +151,45 @@ TEST_F(RacePieceContent, EveryCoinAndLuckyBoxLiesInFreeSpaceACarOnThePiecePasses
   }
   EXPECT_GT(coins, 100);
   EXPECT_EQ(boxes, int(pieces.size()));
+}
+
+// A mission of jumps on slope or on platform is issued only where the track can give them: every
+// track a library serves draws from pieces of that kind.
+TEST_F(RacePieceContent, SlopeAndPlatformMissionsAreIssuedOnlyOnTracksWithSuchPieces) {
+  Scene& scene = *SceneManager::current();
+  std::map<std::string, std::string> kindOf;
+  for (const std::string& path : Templates::ListFolder(kPieceFolder)) {
+    GameObject* piece = Templates::Instantiate(scene, path, Vec3(0), quat::Identity());
+    const RacePart* part = piece->GetComponent<RacePart>();
+    kindOf[piece->name] = part ? part->kind : "";
+    scene.DestroyImmediate(piece);
+  }
+  EXPECT_EQ(kindOf["Ramp_Small"], RacePart::kSlope);
+  EXPECT_EQ(kindOf["Platform_Steps"], RacePart::kPlatform);
+  EXPECT_EQ(kindOf["Straight_Long"], "");
+  MissionData::loaded = MissionLibrary::loaded = false;
+  MissionData::Load();
+  MissionLibrary::Load();
+  FieldDate::LoadFieldDate();
+  ASSERT_FALSE(FieldDate::FieldList.empty());
+  for (int track = 0; track < int(FieldDate::FieldList.size()); ++track) {
+    const FieldDate& f = FieldDate::FieldList[size_t(track)];
+    std::set<std::string> kinds;
+    for (size_t i = 0; i < f.prefabNameArray.size(); ++i)
+      if (f.prefabWeightArray[i] > (i ? f.prefabWeightArray[i - 1] : 0)) kinds.insert(kindOf[f.prefabNameArray[i]]);
+    for (const std::string& name : f.partOrder)
+      if (name != "-1") kinds.insert(kindOf[name]);
+    const MissionLibrary& lib = MissionLibrary::ForLevel(track);
+    for (const MissionList& list : lib.mission)
+      for (size_t i = 0; i < list.missionId.size(); ++i) {
+        if (list.missionWeight[i] <= (i ? list.missionWeight[i - 1] : 0)) continue;  // never drawn
+        const MissionData& m = MissionData::Get(list.missionId[i], "the test");
+        if (m.type == MissionData::Type_JumpFromSlope)
+          EXPECT_TRUE(kinds.count(RacePart::kSlope)) << "mission " << m.id << " on track " << track;
+        if (m.type == MissionData::Type_JumpFromPlatform)
+          EXPECT_TRUE(kinds.count(RacePart::kPlatform)) << "mission " << m.id << " on track " << track;
+      }
+  }
 }
 
 }  // namespace
