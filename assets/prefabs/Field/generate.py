@@ -76,13 +76,36 @@ def visual(name, pos, scale, color, shape="box", rot=None, lit=True):
     return node(name, pos, scale, rot, [mesh(color, shape, lit)])
 
 
+def solid_top(n, x, z):
+    # Top of a box (turned about x only) or of a wedge (rising along +z) at (x, z); None off it.
+    px, py, pz = n["position"]
+    sx, sy, sz = n.get("scale", [1, 1, 1])
+    rx, ry, rz = n.get("rotation", [0, 0, 0])
+    assert ry == 0 and rz == 0, n["name"]
+    if abs(x - px) > sx / 2:
+        return None
+    a = math.radians(rx)
+    if any(c.get("mesh") == "wedge" for c in n.get("components", [])):
+        assert rx == 0, n["name"]
+        if abs(z - pz) > sz / 2:
+            return None
+        return py - sy / 2 + sy * ((z - pz) / sz + 0.5)
+    # The top face: local y = sy / 2, local z solved from the world z.
+    lz = (z - pz - sy / 2 * math.sin(a)) / math.cos(a)
+    if abs(lz) > sz / 2:
+        return None
+    return py + sy / 2 * math.cos(a) - lz * math.sin(a)
+
+
 # --- road pieces -----------------------------------------------------------------------------
 
 class Piece:
-    def __init__(self, name, length, comment):
-        self.name, self.length, self.comment = name, length, comment
+    def __init__(self, name, length, comment, kind=None):
+        # kind: "slope" for a piece whose ramps stand on the road, "platform" for one with raised
+        # decks to jump off and onto (the missions of those names count their jumps).
+        self.name, self.length, self.comment, self.kind = name, length, comment, kind
         self.children = []
-        self.coins = []
+        self.coins = []  # (x, y, z), or a coin arc still to be laid (see flight)
         self.nodes = []   # (x, z, weight, error)
         self.luck = []
         self.starts = []
@@ -122,8 +145,8 @@ class Piece:
             t = (i + 0.5) / 3
             self.add(visual("Chevron", ((x0 + x1) / 2, y + height * t + 0.03, z0 + length * t),
                             (w * 0.55, 0.04, 0.5), RAMP_B, rot=(-ang, 0, 0), lit=False))
-        # Coins along the flight from the lip at a typical take-off speed.
-        self.flight(z0 + length, y + height, math.atan2(height, length))
+        # Coins along the flight from the lip at a typical take-off speed, over the ramp's middle.
+        self.flight(z0 + length, y + height, math.atan2(height, length), x=(x0 + x1) / 2)
 
     def down_slope(self, z0, length, height, y_top):
         # A slope down from y_top to y_top - height over `length`.
@@ -185,14 +208,39 @@ class Piece:
         return [(z0 + (z1 - z0) * i / n, y0 + (y1 - y0) * (1 - math.cos(math.pi * i / n)) / 2) for i in range(n + 1)]
 
     def flight(self, z_lip, y_lip, angle, speed=30.0, x=0.0):
+        # Laid when the piece is built, once every surface under the arc is known.
+        self.coins.append(("flight", z_lip, y_lip, angle, speed, x))
+
+    def lay_flight(self, z_lip, y_lip, angle, speed, x):
+        # The arc ends where it comes within a coin's height of what lies under it (the road, a
+        # deck, a slope; the road's level over a gap) or at the piece's end: a coin further on
+        # would be buried in the surface or float over the next piece.
         vz, vy = speed * math.cos(angle), speed * math.sin(angle)
+        out = []
         t = 0.18
         while t < 3:
             t += 0.16
             y = y_lip + vy * t - 4.9 * t * t
-            if y < 1.2:
+            z = z_lip + vz * t
+            under = self.surface_top(x, z)
+            if y < (0.0 if under is None else max(under, 0.0)) + 1.2 or z > self.length - 1:
                 break
-            self.coins.append((x, y + 0.4, z_lip + vz * t))
+            out.append((x, y + 0.4, z))
+        return out
+
+    def surface_top(self, x, z):
+        # The highest top of the piece's road, ramps and walls at (x, z); None when there is none.
+        best = None
+        for n in self.children:
+            if n.get("layer") not in (GROUND_LAYER, RAMP_LAYER, WALL_LAYER):
+                continue
+            if not any(c["type"] in ("BoxCollider", "ConvexCollider") and not c.get("isTrigger")
+                       for c in n.get("components", [])):
+                continue
+            top = solid_top(n, x, z)
+            if top is not None and (best is None or top > best):
+                best = top
+        return best
 
     def coin_line(self, z0, z1, x=0.0, y=1.0, step=4.0):
         z = z0
@@ -232,6 +280,10 @@ class Piece:
                                 rot=(0, s * 40, 0), lit=False))
 
     def build(self, ends_at_y=0.0):
+        coins = []
+        for c in self.coins:
+            coins += self.lay_flight(*c[1:]) if c[0] == "flight" else [c]
+        self.coins = coins
         ch = list(self.children)
         ch.append(node("EndPoint", (0, ends_at_y, self.length)))
         for i, (x, y, z) in enumerate(self.coins):
@@ -245,7 +297,11 @@ class Piece:
             ch.append(node("LuckyBoxPoint", (x, 1, z), comps=[{"type": "LuckyBoxPoint"}]))
         for (x, z) in self.starts:
             ch.append(node("StartPoint", (x, 1, z), comps=[{"type": "StartPoint"}]))
-        return {"name": self.name, "comment": self.comment, "children": ch}
+        out = {"name": self.name, "comment": self.comment}
+        if self.kind:
+            out["components"] = [{"type": "RacePart", "kind": self.kind}]
+        out["children"] = ch
+        return out
 
     def waypoints(self, z_list, error_x=None):
         for z in z_list:
@@ -283,39 +339,39 @@ def pieces():
     p.waypoints([20, 60], error_x=-8); p.luck += [(0, 40)]; p.starts += [(0, 30), (-5, 70), (5, 70)]
     out.append(p)
 
-    p = Piece("Ramp_Small", 70, "a small kicker across the road; one flip if held")
+    p = Piece("Ramp_Small", 70, "a small kicker across the road; one flip if held", "slope")
     p.road(0, 70); p.catch_floor(); p.ramp(14, 8, 1.8)
     p.coin_line(3, 11)
     p.waypoints([8, 50]); p.luck += [(0, 60)]; p.starts += [(-4, 40), (4, 60)]
     out.append(p)
 
-    p = Piece("Ramp_Medium", 90, "a medium ramp with a long landing")
+    p = Piece("Ramp_Medium", 90, "a medium ramp with a long landing", "slope")
     p.road(0, 90); p.catch_floor(); p.ramp(14, 11, 2.8)
     p.waypoints([8, 70]); p.luck += [(-3, 80)]; p.starts += [(4, 50), (-4, 80)]
     out.append(p)
 
-    p = Piece("Ramp_Large", 110, "a big ramp: two flips for a held finger")
+    p = Piece("Ramp_Large", 110, "a big ramp: two flips for a held finger", "slope")
     p.road(0, 110); p.catch_floor(); p.ramp(14, 15, 4.2)
     p.coin_line(2, 12, step=3)
     p.waypoints([8, 90]); p.luck += [(0, 100)]; p.starts += [(-5, 60), (5, 100)]
     out.append(p)
 
-    p = Piece("Ramp_Double", 130, "two kickers one after the other")
+    p = Piece("Ramp_Double", 130, "two kickers one after the other", "slope")
     p.road(0, 130); p.catch_floor(); p.ramp(10, 8, 2.0); p.ramp(72, 10, 2.6)
     p.waypoints([6, 60, 110]); p.luck += [(0, 120)]; p.starts += [(4, 45), (-5, 120)]
     out.append(p)
 
-    p = Piece("Ramp_Gap", 100, "a kicker at the end of the causeway, a gap over the river, then road again")
+    p = Piece("Ramp_Gap", 100, "a kicker at the end of the causeway, a gap over the river, then road again", "slope")
     p.road(0, 30); p.ramp(18, 12, 2.8); p.road(46, 100); p.chasm(30, 46); p.catch_floor()
     p.waypoints([10, 70]); p.luck += [(0, 90)]; p.starts += [(-4, 65), (0, 90)]
     out.append(p)
 
-    p = Piece("Ramp_Gap_Large", 120, "a big ramp over a wide gap")
+    p = Piece("Ramp_Gap_Large", 120, "a big ramp over a wide gap", "slope")
     p.road(0, 32); p.ramp(16, 16, 4.2); p.road(56, 120); p.chasm(32, 56); p.catch_floor()
     p.waypoints([10, 90]); p.luck += [(0, 110)]; p.starts += [(-4, 80), (4, 110)]
     out.append(p)
 
-    p = Piece("Hill_Hump", 90, "a hump: up one side, off the top")
+    p = Piece("Hill_Hump", 90, "a hump: up one side, off the top", "slope")
     p.road(0, 90); p.catch_floor()
     p.ramp(12, 12, 3.0)
     p.down_slope(24, 14, 3.0, 3.0)
@@ -340,7 +396,7 @@ def pieces():
 
     # The deck ends in a long rounded slope, not an edge: a 4 m drop off a sheer end is a hop
     # too short to turn over in and too long to ride out.
-    p = Piece("Climb_Drop", 120, "climb onto a raised deck and drop off its end back down a long slope to the road")
+    p = Piece("Climb_Drop", 120, "climb onto a raised deck and drop off its end back down a long slope to the road", "platform")
     p.road(0, 120); p.catch_floor()
     p.ramp(10, 16, 4.0, name="Climb")
     p.add(solid("Deck", (0, 2.0, 38), (20, 4, 24), ROAD_DARK))
@@ -349,13 +405,14 @@ def pieces():
     drop.append((z + y / math.tan(math.radians(6)), 0.0))
     assert drop[-1][0] < 105, drop[-1]
     p.profile(drop, name="Drop")
-    p.waypoints([6, 40, 75, 110]); p.luck += [(0, 45)]; p.starts += [(4, 108), (-4, 115)]
+    # The box is set 1 above the road's level, so it lies on the flat after the drop.
+    p.waypoints([6, 40, 75, 110]); p.luck += [(0, 111)]; p.starts += [(4, 108), (-4, 115)]
     out.append(p)
 
     # The climb rounds over onto the first platform, so the car rides up rather than being thrown
     # into a hop too short to land; the lips at the platform ends throw it over the gaps for a
     # flight of a second or more. What follows the last gap is long enough for a boosted one.
-    p = Piece("Platform_Steps", 180, "raised platforms stepping down with gaps between them")
+    p = Piece("Platform_Steps", 180, "raised platforms stepping down with gaps between them", "platform")
     climb = p.rise(2, 3.0, math.radians(4))
     z_top = climb[-1][0]
     assert z_top < 60, z_top
@@ -367,10 +424,11 @@ def pieces():
     p.ramp(128, 12, 3.0, y=1.5, name="Lip2")
     p.road(146, 180)
     p.chasm(70, 80); p.chasm(140, 146); p.catch_floor()
-    p.waypoints([10, 45, 110, 165]); p.luck += [(0, 110)]; p.starts += [(-4, 155), (5, 170)]
+    # The box is set 1 above the road's level: on the road before the climb, which every car drives.
+    p.waypoints([10, 45, 110, 165]); p.luck += [(0, 4)]; p.starts += [(-4, 155), (5, 170)]
     out.append(p)
 
-    p = Piece("Platform_Gap", 130, "up onto a long high deck, a kicker at its end, a gap, then the road")
+    p = Piece("Platform_Gap", 130, "up onto a long high deck, a kicker at its end, a gap, then the road", "platform")
     p.road(0, 20)
     p.ramp(6, 14, 3.0, name="Climb")
     p.add(solid("HighDeck", (0, 1.5, 45), (20, 3.0, 50), ROAD_DARK))
@@ -409,7 +467,7 @@ def pieces():
     p.waypoints([10, 50, 90]); p.luck += [(0, 50)]; p.starts += [(0, 50), (0, 95)]
     out.append(p)
 
-    p = Piece("Bridge_Ramp", 130, "a narrow bridge that ends in a kicker")
+    p = Piece("Bridge_Ramp", 130, "a narrow bridge that ends in a kicker", "slope")
     p.road(0, 15)
     p.road(15, 60, x0=-7, x1=7, base=False)
     p.rail(-7.3, 15, 50); p.rail(7.3, 15, 50)
@@ -429,14 +487,14 @@ def pieces():
     p.luck += [(0, 70)]; p.starts += [(0, 35), (-5, 80)]
     out.append(p)
 
-    p = Piece("Accel_Ramp", 130, "a boost pad right before a big ramp")
+    p = Piece("Accel_Ramp", 130, "a boost pad right before a big ramp", "slope")
     p.road(0, 130); p.catch_floor()
     p.pad(10, x=0)
     p.ramp(24, 15, 4.0)
     p.waypoints([5, 100]); p.luck += [(0, 120)]; p.starts += [(4, 80), (-4, 120)]
     out.append(p)
 
-    p = Piece("Chicane_Ramp", 150, "a wall to steer round, then a ramp")
+    p = Piece("Chicane_Ramp", 150, "a wall to steer round, then a ramp", "slope")
     p.road(0, 150); p.catch_floor()
     p.wall(-10, 0.5, 40)
     p.coin_line(30, 46, x=5)
@@ -445,18 +503,17 @@ def pieces():
     p.luck += [(0, 140)]; p.starts += [(-4, 110), (5, 140)]
     out.append(p)
 
-    p = Piece("Twin_Kickers", 110, "two kickers side by side with a coin arc over each")
+    p = Piece("Twin_Kickers", 110, "two kickers side by side with a coin arc over each", "slope")
     p.road(0, 110); p.catch_floor()
     p.wall(-1, 1, 21, t=18)
     p.ramp(20, 9, 2.4, x0=-10, x1=-1, name="KickerL")
     p.ramp(20, 9, 2.4, x0=1, x1=10, name="KickerR")
-    p.coins = [(x + s, y, z) for (x, y, z) in p.coins for s in (-5, 5)]
     p.waypoints([10, 90]); p.luck += [(0, 100)]; p.starts += [(4, 60), (-4, 100)]
     out.append(p)
 
     # A long run-up: a car that comes flying in from the piece before touches down before the
     # pad, not on the kicker's top, from where it would drop into the gap without being thrown.
-    p = Piece("Pad_Gap", 142, "a boost pad, a kicker and the widest gap")
+    p = Piece("Pad_Gap", 142, "a boost pad, a kicker and the widest gap", "slope")
     p.road(0, 56); p.pad(30); p.ramp(42, 14, 3.2); p.road(84, 142); p.chasm(56, 84); p.catch_floor()
     p.waypoints([6, 28, 112]); p.luck += [(0, 132)]; p.starts += [(-4, 107), (0, 132)]
     out.append(p)

@@ -142,6 +142,11 @@ void RaceLoop::NoteEnd() {
     const JumpTelemetry& t = p->car->telemetry;
     // A revived race counts the crashed car's jumps and coins too.
     current_.flips = carried_.flips + t.totalFlips();
+    current_.slopeJumps = carried_.slopeJumps, current_.platformJumps = carried_.platformJumps;
+    for (const JumpRecord& j : t.jumps) {
+      current_.slopeJumps += j.slopeJump;
+      current_.platformJumps += j.platformJump;
+    }
     current_.boosts = carried_.boosts + t.boostsGiven();
     current_.coins = carried_.coins + t.coinsPicked;
     current_.endReason = t.endReason;

@@ -39,6 +39,7 @@ struct RaceOutcome {
   int racers = 0;
   double raceTime = 0;  // seconds of game time from start to end
   int flips = 0;
+  int slopeJumps = 0, platformJumps = 0;  // the jumps the slope and platform missions counted
   int boosts = 0;
   int coins = 0;
   bool reviveOffered = false;

@@ -86,6 +86,7 @@ RaceEconomy EconomyNow() {
   e.vehicleCoinsSpent = s.vehicleCoinsSpent;
   e.vehicleDiamondsSpent = s.vehicleDiamondsSpent;
   e.missionsCompleted = s.missionsCompleted;
+  e.missionsByType = s.missionsCompletedByType;
   e.luckyBoxes = s.luckyBoxesCollected;
   e.coinCount = CurrencyManager::coinCount();
   e.diamondCount = CurrencyManager::diamondCount();
@@ -109,6 +110,8 @@ RaceEconomy Since(const RaceEconomy& before, RaceEconomy now) {
   now.vehicleCoinsSpent -= before.vehicleCoinsSpent;
   now.vehicleDiamondsSpent -= before.vehicleDiamondsSpent;
   now.missionsCompleted -= before.missionsCompleted;
+  for (const auto& [type, n] : before.missionsByType) now.missionsByType[type] -= n;
+  std::erase_if(now.missionsByType, [](const auto& kv) { return kv.second == 0; });
   now.luckyBoxes -= before.luckyBoxes;
   return now;
 }
@@ -127,6 +130,9 @@ void AddEconomy(ordered_json& j, const RaceEconomy& e) {
   j["upgradesBought"] = e.upgradesBought;
   j["missionsCompleted"] = e.missionsCompleted;
   j["missionsDone"] = e.missionsDone;
+  ordered_json byType = ordered_json::object();
+  for (const auto& [type, n] : e.missionsByType) byType[std::to_string(type)] = n;
+  j["missionsByType"] = byType;
   j["luckyBoxes"] = e.luckyBoxes;
   j["luckyBoxChance"] = e.luckyBoxChance;
 }
@@ -143,6 +149,8 @@ std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e
   j["racers"] = r.racers;
   j["raceTime"] = Round2(r.raceTime);
   j["flips"] = r.flips;
+  j["slopeJumps"] = r.slopeJumps;
+  j["platformJumps"] = r.platformJumps;
   j["boosts"] = r.boosts;
   j["coins"] = r.coins;
   j["reviveOffered"] = r.reviveOffered;
@@ -229,6 +237,7 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   total.coinsEarned = total.coinsSpent = total.diamondsEarned = total.diamondsSpent = 0;
   total.vehicleCoinsSpent = total.vehicleDiamondsSpent = 0;
   total.upgradesBought = total.missionsCompleted = total.luckyBoxes = 0;
+  total.missionsByType.clear();
   for (const RaceEconomy& e : economy) {
     total.coinsEarned += e.coinsEarned;
     total.coinsSpent += e.coinsSpent;
@@ -238,15 +247,19 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
     total.vehicleDiamondsSpent += e.vehicleDiamondsSpent;
     total.upgradesBought += e.upgradesBought;
     total.missionsCompleted += e.missionsCompleted;
+    for (const auto& [type, n] : e.missionsByType) total.missionsByType[type] += n;
     total.luckyBoxes += e.luckyBoxes;
   }
   int finished = 0, crashed = 0, timeouts = 0, flips = 0, boosts = 0, coins = 0, withFlips = 0, withBoosts = 0;
+  int slopeJumps = 0, platformJumps = 0;
   double time = 0;
   for (const RaceOutcome& r : races) {
     finished += r.result == "finished";
     crashed += r.result == "crashed";
     timeouts += r.result == "timeout";
     flips += r.flips;
+    slopeJumps += r.slopeJumps;
+    platformJumps += r.platformJumps;
     boosts += r.boosts;
     coins += r.coins;
     withFlips += r.flips > 0;
@@ -263,6 +276,8 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   sum["racesWithFlips"] = withFlips;
   sum["racesWithBoosts"] = withBoosts;
   sum["flips"] = flips;
+  sum["slopeJumps"] = slopeJumps;
+  sum["platformJumps"] = platformJumps;
   sum["boosts"] = boosts;
   sum["coins"] = coins;
   sum["meanRaceTime"] = races.empty() ? 0.0 : Round2(time / double(races.size()));

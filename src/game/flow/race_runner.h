@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct RaceEconomy {
   int coinValueLevel = 0, filpBoostLevel = 0;
   int upgradesBought = 0;
   int missionsCompleted = 0, missionsDone = 0;  // completed in this race; slots done now
+  std::map<int, int> missionsByType;            // completed in this race, by mission type
   int luckyBoxes = 0;                           // collected in this race
   int luckyBoxChance = 0;
   std::vector<int> ownedVehicles;

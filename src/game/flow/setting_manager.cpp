@@ -10,6 +10,7 @@
 #include "game/flow/global_value.h"
 #include "game/promo/splash.h"
 #include "game/promo/video_manager.h"
+#include "game/vehicles/vehicles_data.h"
 #include "engine/core/paths.h"
 
 #include <filesystem>
@@ -90,6 +91,10 @@ void SettingManager::EmptyAllDate() {
   std::error_code ec;
   std::filesystem::remove_all(paths::PersistentData() + "/" + VideoManager::kFolder, ec);
   if (ec) log::Warn("the data wipe left the downloaded videos: {}", ec.message());
+  // The catalogue keeps the bought cars in memory for the whole process: dropped here, the game
+  // scene that loads next reads them again from the file that is now gone, and no later save
+  // can write them back.
+  VehiclesData::ReLoadVehiclesStatus();
   // A copy: a listener may add or remove listeners while it runs.
   std::vector<WipeListener> listeners = Listeners();
   for (auto& w : listeners) {

@@ -43,8 +43,8 @@ class SettingManager : public Component, public Singleton<SettingManager> {
   // Vibrates the phone once when vibration is on.
   static void ShakePhone();
 
-  // Wipes all saved data: every settings key, the vehicle ownership file, then tells the wipe
-  // listeners (the vehicle catalogue rebuilds its ownership) and reloads from the loading scene.
+  // Wipes all saved data: every settings key, the vehicle ownership file and the catalogue's
+  // ownership in memory, then tells the wipe listeners and reloads from the loading scene.
   static void EmptyAllDate();
   // The game's own files in the persistent folder that the wipe deletes (the ownership file and
   // the downloaded promotion pictures); the downloaded videos' folder goes too.

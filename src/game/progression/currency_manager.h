@@ -5,6 +5,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include <functional>
+#include <map>
 #include <string>
 
 namespace tr {
@@ -17,6 +18,7 @@ enum class CurrencyType : int { coin = 0, diamon = 1 };
 struct EconomyStats {
   long coinsEarned = 0, coinsSpent = 0, diamondsEarned = 0, diamondsSpent = 0;
   int missionsCompleted = 0, luckyBoxesCollected = 0;
+  std::map<int, int> missionsCompletedByType;  // mission type -> completions by play
   // What vehicle purchases took (a part of the spent totals).
   long vehicleCoinsSpent = 0, vehicleDiamondsSpent = 0;
 };

@@ -179,12 +179,16 @@ void LuckyBoxManager::CreateLuckyBox() {
     LuckyBoxPoint* chosen = points[pick];
     for (size_t i = 0; i < points.size(); ++i)
       if (i != pick) scene()->Destroy(points[i]->gameObject());
-    Vec3 at = chosen->position();
     Transform* parent = chosen->transform()->parent() ? chosen->transform()->parent() : chosen->transform();
     if (!luckyBoxPrefab.empty())
-      box = Templates::Instantiate(*scene(), luckyBoxPrefab.path, Vec3(at.x, 1, at.z), Quat(1, 0, 0, 0), parent);
+      box = Templates::Instantiate(*scene(), luckyBoxPrefab.path, BoxPosition(*chosen), Quat(1, 0, 0, 0), parent);
   }
   hasCreate = true;
+}
+
+Vec3 LuckyBoxManager::BoxPosition(const LuckyBoxPoint& marker) {
+  Vec3 at = marker.position();
+  return {at.x, 1, at.z};
 }
 
 void LuckyBoxManager::Update() {

@@ -34,7 +34,7 @@ class LuckyBoxPoint : public Component {
   Vec3 position() const;
 };
 
-// Marks the box template's collider object.
+// Marks the root of the box template (its tagged trigger is a child).
 class LuckyBoxComp : public Component {};
 
 // The opening animation of the box on the award panel, as a bool "Play" and a normalized time.
@@ -104,6 +104,8 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
 
   void OnGameStart();
   void CreateLuckyBox();
+  // Where the box of a marker is put: the marker's x and z, 1 above the road's level.
+  static Vec3 BoxPosition(const LuckyBoxPoint& marker);
   void OnPickLuckyBox();
   bool GetRewardStatus(int& type, int& count) const;
   int GetADRewardStatus() const;

@@ -285,6 +285,13 @@ bool MissionManager::NeedRefresh() const {
 }
 
 void MissionManager::ReFreshMission() {
+  // A completion still owed is paid for the mission it was, before that mission leaves its slot.
+  for (int i = 0; i < 3; ++i) GiveReward(i);
+  // The marks belong to the missions being replaced: a slot's new mission starts unpaid, so that
+  // finishing it with a video after the refresh pays it.
+  finishToGiveReward = {};
+  rewardPaid = {};
+  hasMissionValueHasChange = {};
   const bool never = RefreshDate() == GlobalUtil::MinDateTime();
   const MissionLibrary& lib = never ? *MissionLibrary::firstDayLibrary : MissionLibrary::ForLevel(FieldManager::racingTrackId());
   std::array<int, 3> ids{};
@@ -333,6 +340,7 @@ void MissionManager::CheckFinishMission() {
     Prefs::SetInt(SlotKey(kStatusKey, slot), 1);
     finishToGiveReward[i] = true;
     CurrencyManager::stats.missionsCompleted++;
+    CurrencyManager::stats.missionsCompletedByType[ms[i]->type]++;
     GameLogManager::LogWithXAL("FinishMission", {"position_x_l"}, std::vector<int>{ms[i]->id});
   }
 }

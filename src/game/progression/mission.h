@@ -122,7 +122,8 @@ class MissionManager : public Component, public Singleton<MissionManager> {
 
   std::array<bool, 3> hasMissionValueHasChange{};
   std::array<bool, 3> finishToGiveReward{};
-  // The reward of a completion went out; a second call for it pays nothing (cleared at race start).
+  // The reward of a completion went out; a second call for it pays nothing (cleared at race start
+  // and at a refresh).
   std::array<bool, 3> rewardPaid{};
   std::array<int, 3> missionType{};
 

@@ -3,6 +3,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 #include "game/track/field_manager.h"
+#include "game/track/race_part.h"
 #include "game/track/render_hide_manager.h"
 #include "game/track/start_point.h"
 
@@ -11,6 +12,7 @@ namespace tr {
 void RegisterTrackComponents() {
   ComponentRegistry::Register<FieldManager>("FieldManager");
   ComponentRegistry::Register<StartPoint>("StartPoint");
+  ComponentRegistry::Register<RacePart>("RacePart");
   ComponentRegistry::Register<RenderHideManager>("RenderHideManager");
   static bool resetInstalled = false;
   if (!resetInstalled) {

@@ -37,6 +37,9 @@ struct JumpRecord {
   float landingSideAngle = 0;  // degrees between the vehicle's right and world +x at landing
   BoostOutcome boost = BoostOutcome::Undecided;
   float speedBeforeBoost = 0, speedAfterBoost = 0;
+  // The player's jump counted for the slope missions (off a slope piece's ramp) or the platform
+  // ones (off a platform piece's ramp, or down onto a platform piece).
+  bool slopeJump = false, platformJump = false;
 };
 
 class JumpTelemetry {

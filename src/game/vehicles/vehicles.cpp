@@ -6,6 +6,7 @@
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
+#include "game/track/race_part.h"
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/coin_comp.h"
 
@@ -34,6 +35,9 @@ namespace {
 constexpr float kHoldSpinRate = 360;      // degrees per second while the driver holds in the air
 constexpr int kFlipCountMax = 3;
 constexpr float kRoofTestTime = 0.1f;     // seconds on the roof before it counts
+// Seconds in the air before a landing on a platform counts as a jump onto it (a hop over a seam
+// of the deck does not).
+constexpr float kPlatformFlightTime = 0.5f;
 constexpr float kLabelFadeDistance = 70;  // opponents further than this show no label
 
 void SetActiveIfChanged(GameObject* go, bool on) {
@@ -153,6 +157,7 @@ void Vehicles::Update() {
   else if (!isFloat && isFloating)
     JumpingToRunning();
   isFloating = isFloat;
+  if (!isFloat && isPlayer()) footing_ = FootingNow();
   if (speed() <= 5 && !waitTojumpDownAccel) afterStuntJump = 0;
   if (isFloat) {
     StuntJump();
@@ -423,7 +428,10 @@ const Vehicles::TrackTouch& Vehicles::TouchTrack() {
   for (Collider* c : Physics::OverlapBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer)) {
     const int bit = 1 << c->gameObject()->layer;
     touch_.track = true;
-    if (bit & GlobalValue::JumpBorderLayer) touch_.jumpBorder = true;
+    if (bit & GlobalValue::JumpBorderLayer) {
+      touch_.jumpBorder = true;
+      touch_.ramp = c;
+    }
     if (!(bit & GlobalValue::GroundLayer)) continue;
     touch_.ground = true;
     Vec3 q = c->ClosestPoint(p.center);
@@ -431,6 +439,7 @@ const Vehicles::TrackTouch& Vehicles::TouchTrack() {
     if (d < best) {
       best = d;
       touch_.nearestGround = q;
+      touch_.groundCollider = c;
     }
   }
   return touch_;
@@ -456,9 +465,44 @@ void Vehicles::RuningToJumping() {
   }
   if (telemetry.awaitingVerdict()) telemetry.Judge(BoostOutcome::NoFlips);
   telemetry.TakeOff(Time::time(), s, rotatingSpeed);
+  if (isPlayer()) CountTakeOff();
+}
+
+Vehicles::Footing Vehicles::FootingNow() const {
+  Footing f;
+  const RacePart* ramp = touch_.ramp ? RacePart::Of(touch_.ramp->gameObject()) : nullptr;
+  const RacePart* ground = touch_.groundCollider ? RacePart::Of(touch_.groundCollider->gameObject()) : nullptr;
+  f.slopeRamp = ramp && ramp->isSlope();
+  f.platformRamp = ramp && ramp->isPlatform();
+  f.platform = f.platformRamp || (ground && ground->isPlatform());
+  return f;
+}
+
+void Vehicles::CountTakeOff() {
+  // `footing_` is where the car stood on its last frame on the ground, just before this one.
+  if (footing_.slopeRamp) {
+    MissionCounter::SetJumpFromSlope(MissionCounter::jumpFromSlope() + 1);
+    telemetry.jumps.back().slopeJump = true;
+  }
+  platformJumpCounted_ = footing_.platformRamp;
+  if (platformJumpCounted_) {
+    MissionCounter::SetJumpFromPlatform(MissionCounter::jumpFromPlatform() + 1);
+    telemetry.jumps.back().platformJump = true;
+  }
+  takeOffTime_ = Time::time();
+}
+
+void Vehicles::CountLanding() {
+  // A flight that came down on a platform piece, from elsewhere or off its edge, without its
+  // take-off having counted already.
+  if (platformJumpCounted_ || Time::time() - takeOffTime_ < kPlatformFlightTime || !FootingNow().platform) return;
+  platformJumpCounted_ = true;
+  MissionCounter::SetJumpFromPlatform(MissionCounter::jumpFromPlatform() + 1);
+  if (!telemetry.jumps.empty()) telemetry.jumps.back().platformJump = true;
 }
 
 void Vehicles::JumpingToRunning() {
+  if (isPlayer()) CountLanding();
   if (isPlayer()) AudioManager::PlaySound("Crash");
   Effect("Effect_LuoDiYanChen_01 1", posistion());
   telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up), v3::Angle(transform()->right(), vec3::right),
@@ -712,7 +756,9 @@ void Vehicles::OnTriggerEnter(Collider* other) {
     Effect("Gold_Effect", go->transform()->position());
     Effect("LuckyBoxEffect", go->transform()->position() + rankingToCar);
     GameLogManager::LogWithXAL("GetBox");
-    scene()->Destroy(go);
+    // The trigger is one part of the box; the crate and its band go with it.
+    LuckyBoxComp* whole = go->GetComponentInParent<LuckyBoxComp>();
+    scene()->Destroy(whole ? whole->gameObject() : go);
   }
   // "Diamon": nothing.
 }

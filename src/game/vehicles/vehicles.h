@@ -156,11 +156,26 @@ class Vehicles : public Component {
     int64_t step = -1;
     bool track = false, ground = false, jumpBorder = false;
     Vec3 nearestGround{0};  // the point of the ground under the probe nearest its centre
+    // The ground collider that point is on, and a ramp under the probe (this step's only).
+    Collider* groundCollider = nullptr;
+    Collider* ramp = nullptr;
   };
   const TrackTouch& TouchTrack();
   // Whether touch_ was found for this probe pose in this physics step.
   bool TouchIsFor(const Probe& p) const;
   TrackTouch touch_;
+  // What the player's car stands on, as the slope and platform missions see it.
+  struct Footing {
+    bool slopeRamp = false;     // a ramp of a slope piece
+    bool platformRamp = false;  // a ramp of a platform piece
+    bool platform = false;      // anything of a platform piece
+  };
+  Footing FootingNow() const;
+  void CountTakeOff();
+  void CountLanding();
+  Footing footing_;
+  bool platformJumpCounted_ = false;
+  double takeOffTime_ = 0;
   // Yaw in (-180, 180].
   float Yaw() const;
   // Counts a flip when the revolution passes 180 degrees (shared by the car and motorbike spins).

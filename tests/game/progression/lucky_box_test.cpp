@@ -1,3 +1,4 @@
+#include "engine/physics/collider.h"
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "game/media/effect_register.h"
@@ -126,9 +127,11 @@ TEST_F(LuckyBoxes, PackagedTemplateLandsAboveTheMarkerWithATaggedTrigger) {
   EXPECT_FLOAT_EQ(p.x, 2);
   EXPECT_FLOAT_EQ(p.y, 1);
   EXPECT_FLOAT_EQ(p.z, 83);
-  LuckyBoxComp* marker = b->GetComponentInChildren<LuckyBoxComp>();
-  ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(marker->gameObject()->tag, "LuckyBox");
+  EXPECT_NE(b->GetComponent<LuckyBoxComp>(), nullptr) << "the marker is on the box's root";
+  Collider* trigger = b->GetComponentInChildren<Collider>();
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->isTrigger);
+  EXPECT_EQ(trigger->gameObject()->tag, "LuckyBox");
 }
 
 TEST_F(LuckyBoxes, NoMarkerMeansNoBoxAndATryNextRace) {

@@ -6,6 +6,8 @@
 #include "engine/ui/text.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
+#include "game/progression/economy_clock.h"
+#include "game/progression/mission.h"
 #include "game/ui/gaming_panel.h"
 #include "game/ui/main_panel.h"
 #include "game/ui/mission_panel.h"
@@ -131,6 +133,56 @@ TEST_F(GameCanvas, PilotLooksAtTheMissionsOnceAndWipesNothing) {
   EXPECT_EQ(loop->pilot.presses(), 3);  // missions, OK, start
   EXPECT_EQ(CurrencyManager::coinCount(), 40);
   EXPECT_TRUE(Prefs::HasKey("missionData_1"));
+}
+
+// A mission completed and paid in a race, the missions drawn again at midnight, then the new
+// mission of that slot finished with a video from the home panel's mission list: it pays.
+TEST_F(GameCanvas, FinishingAMissionWithAVideoAfterAMidnightRefreshPaysIt) {
+  DateTime clock = GlobalUtil::ParseDateTime("2026-03-10 10:00:00").value();
+  EconomyClock::now = [&clock] { return clock; };
+  struct ClockBack {
+    ~ClockBack() { EconomyClock::now = nullptr; }
+  } clockBack;
+  // A returning player's missions of today: one flip short of the first.
+  MissionManager::SetRefreshDay(GlobalUtil::DateText(clock));
+  const int ids[3] = {101, 701, 1201};
+  for (int slot = 1; slot <= 3; ++slot) {
+    Prefs::SetInt("missionData_" + std::to_string(slot), ids[slot - 1]);
+    Prefs::SetInt("missionStatus_" + std::to_string(slot), -1);
+  }
+  MissionCounter::SetJumpCount(4);
+  Load(true);
+  bool raced = false;
+  loop->onRaceOver = [&](const RaceOutcome&) {
+    raced = true;
+    loop->autopilot = false;  // the player takes over between races
+  };
+  for (int i = 0; i < 60 * 240 && !raced; ++i) Frame();
+  ASSERT_TRUE(raced);
+  MissionManager* m = MissionManager::Instance;
+  ASSERT_TRUE(MissionManager::SlotDone(1)) << "the race's flips finish the first mission";
+  ASSERT_TRUE(m->finishToGiveReward[0]);
+  Seconds(4);
+  ASSERT_TRUE(GameManager::isOutOfGame);
+  ASSERT_TRUE(home->is_active);
+
+  clock = GlobalUtil::ParseDateTime("2026-03-11 00:30:00").value();
+  Seconds(0.2);
+  ASSERT_FALSE(MissionManager::SlotDone(1)) << "new missions at midnight";
+  const MissionData fresh = *m->missions()[0];
+  const int coins = CurrencyManager::coinCount(), diamonds = CurrencyManager::diamondCount();
+  LoadedRewardedVideo();
+  ASSERT_TRUE(home->missionBtn->Click());
+  Seconds(0.8);
+  auto* missions = dynamic_cast<MissionPanel*>(UIManager::GetPanel("MissionPanel"));
+  ASSERT_TRUE(missions && missions->is_active);
+  ui::Button* skip = missions->contant[0]->adToFinish;
+  ASSERT_TRUE(skip && skip->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(skip->Click());
+  Seconds(RewardedVideoSeconds() + 0.5);
+  EXPECT_TRUE(MissionManager::SlotDone(1));
+  EXPECT_EQ(CurrencyManager::coinCount(), coins + fresh.coin) << "mission " << fresh.id;
+  EXPECT_EQ(CurrencyManager::diamondCount(), diamonds + fresh.diamon) << "mission " << fresh.id;
 }
 
 TEST_F(GameCanvas, PilotClosesAScreenLeftOverTheHomePanelBeforeStarting) {

@@ -5,6 +5,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "game/flow/global_util.h"
+#include "game/flow/loading_manager.h"
+#include "game/ui/main_panel.h"
+#include "game/ui/setting_panel.h"
 #include "game/progression/economy_clock.h"
 #include "game/promo/download.h"
 #include "game/promo/utils.h"
@@ -296,6 +299,55 @@ TEST_F(Garage, BuyingPaysSelectsSavesAndGoesHome) {
   Open("CaragePanel");
   EXPECT_EQ(garage->SelectedId(), 1);
   EXPECT_EQ(CaragePanel::GetButtonStatus(1), 2);
+}
+
+// A car bought in the garage, then the data wiped from the settings as a player does it: the game
+// that starts over owns only the starter car, and the next save of the ownership file (a video
+// watched towards another car) does not bring the bought one back.
+TEST_F(Garage, AWipeFromTheSettingsForgetsTheBoughtCars) {
+  RegisterLoadingScene();
+  CurrencyManager::SetCoinCount(1600);
+  Open("CaragePanel");
+  carousel().MoveToTarget(1);
+  Frame();
+  ASSERT_TRUE(garage->buyBtn->Click());
+  ASSERT_TRUE(vehicles().HasCarBuy(1));
+  Seconds(0.6);
+  ASSERT_TRUE(MainPanel::Get()->settingBtn->Click());
+  Seconds(0.8);
+  auto* settings = dynamic_cast<SettingPanel*>(UIManager::GetPanel("SettingPanel"));
+  auto* wipe = dynamic_cast<CleanDataPanel*>(UIManager::GetPanel("CleanDataPanel"));
+  ASSERT_TRUE(settings && wipe);
+  ASSERT_TRUE(settings->emptyDataBtn->Click());
+  Seconds(0.8);
+  ASSERT_TRUE(wipe->OK->Click());
+  // The loading scene, then the game scene again.
+  for (int i = 0; i < 2000 && !(SceneManager::current()->index() == 1 && VehiclesManager::Instance); ++i) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // lets the background load finish
+  }
+  ASSERT_EQ(SceneManager::current()->index(), 1);
+  ASSERT_NE(VehiclesManager::Instance, nullptr);
+  Frame();
+  for (const auto& r : VehiclesData::VehiclesDictionary->InOrder())
+    EXPECT_EQ(vehicles().HasCarBuy(r->id), r->id == 0) << "vehicle " << r->id;
+  EXPECT_EQ(GameManager::playerVehicles(), 0);
+  EXPECT_EQ(CurrencyManager::coinCount(), 0);
+
+  garage = dynamic_cast<CaragePanel*>(UIManager::GetPanel("CaragePanel"));
+  ASSERT_NE(garage, nullptr);
+  LoadedRewardedVideo();
+  vehicles().tryingId = 99;  // only watching is offered
+  Open("CaragePanel");
+  carousel().MoveToTarget(9);
+  Frame();
+  ASSERT_TRUE(Shown(garage->ADwatch));
+  ASSERT_TRUE(garage->ADwatch->Click());
+  Seconds(RewardedVideoSeconds() + SimulatedAds::timing().loadSeconds + 0.3);
+  const std::string saved = ReadAll(dir.File("VehiclesSave"));
+  EXPECT_NE(saved.find("9,Night Chopper,"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("1,Blue Bolt,"), std::string::npos) << saved;
+  EXPECT_FALSE(vehicles().HasCarBuy(1));
 }
 
 TEST_F(Garage, SelectingAnOwnedCarDrivesIt) {
