@@ -35,6 +35,13 @@ constexpr int kFlipCountMax = 3;
 constexpr float kRoofTestTime = 0.1f;     // seconds on the roof before it counts
 constexpr float kLabelFadeDistance = 70;  // opponents further than this show no label
 
+// The share of a blend tuned as `perFrame` a frame at 60 frames a second, for a frame of `dt`
+// seconds: a second of game time does the same at any frame rate, and a 60th exactly that.
+float FrameShare(float perFrame, float dt) {
+  const float frames = dt * 60;
+  return frames == 1 ? perFrame : 1 - std::pow(1 - perFrame, frames);
+}
+
 void SetActiveIfChanged(GameObject* go, bool on) {
   if (go && go->activeSelf() != on) go->SetActive(on);
 }
@@ -226,7 +233,10 @@ void Vehicles::OnCarSlowDown() {
   if (GameManager::isGameCompUpdate() && jumpDownAccelTime > 0) return;
   rb->useGravity = true;
   Vec3 v = rb->velocity();
-  if (v != Vec3(0)) rb->SetVelocity(v3::Lerp(v, Vec3(0), 0.02f));
+  // 2 % a physics step from the drivers; called by the frame (race not running, past the goal),
+  // 2 % a 60th of a second.
+  const float share = Time::inFixedStep ? 0.02f : FrameShare(0.02f, Time::deltaTime());
+  if (v != Vec3(0)) rb->SetVelocity(v3::Lerp(v, Vec3(0), share));
   const size_t front = wheelColliders.size() / 2;
   for (size_t i = 0; i < front; ++i)
     if (WheelCollider* w = wheelColliders[i]) {
@@ -274,8 +284,9 @@ void Vehicles::OnCarRotate(float direction) {
 
 void Vehicles::RotateCar() {
   if (!rb) return;
+  const float dt = Time::deltaTime();
   float yaw = Yaw();
-  float step = std::min(std::fabs(toRotateAngle - yaw), GlobalValue::turningSpeed);
+  float step = std::min(std::fabs(toRotateAngle - yaw), GlobalValue::turningSpeed * dt);
   Vec3 pivot = rotateCenter ? rotateCenter->position() : transform()->position();
   if (step > 0 && yaw < toRotateAngle)
     transform()->RotateAround(pivot, vec3::up, step);
@@ -283,10 +294,12 @@ void Vehicles::RotateCar() {
     transform()->RotateAround(pivot, vec3::up, -step);
   else
     return;
-  // Turning back against a sideways drift takes some of it out.
+  // Turning back against a sideways drift takes some of it out: a fifth a 60th of a second.
+  static_assert(1 - 0.2f == 0.8f);
+  const float keep = 1 - FrameShare(0.2f, dt);
   Vec3 v = rb->velocity();
-  if (v.x < 0 && toRotateAngle >= 0) v.x *= 0.8f;
-  if (toRotateAngle <= 0 && v.x > 0) v.x *= 0.8f;
+  if (v.x < 0 && toRotateAngle >= 0) v.x *= keep;
+  if (toRotateAngle <= 0 && v.x > 0) v.x *= keep;
   rb->SetVelocity(v);
 }
 
