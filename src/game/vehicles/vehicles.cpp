@@ -465,7 +465,10 @@ void Vehicles::RuningToJumping() {
 }
 
 void Vehicles::JumpingToRunning() {
-  if (isPlayer()) AudioManager::PlaySound("Crash");
+  if (isPlayer()) {
+    AudioManager::SetSoundVol("Crash", 1);  // a wall hit may have set it softer
+    AudioManager::PlaySound("Crash");
+  }
   Effect("Effect_LuoDiYanChen_01 1", posistion());
   telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up), v3::Angle(transform()->right(), vec3::right),
                  afterStuntJump);
@@ -669,12 +672,26 @@ void Vehicles::OnExplore() { Effect("Effect_ZhuangJi_A_01", posistion()); }
 
 // --- walls, goal, pickups -----------------------------------------------------------------------
 
-void Vehicles::OnCollisionEnter(const Collision& c) { WallContact(c); }
-void Vehicles::OnCollisionStay(const Collision& c) { WallContact(c); }
+void Vehicles::OnCollisionEnter(const Collision& c) { WallContact(c, true); }
+void Vehicles::OnCollisionStay(const Collision& c) { WallContact(c, false); }
 
-void Vehicles::WallContact(const Collision& c) {
+void Vehicles::WallCrashSound(const Collision& c) {
+  // Once when the contact begins, and not again straight after: a car scraping along a wall,
+  // or bumping it again and again, would otherwise hear the clip's first milliseconds over and
+  // over. As loud as the car went into the wall: a glancing touch is soft, a head-on hit full.
+  const double now = Time::time();
+  if (now - lastWallCrashSound_ < kWallCrashSoundGap) return;
+  lastWallCrashSound_ = now;
+  float into = 0;
+  for (const ContactPoint& p : c.contacts) into = std::max(into, glm::dot(c.relativeVelocity, p.normal));
+  AudioManager::SetSoundVol("Crash", kWallCrashSoftest + (1 - kWallCrashSoftest) *
+                                                             mathf::Clamp01(into / kWallCrashLoudSpeed));
+  AudioManager::PlaySound("Crash");
+}
+
+void Vehicles::WallContact(const Collision& c, bool begins) {
   if (!c.gameObject || !c.gameObject->CompareTag(GlobalValue::WallTag) || !rb) return;
-  if (isPlayer() && GameManager::isGaming) AudioManager::PlaySound("Crash");
+  if (begins && isPlayer() && GameManager::isGaming) WallCrashSound(c);
   if (c.contacts.empty()) return;
   const Vec3 pos = posistion();
   Vec3 d = v3::Normalized(c.contacts[0].point - pos);

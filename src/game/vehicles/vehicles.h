@@ -167,7 +167,12 @@ class Vehicles : public Component {
   void CountRevolution(float step);
   // Ends the player's race through GameManager (cleared at the goal, else crashed).
   void EndRace(bool clear);
-  void WallContact(const Collision& c);
+  void WallContact(const Collision& c, bool begins);
+  void WallCrashSound(const Collision& c);
+  static constexpr double kWallCrashSoundGap = 0.3;  // seconds of game time
+  static constexpr float kWallCrashSoftest = 0.3f;   // volume of the gentlest touch
+  static constexpr float kWallCrashLoudSpeed = 15;   // speed into the wall that sounds full
+  double lastWallCrashSound_ = -1e9;
   void DecideEndReason();
   // Whether the wheel models are drawn. One hidden by distance need not follow its wheels: the
   // first frame it is drawn again sets them before the picture is made.
