@@ -34,6 +34,10 @@ constexpr float kHoldSpinRate = 360;      // degrees per second while the driver
 constexpr int kFlipCountMax = 3;
 constexpr float kRoofTestTime = 0.1f;     // seconds on the roof before it counts
 constexpr float kLabelFadeDistance = 70;  // opponents further than this show no label
+constexpr float kLabelFadeTime = 0.2f;    // seconds a covered label takes to fade out or back
+constexpr float kCrownSize = 1;           // world size of the crown, about
+// A finished car is out of the picture once the player's car is this close behind it or past.
+constexpr float kReachedAhead = 1.5f;
 
 // The share of a blend tuned as `perFrame` a frame at 60 frames a second, for a frame of `dt`
 // seconds: a second of game time does the same at any frame rate, and a 60th exactly that.
@@ -184,6 +188,7 @@ void Vehicles::FixedUpdate() {
 }
 
 void Vehicles::LateUpdate() {
+  HideWhenReached();
   Vec3 pos = transform()->position();
   if (shadows) shadows->transform()->SetPositionAndRotation(pos + shadowToCar, shadowsRotate);
   if (ranking) ranking->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
@@ -393,7 +398,8 @@ void Vehicles::SetGameRanking(int rank) {
       SetActiveIfChanged(crown, false);
     } else if (rank > 1) {
       if (ranking) {
-        ranking->color.a = mathf::Clamp01(1 - d / kLabelFadeDistance);
+        rankingAlpha_ = mathf::Clamp01(1 - d / kLabelFadeDistance);
+        ranking->color.a = rankingAlpha_ * labelShown_;
         ranking->text = GlobalUtil::intToRankText(rank);
       }
       SetActiveIfChanged(label, true);
@@ -407,6 +413,67 @@ void Vehicles::SetGameRanking(int rank) {
   } else {
     SetActiveIfChanged(crown, false);
   }
+}
+
+void Vehicles::KeepRankLabelsApart(const std::vector<Vehicles*>& cars, const Camera& camera) {
+  struct Box {
+    float x0, y0, x1, y1;
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  struct Mark {
+    Vehicles* car;
+    float depth;
+    Box box;
+    bool crown;
+  };
+  // Pixels per world unit one unit in front of the camera.
+  const float perUnit = float(camera.pixelHeight()) / (2 * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
+  std::vector<Mark> marks;
+  for (Vehicles* v : cars) {
+    if (!v || !v->drawn()) continue;
+    const Vec3 s = camera.WorldToScreenPoint(v->posistion() + v->rankingToCar);
+    if (s.z <= camera.nearClipPlane) continue;
+    const float k = perUnit / s.z;
+    auto around = [&](float w, float h) { return Box{s.x - w / 2, s.y - h / 2, s.x + w / 2, s.y + h / 2}; };
+    if (v->crown && v->crown->activeInHierarchy()) marks.push_back({v, s.z, around(kCrownSize * k, kCrownSize * k), true});
+    if (v->ranking && v->ranking->gameObject()->activeInHierarchy() && v->rankingAlpha_ > 0) {
+      const float h = v->ranking->size * k;
+      float w = v->ranking->width() * k;
+      if (w <= 0) w = 0.6f * h * float(v->ranking->text.size());  // no font: about a digit wide a letter
+      marks.push_back({v, s.z, around(w, h), false});
+    }
+  }
+  // Nearest first: a label gives way to the ones in front of it.
+  std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.depth < b.depth; });
+  std::vector<Box> shown;
+  const float step = Time::deltaTime() / kLabelFadeTime;
+  for (const Mark& m : marks) {
+    if (m.crown) {
+      shown.push_back(m.box);
+      continue;
+    }
+    Vehicles* v = m.car;
+    Box b = m.box;
+    // A covered label wants some room before it comes back, so it does not flicker at the edge.
+    if (v->labelCovered_) {
+      const float pad = 0.25f * (b.y1 - b.y0);
+      b = {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
+    }
+    v->labelCovered_ = std::any_of(shown.begin(), shown.end(), [&](const Box& o) { return o.Meets(b); });
+    if (!v->labelCovered_) shown.push_back(m.box);
+    v->labelShown_ = mathf::MoveTowards(v->labelShown_, v->labelCovered_ ? 0.0f : 1.0f, step);
+    v->ranking->color.a = v->rankingAlpha_ * v->labelShown_;
+  }
+}
+
+void Vehicles::HideWhenReached() {
+  bool hide = false;
+  if (isClearGoal && !isPlayer())
+    if (Player* p = Player::GetPlayer(); p && p->car && p->car != this)
+      hide = posistion().z < p->car->posistion().z + kReachedAhead;
+  if (hide == hiddenPastGoal_) return;
+  hiddenPastGoal_ = hide;
+  for (Drawable* d : gameObject()->GetComponentsInChildren<Drawable>(true)) d->SetEnabled(!hide);
 }
 
 // --- airborne -----------------------------------------------------------------------------------
