@@ -1,6 +1,7 @@
 // The car handles the same whatever the frame rate: a window on a slow machine draws 30 to 40
 // frames a second, and steering, the drift it takes out and the coast past the goal are set
 // per second of game time (exactly as tuned at 60 frames; not at all while the game is held).
+#include "game/vehicles/bounce_vehicles.h"
 #include "platform/host.h"
 #include "tests/game/track/field_manager_fixture.h"
 #include "tests/game/vehicles/vehicle_world.h"
@@ -12,10 +13,12 @@ namespace {
 
 class FrameRate : public RaceWorld {
  protected:
-  // A flat road of `pieces` straight pieces and no opponents; the race started, the finger ours.
-  void Race(int pieces) {
+  // A flat road of `pieces` straight pieces and no opponents, in vehicle `id`; the race started,
+  // the finger ours.
+  void Race(int pieces, int id = 0) {
     UseTracks("[" + Track(pieces, R"(["Straight_Long"])", "[1]", "[]", 0) + "]");
     LoadGame(false);
+    if (id != 0) vehicles().OnSelectCar(id);
     finger = ScriptedFinger();
     Player::GetPlayer()->SetFingerSource(&finger);
     gm().OnGameStart();
@@ -85,6 +88,23 @@ TEST_F(FrameRate, PastTheGoalTheCarCoastsAsFarAtThirtyFramesAsAtSixty) {
   TearDown();
   SetUp();
   EXPECT_NEAR(coast(1.0f / 30), at60, 0.1f * at60);
+}
+
+// The frame rate of a window changes from frame to frame: a bounce car lying on its roof that
+// starts turning back up in a short frame and goes on in long ones still ends on its wheels.
+TEST_F(FrameRate, ABounceCarTurnsBackUpInASecondWhateverTheFramesThatFollow) {
+  Race(6, 2);
+  auto* bounce = dynamic_cast<BounceCar*>(car());
+  ASSERT_NE(bounce, nullptr);
+  Seconds(0.5);
+  const Vec3 at = car()->posistion();
+  car()->transform()->SetPositionAndRotation({0, at.y + 0.8f, at.z + 5}, quat::Euler(170, 0, 0));
+  car()->rb->SetVelocity(Vec3(0));
+  for (int i = 0; i < 120 && !bounce->turnBackUp; ++i) FrameOf(1.0f / 60);
+  ASSERT_TRUE(bounce->turnBackUp) << "never started turning back up";
+  for (int i = 0; i < 60 && bounce->turnBackUp; ++i) FrameOf(1.0f / 30);
+  EXPECT_FALSE(bounce->turnBackUp);
+  EXPECT_LT(v3::Angle(car()->transform()->up(), vec3::up), 10);
 }
 
 }  // namespace
