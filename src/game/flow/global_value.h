@@ -33,8 +33,9 @@ struct GlobalValue {
   // Sideways drag, in reference pixels: dead zone and full steering.
   static inline const float turningMinDistance = 10;
   static inline const float turningMaxDistance = 400;
-  // Largest yaw change per frame on the ground: 225 degrees per second at the nominal 60 frames.
-  static inline const float turningSpeed = 225.0f * (1.0f / 60.0f);
+  // Fastest yaw change on the ground, degrees per second of game time (3.75 a frame at 60
+  // frames a second): a per-frame step turned half as fast at 30 frames.
+  static inline const float turningSpeed = 225.0f;
   // Seconds after a landing boost in which releasing the finger does not slow the vehicle.
   static inline const float jumpDownAccelTime = 0.3f;
   // Seconds a vehicle must lie turned over before it counts as turned over.

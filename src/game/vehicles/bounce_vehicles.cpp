@@ -81,7 +81,9 @@ Routine TurnBackUp(Vehicles& v, RoutineHandle& handle, bool moto) {
   const float y0 = v.posistion().y;
   const Vec3 up = v.transform()->up();
   const float tilt = v3::Angle(up, vec3::up);
-  const float step = tilt * Time::deltaTime();  // about the whole tilt in 1 s
+  // The whole tilt in 1 s of game time, whatever the frames (a step fixed by the first frame's
+  // time left a car tilted when the frames that followed were longer).
+  const float rate = tilt / kRecoverTime;
   const float direction = up.z > 0 ? -1.0f : 1.0f;
   float left = tilt, timer = 0;
   while (true) {
@@ -93,7 +95,7 @@ Routine TurnBackUp(Vehicles& v, RoutineHandle& handle, bool moto) {
     Vec3 p = v.posistion();
     v.transform()->SetPosition({p.x, h, p.z});
     if (left > 0) {
-      float a = std::min(step, left);
+      float a = std::min(rate * Time::deltaTime(), left);
       v.transform()->Rotate(vec3::right, a * direction, Space::Self);
       left -= a;
     }

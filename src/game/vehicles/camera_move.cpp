@@ -2,7 +2,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "game/vehicles/player.h"
+#include "game/vehicles/vehicles.h"
+#include "game/vehicles/vehicles_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +53,16 @@ void CameraMove::LateUpdate() {
   const float t = heightMax > 0 ? std::clamp(at.y / heightMax, 0.0f, 1.0f) : 1.0f;
   const float height = mathf::Lerp(follow_pos_base.y, up, t);
   transform()->SetPosition(at + Vec3(follow_pos_base.x, height, z));
+  KeepLabelsReadable();
+}
+
+void CameraMove::KeepLabelsReadable() {
+  Camera* cam = gameObject()->GetComponent<Camera>();
+  VehiclesManager* vm = VehiclesManager::Instance;
+  if (!cam || !vm) return;
+  std::vector<Vehicles*> cars = vm->Opponents();
+  if (Player* p = Player::GetPlayer(); p && p->car) cars.push_back(p->car);
+  Vehicles::KeepRankLabelsApart(cars, *cam);
 }
 
 }  // namespace tr

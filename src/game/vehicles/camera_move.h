@@ -1,5 +1,6 @@
 // CameraMove: the follow camera. It trails the player's vehicle at a fixed offset, rises as the
 // vehicle flies higher, and pulls back while a landing boost runs. Its rotation is left as set.
+// Once it has moved, the cars' rank labels are kept from piling up in its view.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
@@ -36,6 +37,8 @@ class CameraMove : public Component {
  private:
   Routine Change(float to);
   GameObject* Target() const;
+  // The rank labels over the cars, seen from where the camera now is.
+  void KeepLabelsReadable();
   RoutineHandle change_;
 };
 

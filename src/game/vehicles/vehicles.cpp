@@ -39,6 +39,17 @@ constexpr float kRoofTestTime = 0.1f;     // seconds on the roof before it count
 // of the deck does not).
 constexpr float kPlatformFlightTime = 0.5f;
 constexpr float kLabelFadeDistance = 70;  // opponents further than this show no label
+constexpr float kLabelFadeTime = 0.2f;    // seconds a covered label takes to fade out or back
+constexpr float kCrownSize = 1;           // world size of the crown, about
+// A finished car is out of the picture once the player's car is this close behind it or past.
+constexpr float kReachedAhead = 1.5f;
+
+// The share of a blend tuned as `perFrame` a frame at 60 frames a second, for a frame of `dt`
+// seconds: a second of game time does the same at any frame rate, and a 60th exactly that.
+float FrameShare(float perFrame, float dt) {
+  const float frames = dt * 60;
+  return frames == 1 ? perFrame : 1 - std::pow(1 - perFrame, frames);
+}
 
 void SetActiveIfChanged(GameObject* go, bool on) {
   if (go && go->activeSelf() != on) go->SetActive(on);
@@ -183,6 +194,7 @@ void Vehicles::FixedUpdate() {
 }
 
 void Vehicles::LateUpdate() {
+  HideWhenReached();
   Vec3 pos = transform()->position();
   if (shadows) shadows->transform()->SetPositionAndRotation(pos + shadowToCar, shadowsRotate);
   if (ranking) ranking->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
@@ -238,7 +250,10 @@ void Vehicles::OnCarSlowDown() {
   if (GameManager::isGameCompUpdate() && jumpDownAccelTime > 0) return;
   rb->useGravity = true;
   Vec3 v = rb->velocity();
-  if (v != Vec3(0)) rb->SetVelocity(v3::Lerp(v, Vec3(0), 0.02f));
+  // 2 % a physics step from the drivers; called by the frame (race not running, past the goal),
+  // 2 % a 60th of a second.
+  const float share = Time::inFixedStep ? 0.02f : FrameShare(0.02f, Time::deltaTime());
+  if (v != Vec3(0)) rb->SetVelocity(v3::Lerp(v, Vec3(0), share));
   const size_t front = wheelColliders.size() / 2;
   for (size_t i = 0; i < front; ++i)
     if (WheelCollider* w = wheelColliders[i]) {
@@ -286,8 +301,9 @@ void Vehicles::OnCarRotate(float direction) {
 
 void Vehicles::RotateCar() {
   if (!rb) return;
+  const float dt = Time::deltaTime();
   float yaw = Yaw();
-  float step = std::min(std::fabs(toRotateAngle - yaw), GlobalValue::turningSpeed);
+  float step = std::min(std::fabs(toRotateAngle - yaw), GlobalValue::turningSpeed * dt);
   Vec3 pivot = rotateCenter ? rotateCenter->position() : transform()->position();
   if (step > 0 && yaw < toRotateAngle)
     transform()->RotateAround(pivot, vec3::up, step);
@@ -295,10 +311,12 @@ void Vehicles::RotateCar() {
     transform()->RotateAround(pivot, vec3::up, -step);
   else
     return;
-  // Turning back against a sideways drift takes some of it out.
+  // Turning back against a sideways drift takes some of it out: a fifth a 60th of a second.
+  static_assert(1 - 0.2f == 0.8f);
+  const float keep = 1 - FrameShare(0.2f, dt);
   Vec3 v = rb->velocity();
-  if (v.x < 0 && toRotateAngle >= 0) v.x *= 0.8f;
-  if (toRotateAngle <= 0 && v.x > 0) v.x *= 0.8f;
+  if (v.x < 0 && toRotateAngle >= 0) v.x *= keep;
+  if (toRotateAngle <= 0 && v.x > 0) v.x *= keep;
   rb->SetVelocity(v);
 }
 
@@ -392,7 +410,8 @@ void Vehicles::SetGameRanking(int rank) {
       SetActiveIfChanged(crown, false);
     } else if (rank > 1) {
       if (ranking) {
-        ranking->color.a = mathf::Clamp01(1 - d / kLabelFadeDistance);
+        rankingAlpha_ = mathf::Clamp01(1 - d / kLabelFadeDistance);
+        ranking->color.a = rankingAlpha_ * labelShown_;
         ranking->text = GlobalUtil::intToRankText(rank);
       }
       SetActiveIfChanged(label, true);
@@ -406,6 +425,67 @@ void Vehicles::SetGameRanking(int rank) {
   } else {
     SetActiveIfChanged(crown, false);
   }
+}
+
+void Vehicles::KeepRankLabelsApart(const std::vector<Vehicles*>& cars, const Camera& camera) {
+  struct Box {
+    float x0, y0, x1, y1;
+    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  struct Mark {
+    Vehicles* car;
+    float depth;
+    Box box;
+    bool crown;
+  };
+  // Pixels per world unit one unit in front of the camera.
+  const float perUnit = float(camera.pixelHeight()) / (2 * std::tan(camera.fieldOfView * 0.5f * kDeg2Rad));
+  std::vector<Mark> marks;
+  for (Vehicles* v : cars) {
+    if (!v || !v->drawn()) continue;
+    const Vec3 s = camera.WorldToScreenPoint(v->posistion() + v->rankingToCar);
+    if (s.z <= camera.nearClipPlane) continue;
+    const float k = perUnit / s.z;
+    auto around = [&](float w, float h) { return Box{s.x - w / 2, s.y - h / 2, s.x + w / 2, s.y + h / 2}; };
+    if (v->crown && v->crown->activeInHierarchy()) marks.push_back({v, s.z, around(kCrownSize * k, kCrownSize * k), true});
+    if (v->ranking && v->ranking->gameObject()->activeInHierarchy() && v->rankingAlpha_ > 0) {
+      const float h = v->ranking->size * k;
+      float w = v->ranking->width() * k;
+      if (w <= 0) w = 0.6f * h * float(v->ranking->text.size());  // no font: about a digit wide a letter
+      marks.push_back({v, s.z, around(w, h), false});
+    }
+  }
+  // Nearest first: a label gives way to the ones in front of it.
+  std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.depth < b.depth; });
+  std::vector<Box> shown;
+  const float step = Time::deltaTime() / kLabelFadeTime;
+  for (const Mark& m : marks) {
+    if (m.crown) {
+      shown.push_back(m.box);
+      continue;
+    }
+    Vehicles* v = m.car;
+    Box b = m.box;
+    // A covered label wants some room before it comes back, so it does not flicker at the edge.
+    if (v->labelCovered_) {
+      const float pad = 0.25f * (b.y1 - b.y0);
+      b = {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
+    }
+    v->labelCovered_ = std::any_of(shown.begin(), shown.end(), [&](const Box& o) { return o.Meets(b); });
+    if (!v->labelCovered_) shown.push_back(m.box);
+    v->labelShown_ = mathf::MoveTowards(v->labelShown_, v->labelCovered_ ? 0.0f : 1.0f, step);
+    v->ranking->color.a = v->rankingAlpha_ * v->labelShown_;
+  }
+}
+
+void Vehicles::HideWhenReached() {
+  bool hide = false;
+  if (isClearGoal && !isPlayer())
+    if (Player* p = Player::GetPlayer(); p && p->car && p->car != this)
+      hide = posistion().z < p->car->posistion().z + kReachedAhead;
+  if (hide == hiddenPastGoal_) return;
+  hiddenPastGoal_ = hide;
+  for (Drawable* d : gameObject()->GetComponentsInChildren<Drawable>(true)) d->SetEnabled(!hide);
 }
 
 // --- airborne -----------------------------------------------------------------------------------
@@ -503,7 +583,10 @@ void Vehicles::CountLanding() {
 
 void Vehicles::JumpingToRunning() {
   if (isPlayer()) CountLanding();
-  if (isPlayer()) AudioManager::PlaySound("Crash");
+  if (isPlayer()) {
+    AudioManager::SetSoundVol("Crash", 1);  // a wall hit may have set it softer
+    AudioManager::PlaySound("Crash");
+  }
   Effect("Effect_LuoDiYanChen_01 1", posistion());
   telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up), v3::Angle(transform()->right(), vec3::right),
                  afterStuntJump);
@@ -707,12 +790,26 @@ void Vehicles::OnExplore() { Effect("Effect_ZhuangJi_A_01", posistion()); }
 
 // --- walls, goal, pickups -----------------------------------------------------------------------
 
-void Vehicles::OnCollisionEnter(const Collision& c) { WallContact(c); }
-void Vehicles::OnCollisionStay(const Collision& c) { WallContact(c); }
+void Vehicles::OnCollisionEnter(const Collision& c) { WallContact(c, true); }
+void Vehicles::OnCollisionStay(const Collision& c) { WallContact(c, false); }
 
-void Vehicles::WallContact(const Collision& c) {
+void Vehicles::WallCrashSound(const Collision& c) {
+  // Once when the contact begins, and not again straight after: a car scraping along a wall,
+  // or bumping it again and again, would otherwise hear the clip's first milliseconds over and
+  // over. As loud as the car went into the wall: a glancing touch is soft, a head-on hit full.
+  const double now = Time::time();
+  if (now - lastWallCrashSound_ < kWallCrashSoundGap) return;
+  lastWallCrashSound_ = now;
+  float into = 0;
+  for (const ContactPoint& p : c.contacts) into = std::max(into, glm::dot(c.relativeVelocity, p.normal));
+  AudioManager::SetSoundVol("Crash", kWallCrashSoftest + (1 - kWallCrashSoftest) *
+                                                             mathf::Clamp01(into / kWallCrashLoudSpeed));
+  AudioManager::PlaySound("Crash");
+}
+
+void Vehicles::WallContact(const Collision& c, bool begins) {
   if (!c.gameObject || !c.gameObject->CompareTag(GlobalValue::WallTag) || !rb) return;
-  if (isPlayer() && GameManager::isGaming) AudioManager::PlaySound("Crash");
+  if (begins && isPlayer() && GameManager::isGaming) WallCrashSound(c);
   if (c.contacts.empty()) return;
   const Vec3 pos = posistion();
   Vec3 d = v3::Normalized(c.contacts[0].point - pos);

@@ -8,6 +8,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/text_mesh.h"
 #include "engine/scene/object.h"
@@ -87,6 +88,13 @@ class Vehicles : public Component {
   virtual void SetGameRanking(int rank);
   // Sets the speed straight ahead (never lowers it); answers the speed after.
   float OnAccelTo(float toSpeed);
+  // Fades out the rank labels that `camera` would show on top of a nearer label or crown, so
+  // the places of cars close together stay readable; crowns always show. Once a frame, after
+  // the camera has moved.
+  static void KeepRankLabelsApart(const std::vector<Vehicles*>& cars, const Camera& camera);
+  // Drawn at all: a finished car the player's car has reached is not, so it never stands
+  // between the camera and the player's car (or fills the camera's view as it passes).
+  bool drawn() const { return !hiddenPastGoal_; }
 
   // --- the frame's work -----------------------------------------------------------------------
   void Start() override;
@@ -182,7 +190,19 @@ class Vehicles : public Component {
   void CountRevolution(float step);
   // Ends the player's race through GameManager (cleared at the goal, else crashed).
   void EndRace(bool clear);
-  void WallContact(const Collision& c);
+  void WallContact(const Collision& c, bool begins);
+  void WallCrashSound(const Collision& c);
+  static constexpr double kWallCrashSoundGap = 0.3;  // seconds of game time
+  static constexpr float kWallCrashSoftest = 0.3f;   // volume of the gentlest touch
+  static constexpr float kWallCrashLoudSpeed = 15;   // speed into the wall that sounds full
+  double lastWallCrashSound_ = -1e9;
+  // Rank label: the opacity the distance to the player gives it, and how much of it shows while
+  // a nearer label covers it (fading to 0, and back once clear).
+  float rankingAlpha_ = 1;
+  float labelShown_ = 1;
+  bool labelCovered_ = false;
+  bool hiddenPastGoal_ = false;
+  void HideWhenReached();
   void DecideEndReason();
   // Whether the wheel models are drawn. One hidden by distance need not follow its wheels: the
   // first frame it is drawn again sets them before the picture is made.

@@ -164,10 +164,10 @@ Vehicles* VehiclesManager::_CreateVehicles(int id, const Vec3& position, bool is
     v->mass = data->mass;
     v->stuntJumpAccelMax = data->stuntJumpAccelMax;
     v->jumpingRoateSpeelDownRate = data->jumpingRoateSpeelDownRate;
-    if (data->isMagnetism) go->AddComponent<MagnetComp>()->Init();
+    // The magnet is the player's: an opponent's would take the player's coins.
+    if (data->isMagnetism && isPlayer) go->AddComponent<MagnetComp>()->Init();
     if (data->isLucky) go->AddComponent<LuckyCarComp>()->probability = data->luckBoxProbability;
   }
-  (void)isPlayer;
   return v;
 }
 
