@@ -256,6 +256,15 @@ GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& f
     // A nested template: built as its own instance, then this node's keys override it.
     std::string sub;
     field_detail::ReadString(node["template"], sub, ctx, ptr + "/template");
+    // A template that includes itself, directly or through others, would be built forever.
+    std::vector<std::string> chain = ctx.including;
+    if (chain.empty()) chain.push_back(file->resourcePath);
+    for (size_t at = 0; at < chain.size(); ++at) {
+      if (Templates::FileOf(chain[at]) != Templates::FileOf(sub)) continue;
+      std::string cycle;
+      for (size_t i = at; i < chain.size(); ++i) cycle += chain[i] + " -> ";
+      ctx.Fail(ptr + "/template", "template includes itself: " + cycle + sub);
+    }
     std::shared_ptr<const TemplateFile> subFile;
     try {
       subFile = Templates::Get(sub);
@@ -264,6 +273,8 @@ GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& f
     }
     LoadContext subCtx;
     subCtx.file = subFile.get();
+    subCtx.including = std::move(chain);
+    subCtx.including.push_back(sub);
     try {
       go = BuildNode(scene, subFile, subFile->root, "", parent, subCtx, true);
       for (auto& d : subCtx.deferred) d();
