@@ -84,6 +84,60 @@ TEST_F(HttpGet, StalledBodyTimesOutAndLeavesNothing) {
   EXPECT_TRUE(Listing(dir.path()).empty());
 }
 
+// A server that sends a little and then nothing ends at the stall limit, long before the
+// transfer's own time-out.
+TEST_F(HttpGet, ASilentServerEndsAtTheStallLimit) {
+  limits.timeoutSeconds = 120;
+  limits.lowSpeedSeconds = 1;
+  HttpResult r = GetToFile(server.Url("/slow"), dir.File("slow.bin"), limits);
+  EXPECT_EQ(r.error, HttpError::Timeout) << r.message;
+  EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+TEST_F(HttpGet, ABodyThatFailsTheCallersCheckLeavesTheOldFile) {
+  const std::string target = dir.File("pic.png");
+  std::ofstream(target, std::ios::binary) << "old";
+  std::string seen;
+  HttpResult r = GetToFile(server.Url("/good"), target, limits, nullptr, "", [&](const std::string& path) {
+    seen = ReadAll(path);
+    return std::string("not a picture");
+  });
+  EXPECT_EQ(r.error, HttpError::Content);
+  EXPECT_EQ(r.message, "not a picture");
+  EXPECT_EQ(seen, good);  // the check saw the whole body
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"pic.png"});
+  r = GetToFile(server.Url("/good"), target, limits, nullptr, "", [](const std::string&) { return std::string(); });
+  EXPECT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(ReadAll(target), good);
+}
+
+struct HostCase {
+  std::string url, scheme, host;
+  bool loopback;
+};
+
+TEST(Urls, TheHostIsWhatLibcurlReads) {
+  for (const HostCase& c : std::vector<HostCase>{
+           {"http://127.0.0.1:8080/x", "http", "127.0.0.1", true},
+           {"http://127.1.2.3/", "http", "127.1.2.3", true},
+           {"HTTP://LocalHost/", "http", "localhost", true},
+           {"http://[::1]:9/", "http", "[::1]", true},
+           {"http://127.0.0.1.example.test/", "http", "127.0.0.1.example.test", false},
+           {"http://localhost@example.test/", "http", "example.test", false},
+           {"http://127.0.0.1:80@example.test/", "http", "example.test", false},
+           {"http://localhost.example.test/", "http", "localhost.example.test", false},
+           {"https://example.test/", "https", "example.test", false},
+       }) {
+    std::optional<UrlParts> u = ParseUrl(c.url);
+    ASSERT_TRUE(u) << c.url;
+    EXPECT_EQ(u->scheme, c.scheme) << c.url;
+    EXPECT_EQ(u->host, c.host) << c.url;
+    EXPECT_EQ(IsLoopbackHost(u->host), c.loopback) << c.url;
+  }
+  EXPECT_FALSE(ParseUrl("not a url"));
+}
+
 TEST_F(HttpGet, RefusesOtherSchemesWithoutAnyRequest) {
   for (std::string url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", "",
                           "http://"}) {
