@@ -6,6 +6,7 @@
 #include "game/promo/click_helper.h"
 #include "game/promo/cloud_helper.h"
 #include "game/promo/game_center_android_util.h"
+#include "game/promo/picture_file.h"
 #include "game/promo/utils.h"
 #include "game/sdk/kestrove_sdk.h"
 
@@ -90,12 +91,15 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
   std::string label = CloudHelper::GetString(CloudHelper::kGameLabel, "");
 
   if (CloudHelper::GetBool(CloudHelper::kDownloadEnabled, false) && !GameCenterAndroidUtil::IsInstalled(package)) {
-    // Queued with no MD5 so that an old picture is always replaced.
+    // Queued with the configured MD5 (and checked to decode), so a failed or wrong download
+    // never takes the place of the picture already there.
     if (!splashReady && splash.wellFormed && !splash.url.empty() && enqueue) {
       downloading_ = true;
       auto t = std::make_shared<DownloadTask>();
       t->FilePath = splashPath;
       t->Url = splash.url;
+      t->Md5 = splash.md5;
+      t->Check = &CheckPictureFile;
       t->OnDownloadComplete = [package, label](DownloadTask&) {
         ClickHelper::LogEvent("gc_30005", std::nullopt, package, label);
       };
@@ -105,6 +109,8 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
       auto t = std::make_shared<DownloadTask>();
       t->FilePath = buttonPath;
       t->Url = button.url;
+      t->Md5 = button.md5;
+      t->Check = &CheckPictureFile;
       enqueue(t);
     }
   }
