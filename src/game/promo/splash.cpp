@@ -121,13 +121,15 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
   }
   if (now - GameCenterAndroidUtil::GetFirstInstallTime() < std::chrono::hours(24)) return GoMain("first day");
 
-  int stay = CloudHelper::GetInt(CloudHelper::kStaySeconds, 8);
+  // Ranges: a day's stay at most; an interval of up to ten years (far more minutes overflow the
+  // clock, and the splash would show again an hour after the last); 0 or less switches either off.
+  int stay = CloudHelper::GetIntInRange(CloudHelper::kStaySeconds, INT32_MIN, 24 * 3600, 8);
   if (!CloudHelper::GetBool(CloudHelper::kSplashEnabled, false) || stay <= 0) return GoMain("switched off");
 
   if (Prefs::HasKey(kLastShowTimeKey)) {
     std::string text = Prefs::GetString(kLastShowTimeKey);
     if (auto last = ParseTime(text)) {
-      int interval = CloudHelper::GetInt(CloudHelper::kIntervalMinutes, 180);
+      int interval = CloudHelper::GetIntInRange(CloudHelper::kIntervalMinutes, INT32_MIN, 10 * 366 * 24 * 60, 180);
       if (interval > 0 && now - *last < std::chrono::minutes(interval)) return GoMain("shown less than the interval ago");
       std::time_t a = Clock::to_time_t(now), b = Clock::to_time_t(*last);
       std::tm ta{}, tb{};
@@ -141,7 +143,7 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
       Prefs::SetInt(kShowTimesKey, 0);
     }
   }
-  int maxPerDay = CloudHelper::GetInt(CloudHelper::kMaxPerDay, 2);
+  int maxPerDay = CloudHelper::GetIntInRange(CloudHelper::kMaxPerDay, INT32_MIN, 1000, 2);
   if (maxPerDay > 0 && Prefs::GetInt(kShowTimesKey, 0) >= maxPerDay) return GoMain("daily limit reached");
 
   Label = label;
@@ -154,7 +156,7 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
   decision_.showButton = buttonReady;
   if (buttonReady) {
     decision_.buttonUrl = "file://" + buttonPath;
-    decision_.buttonOffset = float(CloudHelper::GetInt(CloudHelper::kButtonOffset, 180));
+    decision_.buttonOffset = float(CloudHelper::GetIntInRange(CloudHelper::kButtonOffset, -1920, 1920, 180));
   }
   return decision_;
 }

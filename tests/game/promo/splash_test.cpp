@@ -107,6 +107,35 @@ TEST_F(Splash, DefaultsNeedTheIntervalAndStopAtTwoADay) {
   EXPECT_EQ(Prefs::GetInt("splash_show_times"), 0);
 }
 
+struct IntervalCase {
+  std::string interval;
+  int minutesAgo;
+  bool shows;
+};
+
+// Remote numbers out of range answer the default: 153,722,868 minutes and more overflow the
+// clock, and the splash would show again an hour after the last one.
+TEST_F(Splash, AnIntervalOutOfRangeAnswersTheDefault) {
+  StartHost();
+  PictureOnDisk();
+  const auto now = Clock::from_time_t(Clock::to_time_t(Clock::now()));
+  for (const IntervalCase& c : std::vector<IntervalCase>{
+           {"60", 61, true},
+           {"60", 59, false},
+           {"153722868", 60, false},   // the default 180 minutes: not yet
+           {"2147483647", 60, false},
+           {"153722868", 181, true},
+           {"99999999999", 60, false},  // not an int at all
+           {"0", 1, true},
+           {"-5", 1, true}}) {
+    SCOPED_TRACE(c.interval + " / " + std::to_string(c.minutesAgo));
+    cloud[CloudHelper::kIntervalMinutes] = c.interval;
+    Prefs::SetString("splash_last_show_time", SplashLogic::FormatTime(now - minutes(c.minutesAgo)));
+    Prefs::SetInt("splash_show_times", 0);
+    EXPECT_EQ(Decide(now).stay, c.shows);
+  }
+}
+
 TEST_F(Splash, LastShowTimeRoundTripsAndDamagedTextCountsAsNever) {
   auto now = Clock::from_time_t(Clock::to_time_t(Clock::now()));
   EXPECT_EQ(SplashLogic::ParseTime(SplashLogic::FormatTime(now)), now);
