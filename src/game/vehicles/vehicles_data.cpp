@@ -208,7 +208,10 @@ void VehiclesData::LoadVehiclesStatus() {
     if (badLines++ == 0) damage = "line " + std::to_string(n + 1) + ": " + why;
   };
   // Every record ends with line feeds: a file that does not was cut off in its last line.
-  if (!text.empty() && text.back() != '\n' && text.back() != '\r') damage = "the last line is cut off", ++badLines;
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+    damage = "the last line is cut off";
+    ++badLines;
+  }
   const std::vector<std::string> lines = AndroidFileHelper::SplitLines(text);
   std::set<int> seen;
   for (size_t n = 0; n < lines.size(); ++n) {

@@ -126,6 +126,7 @@ TEST_F(Catalogue, SoundSaveFileEdgeCases) {
 struct DamagedSave {
   const char* name;
   std::string bytes;
+  friend void PrintTo(const DamagedSave& d, std::ostream* os) { *os << d.name; }
 };
 
 class DamagedSaves : public Catalogue, public ::testing::WithParamInterface<DamagedSave> {};
