@@ -108,7 +108,7 @@ TEST_F(HostServices, RemoteConfigAnswersTextNumbersAsTextAndNullAsAbsent) {
 // A damaged file (a kill during its first write left it empty, or a bad edit) is kept aside and
 // replaced by the defaults, so the next start finds a sound file.
 TEST_F(HostServices, DamagedRemoteConfigIsKeptAsideAndReplacedByTheDefaults) {
-  for (const std::string broken : {std::string("{\"UPYiRXX\": \"1\",\n  oops }"), std::string(""),
+  for (const std::string& broken : {std::string("{\"UPYiRXX\": \"1\",\n  oops }"), std::string(""),
                                    std::string("[\"UPYiRXX\"]")}) {
     SCOPED_TRACE(broken);
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());

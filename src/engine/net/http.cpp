@@ -223,6 +223,14 @@ bool IsLoopbackHost(const std::string& host) {
          host.find_first_not_of("0123456789.") == std::string::npos;
 }
 
+std::string RefusedRedirect(const std::string& from, const std::string& to) {
+  const std::optional<UrlParts> a = ParseUrl(from), b = ParseUrl(to);
+  if (!b || (b->scheme != "http" && b->scheme != "https")) return "redirect to a non-http address";
+  if (!a || b->host != a->host) return "redirect to another host (" + b->host + ")";
+  if (a->scheme == "https" && b->scheme != "https") return "redirect from https to plain http";
+  return "";
+}
+
 HttpResult GetToFile(const std::string& url, const std::string& path, const HttpLimits& limits,
                      const CancelFlag* cancel, const std::string& expectedMd5, const BodyCheck& check) {
   namespace fs = std::filesystem;
@@ -326,7 +334,6 @@ HttpResult PostForm(const std::string& url, const FormFields& fields, const Http
   // Redirects are looked at here, one by one: libcurl would follow one to any host. A followed
   // one stays a POST.
   curl_easy_setopt(e.h, CURLOPT_FOLLOWLOCATION, 0L);
-  const std::optional<UrlParts> origin = ParseUrl(url);
   std::string current = url;
   for (int hops = 0;; ++hops) {
     answer.clear();
@@ -337,16 +344,9 @@ HttpResult PostForm(const std::string& url, const FormFields& fields, const Http
         curl_easy_getinfo(e.h, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
       break;
     const std::string target = next;
-    const std::optional<UrlParts> to = ParseUrl(target);
-    std::string refused;
-    if (hops >= limits.maxRedirects)
-      refused = "more than " + std::to_string(limits.maxRedirects) + " redirects";
-    else if (!to || (to->scheme != "http" && to->scheme != "https"))
-      refused = "redirect to a non-http address";
-    else if (!origin || to->host != origin->host)
-      refused = "redirect to another host (" + to->host + ")";
-    else if (origin->scheme == "https" && to->scheme != "https")
-      refused = "redirect from https to plain http";
+    std::string refused = hops >= limits.maxRedirects
+                              ? "more than " + std::to_string(limits.maxRedirects) + " redirects"
+                              : RefusedRedirect(url, target);
     if (!refused.empty()) {
       r.error = HttpError::BadUrl;
       r.message = refused + ": " + target;

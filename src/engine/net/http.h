@@ -69,6 +69,10 @@ std::optional<UrlParts> ParseUrl(const std::string& url);
 // Whether `host` (as ParseUrl gives it) is this machine: localhost, 127.0.0.0/8 or [::1].
 bool IsLoopbackHost(const std::string& host);
 
+// Why a form posted to `from` must not follow a redirect to `to` (another host, a weaker scheme,
+// not http at all); empty when it may.
+std::string RefusedRedirect(const std::string& from, const std::string& to);
+
 // Looks at a downloaded body in its temporary file before it replaces the target: empty when
 // it is good, otherwise what is wrong with it.
 using BodyCheck = std::function<std::string(const std::string& path)>;

@@ -138,6 +138,28 @@ TEST(Urls, TheHostIsWhatLibcurlReads) {
   EXPECT_FALSE(ParseUrl("not a url"));
 }
 
+struct RedirectCase {
+  std::string from, to;
+  bool followed;
+};
+
+// Where a posted form may be sent on: the host it was addressed to, never in the clear after https.
+TEST(Urls, AFormFollowsRedirectsOnlyOnItsHostAndNeverToAWeakerScheme) {
+  for (const RedirectCase& c : std::vector<RedirectCase>{
+           {"https://fb.example.test/v1", "https://fb.example.test/v2", true},
+           {"https://fb.example.test/v1", "https://FB.example.test:8443/v2", true},
+           {"http://127.0.0.1:8080/v1", "https://127.0.0.1/v1", true},  // stronger is fine
+           {"https://fb.example.test/v1", "http://fb.example.test/v1", false},
+           {"https://fb.example.test/v1", "https://evil.example.test/v1", false},
+           {"https://fb.example.test/v1", "https://fb.example.test.evil.test/v1", false},
+           {"https://fb.example.test/v1", "https://fb.example.test@evil.test/v1", false},
+           {"http://127.0.0.1:8080/v1", "http://localhost:8080/v1", false},
+           {"https://fb.example.test/v1", "ftp://fb.example.test/v1", false},
+           {"https://fb.example.test/v1", "not a url", false},
+       })
+    EXPECT_EQ(RefusedRedirect(c.from, c.to).empty(), c.followed) << c.from << " -> " << c.to;
+}
+
 TEST_F(HttpGet, RefusesOtherSchemesWithoutAnyRequest) {
   for (std::string url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", "",
                           "http://"}) {
