@@ -135,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"{\"children\": [{\"name\": \"a\"},\n {\"name\": \"b\", \"layer\": 40}]}",
                               "/children/1/layer"},
                       BadCase{"{\"children\": [{\"template\": \"Prefabs/Absent\"}]}", "Absent"},
-                      BadCase{"{\"components\": [{\"type\": \"Motor\", \"speed\": 1}]}", "no field 'speed'"}));
+                      BadCase{"{\"components\": [{\"type\": \"Motor\", \"speed\": 1}]}", "no field 'speed'"},
+                      // Numbers that do not fit their field are refused, never cast.
+                      BadCase{"{\"components\": [{\"type\": \"Motor\",\n \"power\": 1e300}]}", "/components/0/power"},
+                      BadCase{"{\"position\": [0, -1e39, 0]}", "/position/1"},
+                      BadCase{"{\"components\": [{\"type\": \"Motor\",\n \"gears\": 4294967296}]}",
+                              "/components/0/gears"},
+                      BadCase{"{\"layer\": 4294967304}", "/layer"}));
 
 struct Counted : Component {
   int enables = 0;
