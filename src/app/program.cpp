@@ -21,6 +21,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/canvas.h"
@@ -63,6 +64,9 @@ void Program::Setup() {
   GlobalUtil::SetDevRun(o_.dev);
   RookieGuideManager::isAcitve = o_.tutorial;
 
+  // Writes killed between their write and their rename leave temporaries that nothing else removes.
+  if (int n = RemoveLeftoverTemporaries(paths::PersistentData()))
+    log::Info("removed {} temporary file(s) left by an interrupted write in {}", n, paths::PersistentData());
   store_ = KeyValueStore::OpenInPersistentData();
   Prefs::Use(store_.get());
 

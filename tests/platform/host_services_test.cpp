@@ -5,6 +5,8 @@
 #include "platform/kestrove/kest_rove_sdk.h"
 #include "platform/recommend/sqcard.h"
 
+#include <filesystem>
+
 namespace tr::platform::test {
 namespace {
 
@@ -103,12 +105,24 @@ TEST_F(HostServices, RemoteConfigAnswersTextNumbersAsTextAndNullAsAbsent) {
   EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("EHEn37U", "dflt"), "dflt");
 }
 
-TEST_F(HostServices, DamagedRemoteConfigAnswersDefaultsAndIsKept) {
-  const std::string broken = "{\"UPYiRXX\": \"1\",\n  oops }";
-  Write(dir.File("remote_config.json"), broken);
-  EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("UPYiRXX", "0"), "0");
-  EXPECT_EQ(Read(dir.File("remote_config.json")), broken);
-  Write(dir.File("remote_config.json"), R"({"UPYiRXX": "1"})");  // fixed while running
+// A damaged file (a kill during its first write left it empty, or a bad edit) is kept aside and
+// replaced by the defaults, so the next start finds a sound file.
+TEST_F(HostServices, DamagedRemoteConfigIsKeptAsideAndReplacedByTheDefaults) {
+  for (const std::string& broken : {std::string("{\"UPYiRXX\": \"1\",\n  oops }"), std::string(""),
+                                   std::string("[\"UPYiRXX\"]")}) {
+    SCOPED_TRACE(broken);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
+    RemoteConfig::Reset();
+    Write(dir.File("remote_config.json"), broken);
+    EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("UPYiRXX", "x"), "0");
+    EXPECT_EQ(Read(dir.File("remote_config.json")), RemoteConfig::DefaultText());
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind("remote_config.json.damaged-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Read(aside[0]), broken);
+  }
+  Write(dir.File("remote_config.json"), R"({"UPYiRXX": "1"})");  // edited while running
   EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("UPYiRXX", "0"), "1");
 }
 

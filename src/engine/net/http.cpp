@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,11 @@ void Setup(Easy& e, const std::string& url, const HttpLimits& limits, Sink& sink
   curl_easy_setopt(h, CURLOPT_USERAGENT, "TumbleRally/1.0");
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.timeoutSeconds * 1000));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutSeconds * 1000));
+  if (limits.lowSpeedBytesPerSecond > 0 && limits.lowSpeedSeconds > 0) {
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    // libcurl counts whole seconds; a fraction still gets one.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(limits.lowSpeedSeconds + 0.5)));
+  }
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnWrite);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
@@ -151,6 +157,7 @@ const char* HttpErrorName(HttpError e) {
     case HttpError::TooLarge: return "too large";
     case HttpError::Cancelled: return "cancelled";
     case HttpError::Checksum: return "checksum";
+    case HttpError::Content: return "bad content";
     case HttpError::File: return "file";
   }
   return "?";
@@ -185,8 +192,47 @@ bool IsHttpUrl(const std::string& url) {
   return ok;
 }
 
+std::optional<UrlParts> ParseUrl(const std::string& url) {
+  GlobalInit();
+  CURLU* u = curl_url();
+  if (!u) return std::nullopt;
+  std::optional<UrlParts> out;
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      out = UrlParts{scheme, host};
+      for (std::string* part : {&out->scheme, &out->host})
+        for (char& c : *part) c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(scheme);
+    curl_free(host);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  // 127.0.0.0/8 in the four-number form only: libcurl has already normalised other spellings.
+  unsigned a, b, c, d;
+  char tail;
+  if (std::sscanf(host.c_str(), "%3u.%3u.%3u.%3u%c", &a, &b, &c, &d, &tail) != 4) return false;
+  return a == 127 && b < 256 && c < 256 && d < 256 &&
+         host.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+std::string RefusedRedirect(const std::string& from, const std::string& to) {
+  const std::optional<UrlParts> a = ParseUrl(from), b = ParseUrl(to);
+  if (!b || (b->scheme != "http" && b->scheme != "https")) return "redirect to a non-http address";
+  if (!a || b->host != a->host) return "redirect to another host (" + b->host + ")";
+  if (a->scheme == "https" && b->scheme != "https") return "redirect from https to plain http";
+  return "";
+}
+
 HttpResult GetToFile(const std::string& url, const std::string& path, const HttpLimits& limits,
-                     const CancelFlag* cancel, const std::string& expectedMd5) {
+                     const CancelFlag* cancel, const std::string& expectedMd5, const BodyCheck& check) {
   namespace fs = std::filesystem;
   HttpResult r;
   if (!IsHttpUrl(url)) {
@@ -240,6 +286,15 @@ HttpResult GetToFile(const std::string& url, const std::string& path, const Http
   bool synced = ::fsync(fd) == 0;
   synced = ::close(fd) == 0 && synced;
   fd = -1;
+  if (check) {
+    std::string why = check(tmp);
+    if (!why.empty()) {
+      discard();
+      r.error = HttpError::Content;
+      r.message = why;
+      return r;
+    }
+  }
   std::error_code ec;
   if (synced) fs::rename(tmp, path, ec);
   if (!synced || ec) {
@@ -276,9 +331,30 @@ HttpResult PostForm(const std::string& url, const FormFields& fields, const Http
   curl_easy_setopt(e.h, CURLOPT_POST, 1L);
   curl_easy_setopt(e.h, CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(e.h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-  // A redirected POST stays a POST (curl would otherwise turn it into a GET after 301/302).
-  curl_easy_setopt(e.h, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
-  r = Finish(e, curl_easy_perform(e.h), sink);
+  // Redirects are looked at here, one by one: libcurl would follow one to any host. A followed
+  // one stays a POST.
+  curl_easy_setopt(e.h, CURLOPT_FOLLOWLOCATION, 0L);
+  std::string current = url;
+  for (int hops = 0;; ++hops) {
+    answer.clear();
+    sink.bytes = 0;
+    r = Finish(e, curl_easy_perform(e.h), sink);
+    char* next = nullptr;
+    if (!r.ok() || r.status < 300 || r.status >= 400 ||
+        curl_easy_getinfo(e.h, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next)
+      break;
+    const std::string target = next;
+    std::string refused = hops >= limits.maxRedirects
+                              ? "more than " + std::to_string(limits.maxRedirects) + " redirects"
+                              : RefusedRedirect(url, target);
+    if (!refused.empty()) {
+      r.error = HttpError::BadUrl;
+      r.message = refused + ": " + target;
+      break;
+    }
+    current = target;
+    curl_easy_setopt(e.h, CURLOPT_URL, current.c_str());
+  }
   r.body = std::move(answer);
   return r;
 }

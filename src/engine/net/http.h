@@ -18,6 +18,10 @@ namespace tr::net {
 struct HttpLimits {
   double timeoutSeconds = 600;        // the whole transfer
   double connectTimeoutSeconds = 30;
+  // A transfer slower than this many bytes a second for lowSpeedSeconds is a time-out: a silent
+  // server must not hold a worker for the whole transfer time.
+  long lowSpeedBytesPerSecond = 64;
+  double lowSpeedSeconds = 30;
   int64_t maxBytes = 64ll << 20;      // bodies larger than this are refused
   int maxRedirects = 5;
 };
@@ -31,6 +35,7 @@ enum class HttpError {
   TooLarge,     // the size cap was reached
   Cancelled,
   Checksum,     // the body's MD5 is not the expected one
+  Content,      // the body failed the caller's check (a picture that does not decode)
   File,         // the local file could not be written
 };
 const char* HttpErrorName(HttpError e);
@@ -55,13 +60,34 @@ std::string EncodeForm(const FormFields& fields);
 // Whether `url` is an http or https address libcurl would accept.
 bool IsHttpUrl(const std::string& url);
 
-// GET `url` into `path`. The body goes to a temporary file beside it that is synced and renamed
-// over `path` only once complete (and, when `expectedMd5` is given, only when it matches); on
-// any failure the temporary file is removed and `path` is left as it was.
-HttpResult GetToFile(const std::string& url, const std::string& path, const HttpLimits& limits = {},
-                     const CancelFlag* cancel = nullptr, const std::string& expectedMd5 = "");
+// The scheme and host of an address as libcurl reads it (both lower case; an IPv6 host keeps its
+// brackets); none when it is not a URL.
+struct UrlParts {
+  std::string scheme, host;
+};
+std::optional<UrlParts> ParseUrl(const std::string& url);
+// Whether `host` (as ParseUrl gives it) is this machine: localhost, 127.0.0.0/8 or [::1].
+bool IsLoopbackHost(const std::string& host);
 
-// POST the fields as a form and keep the answer's body (capped by limits.maxBytes).
+// Why a form posted to `from` must not follow a redirect to `to` (another host, a weaker scheme,
+// not http at all); empty when it may.
+std::string RefusedRedirect(const std::string& from, const std::string& to);
+
+// Looks at a downloaded body in its temporary file before it replaces the target: empty when
+// it is good, otherwise what is wrong with it.
+using BodyCheck = std::function<std::string(const std::string& path)>;
+
+// GET `url` into `path`. The body goes to a temporary file beside it that is synced and renamed
+// over `path` only once complete (and, when `expectedMd5` is given, only when it matches, and
+// when `check` is given, only when it passes); on any failure the temporary file is removed and
+// `path` is left as it was.
+HttpResult GetToFile(const std::string& url, const std::string& path, const HttpLimits& limits = {},
+                     const CancelFlag* cancel = nullptr, const std::string& expectedMd5 = "",
+                     const BodyCheck& check = {});
+
+// POST the fields as a form and keep the answer's body (capped by limits.maxBytes). Redirects
+// are followed only on the same host and never from https to http: the form must not be sent
+// anywhere but where it was addressed, nor in the clear.
 HttpResult PostForm(const std::string& url, const FormFields& fields, const HttpLimits& limits = {},
                     const CancelFlag* cancel = nullptr);
 

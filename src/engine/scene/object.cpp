@@ -166,7 +166,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && g
 void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
-  if (!go_->activeInHierarchy() || destroyed_) return;
+  // Not attached yet (a template sets "enabled" before adding it): Attach honours the flag.
+  if (!go_ || !go_->activeInHierarchy() || destroyed_) return;
   if (e) {
     if (!awoken_) {
       awoken_ = true;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -33,6 +36,9 @@ namespace field_detail {
 
 void ReadInt(const Json& j, int& v, LoadContext& c, const std::string& p) {
   if (j.is_number_integer() || j.is_number_unsigned()) {
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
+                               : (j.get<int64_t>() > INT32_MAX || j.get<int64_t>() < INT32_MIN))
+      c.Fail(p, "whole number out of range: " + j.dump());
     v = j.get<int>();
   } else if (j.is_boolean()) {
     v = j.get<bool>() ? 1 : 0;
@@ -41,10 +47,15 @@ void ReadInt(const Json& j, int& v, LoadContext& c, const std::string& p) {
   }
 }
 
-void ReadFloat(const Json& j, float& v, LoadContext& c, const std::string& p) {
+// A double beyond float's range does not convert: it is refused, not cast.
+float ToFloat(const Json& j, LoadContext& c, const std::string& p) {
   if (!j.is_number()) c.Fail(p, "expected a number");
-  v = j.get<float>();
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) c.Fail(p, "number out of range: " + j.dump());
+  return float(d);
 }
+
+void ReadFloat(const Json& j, float& v, LoadContext& c, const std::string& p) { v = ToFloat(j, c, p); }
 
 void ReadBool(const Json& j, bool& v, LoadContext& c, const std::string& p) {
   if (j.is_boolean())
@@ -67,10 +78,7 @@ void ReadString(const Json& j, std::string& v, LoadContext& c, const std::string
 void ReadFloats(const Json& j, float* v, int n, LoadContext& c, const std::string& p) {
   if (!j.is_array() || int(j.size()) != n)
     c.Fail(p, "expected an array of " + std::to_string(n) + " numbers");
-  for (int i = 0; i < n; ++i) {
-    if (!j[size_t(i)].is_number()) c.Fail(p + "/" + std::to_string(i), "expected a number");
-    v[i] = j[size_t(i)].get<float>();
-  }
+  for (int i = 0; i < n; ++i) v[i] = ToFloat(j[size_t(i)], c, p + "/" + std::to_string(i));
 }
 
 void ReadColor(const Json& j, Color& v, LoadContext& c, const std::string& p) {
@@ -85,10 +93,7 @@ void ReadColor(const Json& j, Color& v, LoadContext& c, const std::string& p) {
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) c.Fail(p, "expected a colour: [r, g, b], [r, g, b, a] or \"#rrggbb\"");
   float f[4] = {0, 0, 0, 1};
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) c.Fail(p + "/" + std::to_string(i), "expected a number");
-    f[i] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < j.size(); ++i) f[i] = ToFloat(j[i], c, p + "/" + std::to_string(i));
   v = Color(f[0], f[1], f[2], f[3]);
 }
 
@@ -256,6 +261,15 @@ GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& f
     // A nested template: built as its own instance, then this node's keys override it.
     std::string sub;
     field_detail::ReadString(node["template"], sub, ctx, ptr + "/template");
+    // A template that includes itself, directly or through others, would be built forever.
+    std::vector<std::string> chain = ctx.including;
+    if (chain.empty()) chain.push_back(file->resourcePath);
+    for (size_t at = 0; at < chain.size(); ++at) {
+      if (Templates::FileOf(chain[at]) != Templates::FileOf(sub)) continue;
+      std::string cycle;
+      for (size_t i = at; i < chain.size(); ++i) cycle += chain[i] + " -> ";
+      ctx.Fail(ptr + "/template", "template includes itself: " + cycle + sub);
+    }
     std::shared_ptr<const TemplateFile> subFile;
     try {
       subFile = Templates::Get(sub);
@@ -264,6 +278,8 @@ GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& f
     }
     LoadContext subCtx;
     subCtx.file = subFile.get();
+    subCtx.including = std::move(chain);
+    subCtx.including.push_back(sub);
     try {
       go = BuildNode(scene, subFile, subFile->root, "", parent, subCtx, true);
       for (auto& d : subCtx.deferred) d();

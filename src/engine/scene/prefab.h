@@ -45,6 +45,7 @@ struct LoadContext {
   const TemplateFile* file = nullptr;
   Transform* root = nullptr;                    // root of the instance being built
   std::vector<std::function<void()>> deferred;  // reference resolution, after the whole tree exists
+  std::vector<std::string> including;           // resource paths of the templates being built, outermost first
   [[noreturn]] void Fail(const std::string& pointer, const std::string& message) const;
   // Object at `path` inside the instance; fails naming `pointer` when missing.
   GameObject* Resolve(const std::string& path, const std::string& pointer) const;

@@ -1,9 +1,11 @@
 #include "engine/scene/routine.h"
 
+#include "engine/core/data_error.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace tr {
 
@@ -14,6 +16,16 @@ thread_local RoutineRunner* g_current = nullptr;
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
+  } catch (const DataError&) {
+    // Content the game needs is broken (a template, a table): that stops the load as it
+    // would outside a routine, rather than leaving a race that cannot go on.
+    if (auto s = state.lock()) {
+      s->dataError = std::current_exception();
+      s->failedOnData = true;
+      s->running = false;
+      return;
+    }
+    log::Error("routine failed on a data file after it was stopped");
   } catch (const std::exception& e) {
     log::Error("routine failed: {}", e.what());
   } catch (...) {
@@ -90,6 +102,7 @@ void RoutineRunner::Resume(const std::shared_ptr<RoutineState>& s) {
   s->resuming = false;
   g_current = prev;
   if (s->handle.done()) s->running = false;
+  if (s->dataError) std::rethrow_exception(std::exchange(s->dataError, nullptr));
 }
 
 bool RoutineRunner::Ready(const RoutineWait& w, double scaledNow, double realNow) {
@@ -113,6 +126,10 @@ void RoutineRunner::Tick(double scaledNow, double realNow) {
     if (!s->running) continue;
     auto& w = s->handle.promise().wait;
     if (w.kind == RoutineWait::Kind::Child && w.child && w.child->running) continue;
+    if (w.kind == RoutineWait::Kind::Child && w.child && w.child->failedOnData) {
+      s->running = false;
+      continue;
+    }
     if (Ready(w, scaledNow, realNow)) Resume(s);
   }
   std::erase_if(routines_, [](const std::shared_ptr<RoutineState>& s) {

@@ -5,6 +5,7 @@
 //   RoutineHandle h = StartCoroutine(Blink());
 #pragma once
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +63,8 @@ struct RoutineState {
   RoutineRunner* runner = nullptr;
   bool running = true;
   bool resuming = false;
+  std::exception_ptr dataError;  // a broken data file met inside: passed on to whoever resumed it
+  bool failedOnData = false;     // and the routines waiting on it end with it
   ~RoutineState();
 };
 

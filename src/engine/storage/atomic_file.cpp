@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -69,6 +70,47 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
   errno = savedErrno;
   if (!synced) return Fail(error, "written, but cannot sync folder " + dir);
   return true;
+}
+
+bool SetFileAside(const std::string& path, std::string* aside, std::string* error) {
+  namespace fs = std::filesystem;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string to = path + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int n = 2; fs::exists(to, ec); ++n) to = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  if (::rename(path.c_str(), to.c_str()) != 0) return Fail(error, "cannot move " + path + " aside");
+  if (aside) *aside = to;
+  std::string dir = fs::path(path).has_parent_path() ? fs::path(path).parent_path().string() : ".";
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder) {
+  namespace fs = std::filesystem;
+  // mkstemp's six characters end both names.
+  auto temporary = [](const std::string& name) {
+    auto endsWithMark = [&](const std::string& mark) {
+      size_t at = name.rfind(mark);
+      return at != std::string::npos && at > 0 && name.size() == at + mark.size() + 6;
+    };
+    return (name[0] == '.' && endsWithMark(".tmp-")) || endsWithMark(".part-");
+  };
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    std::error_code fec;
+    if (!e.is_regular_file(fec) || !temporary(e.path().filename().string())) continue;
+    if (fs::remove(e.path(), fec)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace tr

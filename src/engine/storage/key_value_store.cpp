@@ -133,6 +133,9 @@ bool KeyValueStore::Open(const std::string& path, std::string& why, bool& damage
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(db_->db, 1);
   sqlite3_busy_timeout(db_->db, kBusyTimeoutMs);
+  // Closing the last connection would fold a journal into the file and delete it: until the
+  // checks pass, a damaged file and its journal must stay exactly as they were found.
+  sqlite3_db_config(db_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // The first read finds a file that is not a database; nothing is written before the checks pass,
   // so a file that is set aside keeps the bytes it had.
@@ -169,6 +172,7 @@ bool KeyValueStore::Open(const std::string& path, std::string& why, bool& damage
       }
     }
   }
+  sqlite3_db_config(db_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if ((rc = sqlite3_exec(db_->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   if ((rc = sqlite3_exec(db_->db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
   if ((rc = sqlite3_exec(db_->db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);

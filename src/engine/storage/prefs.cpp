@@ -1,5 +1,7 @@
 #include "engine/storage/prefs.h"
 
+#include "engine/core/log.h"
+
 #include "engine/storage/key_value_store.h"
 
 #include <memory>
@@ -37,6 +39,13 @@ KeyValueStore& Prefs::store() {
 bool Prefs::HasKey(const std::string& key) { return store().Has(key); }
 int Prefs::GetInt(const std::string& key, int defaultValue) { return store().GetInt(key, defaultValue); }
 void Prefs::SetInt(const std::string& key, int value) { store().SetInt(key, value); }
+int Prefs::GetIntInRange(const std::string& key, int lo, int hi, int fallback) {
+  const int v = store().GetInt(key, fallback);
+  if (v >= lo && v <= hi) return v;
+  log::Warn("settings: '{}' holds {}, outside {} to {}; set back to {}", key, v, lo, hi, fallback);
+  store().SetInt(key, fallback);
+  return fallback;
+}
 std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
   return store().GetString(key, defaultValue);
 }

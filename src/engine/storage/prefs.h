@@ -16,6 +16,9 @@ class Prefs {
 
   static bool HasKey(const std::string& key);
   static int GetInt(const std::string& key, int defaultValue = 0);
+  // A stored number the game relies on: one outside [lo, hi] is damage, so it is replaced by
+  // `fallback` (stored, so the warning is logged once) and `fallback` is returned.
+  static int GetIntInRange(const std::string& key, int lo, int hi, int fallback);
   static void SetInt(const std::string& key, int value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static void SetString(const std::string& key, const std::string& value);

@@ -168,6 +168,13 @@ bool AndroidFileHelper::WriteFileLines(const std::string& name, const std::vecto
   return WriteFile(name, text);
 }
 
+bool AndroidFileHelper::SetAside(const std::string& name, std::string* aside) {
+  std::string error;
+  if (SetFileAside(PersistentPath(name), aside, &error)) return true;
+  log::Error("{}", error);
+  return false;
+}
+
 void AndroidFileHelper::DeleteFile(const std::string& name) {
   std::string path = PersistentPath(name);
   if (::unlink(path.c_str()) == 0)

@@ -46,6 +46,8 @@ class AndroidFileHelper {
   static bool WriteFileLines(const std::string& name, const std::vector<std::string>& lines);
   // No error when the file does not exist.
   static void DeleteFile(const std::string& name);
+  // Moves a damaged persistent file aside as it is (see SetFileAside); its new path in `*aside`.
+  static bool SetAside(const std::string& name, std::string* aside);
 
   // Splits at line feeds, carriage returns or both; a final line ending adds no empty line.
   static std::vector<std::string> SplitLines(std::string_view text);

@@ -70,8 +70,8 @@ bool IsKnownVehicle(int id) {
 int GameManager::level() {
   if (!RookieGuideManager::isClear()) return 0;
   if (!Prefs::HasKey(kLevelKey))
-    Prefs::SetInt(kLevelKey, Prefs::HasKey(kTrackKey) ? Prefs::GetInt(kTrackKey) + 1 : 1);
-  return Prefs::GetInt(kLevelKey);
+    Prefs::SetInt(kLevelKey, Prefs::HasKey(kTrackKey) ? std::max(0, Prefs::GetInt(kTrackKey)) + 1 : 1);
+  return Prefs::GetIntInRange(kLevelKey, 1, INT32_MAX - 1, 1);
 }
 void GameManager::SetLevel(int v) { Prefs::SetInt(kLevelKey, v); }
 int GameManager::playGameTimes() { return Prefs::GetInt(kPlayTimesKey, 0); }
@@ -82,7 +82,10 @@ void GameManager::SetLevelPlayCount(int v) { Prefs::SetInt(kLevelPlayCountKey, v
 int GameManager::playerVehicles() {
   if (!Prefs::HasKey(kPlayerVehiclesKey)) Prefs::SetInt(kPlayerVehiclesKey, 0);
   int id = Prefs::GetInt(kPlayerVehiclesKey);
-  if (!IsKnownVehicle(id)) {
+  // A car the player does not own (a damaged store, a set-aside ownership file) is never driven.
+  const bool owned = !VehiclesData::VehiclesStatus || VehiclesData::IsOwned(id);
+  if (!IsKnownVehicle(id) || !owned) {
+    if (id != 0) log::Warn("settings: selected vehicle {} is {}; the starter car is selected", id, owned ? "unknown" : "not owned");
     Prefs::SetInt(kPlayerVehiclesKey, 0);
     id = 0;
   }

@@ -19,7 +19,7 @@ namespace {
 // A missing balance is created as 0 on first read, so the store always holds both keys.
 int ReadBalance(const char* key) {
   if (!Prefs::HasKey(key)) Prefs::SetInt(key, 0);
-  return Prefs::GetInt(key, 0);
+  return Prefs::GetIntInRange(key, 0, INT32_MAX, 0);
 }
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace tr {
 namespace {
 int ReadLevel(const char* key) {
   if (!Prefs::HasKey(key)) Prefs::SetInt(key, 0);
-  return Prefs::GetInt(key, 0);
+  return Prefs::GetIntInRange(key, 0, INT32_MAX - 1, 0);
 }
 // The entry at `level`, the last one past the end, `absent` with no table.
 template <class T> T AtLevel(const std::optional<std::vector<T>>& t, int level, T absent) {

@@ -105,7 +105,9 @@ void LuckyBoxAni::Pose() {
 
 // --- manager --------------------------------------------------------------------------------------
 
-int LuckyBoxManager::probability() const { return Prefs::GetInt(kProbabilityKey, baseProbability); }
+int LuckyBoxManager::probability() const {
+  return Prefs::HasKey(kProbabilityKey) ? Prefs::GetIntInRange(kProbabilityKey, 0, 100, baseProbability) : baseProbability;
+}
 void LuckyBoxManager::SetProbability(int v) { Prefs::SetInt(kProbabilityKey, std::min(v, 100)); }
 bool LuckyBoxManager::hasPickLuckyBox() { return Prefs::GetInt(kHasPickKey, 0) > 0; }
 void LuckyBoxManager::SetHasPickLuckyBox(bool v) { Prefs::SetInt(kHasPickKey, v ? 1 : 0); }

@@ -175,7 +175,7 @@ const MissionLibrary& MissionLibrary::ForLevel(int level) {
 
 // --- counters -------------------------------------------------------------------------------------
 
-int MissionCounter::Read(const char* key) { return Prefs::GetInt(key, 0); }
+int MissionCounter::Read(const char* key) { return Prefs::HasKey(key) ? Prefs::GetIntInRange(key, 0, INT32_MAX, 0) : 0; }
 
 void MissionCounter::Write(const char* key, int type, int value) {
   MissionManager* m = MissionManager::Instance;

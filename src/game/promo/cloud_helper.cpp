@@ -5,6 +5,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace tr {
 
@@ -43,6 +46,21 @@ int CloudHelper::GetInt(const std::string& key, int defaultValue) {
     return defaultValue;
   }
   return v;
+}
+
+int CloudHelper::GetIntInRange(const std::string& key, int lo, int hi, int defaultValue) {
+  std::string text = GetString(key, std::to_string(defaultValue));
+  int v = defaultValue;
+  const bool parsed = ParseInt(text, v);
+  if (parsed && v >= lo && v <= hi) return v;
+  // Values are read every time they are needed; the log gets each bad one once.
+  static std::mutex m;
+  static std::set<std::pair<std::string, std::string>> warned;
+  std::lock_guard lock(m);
+  if (warned.emplace(key, text).second)
+    log::Warn("remote config: {} holds '{}', {} {} to {}; using {}", key, text,
+              parsed ? "outside" : "not an integer from", lo, hi, defaultValue);
+  return defaultValue;
 }
 
 bool CloudHelper::GetBool(const std::string& key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) == 1; }

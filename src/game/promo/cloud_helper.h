@@ -30,6 +30,9 @@ class CloudHelper {
   // The value as a decimal integer; text that is not one (blank, fractional, out of range)
   // answers the default and is logged once per call.
   static int GetInt(const std::string& key, int defaultValue);
+  // The same, and a value outside [lo, hi] answers the default too: remote numbers are not
+  // trusted to fit what the game does with them. One warning per key and value.
+  static int GetIntInRange(const std::string& key, int lo, int hi, int defaultValue);
   static bool GetBool(const std::string& key, bool defaultValue);
 
   // Where values come from: the SDK's remote configuration unless replaced (tests, the bridge).

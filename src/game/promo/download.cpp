@@ -13,7 +13,7 @@ namespace tr {
 DownloadQueue::DownloadQueue() : DownloadQueue(Options{}) {}
 
 DownloadQueue::DownloadQueue(Options options) : options_(std::move(options)) {
-  worker_ = std::thread([this] { Run(); });
+  for (int i = 0; i < std::max(1, options_.workers); ++i) workers_.emplace_back([this] { Run(); });
 }
 
 DownloadQueue::~DownloadQueue() {
@@ -23,7 +23,7 @@ DownloadQueue::~DownloadQueue() {
   }
   cancel_ = true;
   cv_.notify_all();
-  worker_.join();
+  for (std::thread& w : workers_) w.join();
 }
 
 void DownloadQueue::Add(std::shared_ptr<DownloadTask> task) {
@@ -37,13 +37,13 @@ void DownloadQueue::Add(std::shared_ptr<DownloadTask> task) {
 
 bool DownloadQueue::idle() const {
   std::lock_guard lock(m_);
-  return queue_.empty() && !busy_ && finished_.empty();
+  return queue_.empty() && fetching_.empty() && finished_.empty();
 }
 
 void DownloadQueue::WaitForWorker() const {
   std::unique_lock lock(m_);
   quiet_.wait(lock, [&] {
-    if (busy_) return false;
+    if (!fetching_.empty()) return false;
     auto now = Clock::now();
     return std::none_of(queue_.begin(), queue_.end(), [&](const Entry& e) { return e.notBefore <= now; });
   });
@@ -53,25 +53,35 @@ void DownloadQueue::Run() {
   std::unique_lock lock(m_);
   while (!stop_) {
     auto now = Clock::now();
-    auto ready = std::find_if(queue_.begin(), queue_.end(), [&](const Entry& e) { return e.notBefore <= now; });
+    auto ready = std::find_if(queue_.begin(), queue_.end(), [&](const Entry& e) {
+      return e.notBefore <= now &&
+             std::find(fetching_.begin(), fetching_.end(), e.task->FilePath) == fetching_.end();
+    });
     bool reachable = !options_.reachable || options_.reachable();
     if (ready == queue_.end() || !reachable) {
-      quiet_.notify_all();
+      if (fetching_.empty()) quiet_.notify_all();
       // Sleep until the next retry is due; an unreachable network is looked at again each second.
+      // A task held back only by a transfer of the same file is woken when that one ends.
       auto wake = now + std::chrono::seconds(1);
+      bool timed = !reachable;
       for (auto& e : queue_)
-        if (reachable) wake = std::min(wake, e.notBefore);
-      if (queue_.empty() && reachable) cv_.wait(lock);
-      else cv_.wait_until(lock, wake);
+        if (reachable && e.notBefore > now) {
+          wake = std::min(wake, e.notBefore);
+          timed = true;
+        }
+      if (timed) cv_.wait_until(lock, wake);
+      else cv_.wait(lock);
       continue;
     }
     std::shared_ptr<DownloadTask> task = ready->task;
     queue_.erase(ready);
-    busy_ = true;
+    fetching_.push_back(task->FilePath);
     lock.unlock();
     Finished f = Process(task);
     lock.lock();
-    busy_ = false;
+    fetching_.erase(std::find(fetching_.begin(), fetching_.end(), task->FilePath));
+    // Another task for the same file may be waiting on this one.
+    cv_.notify_all();
     if (stop_) break;
     if (!f.skipped) finished_.push_back(std::move(f));
   }
@@ -82,12 +92,12 @@ DownloadQueue::Finished DownloadQueue::Process(const std::shared_ptr<DownloadTas
   namespace fs = std::filesystem;
   DownloadTask& t = *task;
   std::error_code ec;
-  if (fs::exists(t.FilePath, ec)) {
-    if (!t.Md5.empty() && Utils::CalculateMD5Hash(t.FilePath) == t.Md5) return {task, true, true};
-    fs::remove(t.FilePath, ec);
-  }
+  // A file already there stays until a good body replaces it: a failed, cut-short or wrong
+  // download must not cost the picture the game had.
+  if (!t.Md5.empty() && fs::exists(t.FilePath, ec) && Utils::CalculateMD5Hash(t.FilePath) == t.Md5)
+    return {task, true, true};
   ++t.attempts;
-  net::HttpResult r = net::GetToFile(t.Url, t.FilePath, options_.limits, &cancel_, t.Md5);
+  net::HttpResult r = net::GetToFile(t.Url, t.FilePath, options_.limits, &cancel_, t.Md5, t.Check);
   t.lastError = r.error;
   t.lastMessage = r.message;
   return {task, r.ok(), false};

@@ -1,7 +1,7 @@
-// The cross-promotion download queue: one worker thread fetches tasks in turn into their files
-// (never a partial file under the target name, MD5 checked before the file appears), and the
-// results come back on the main thread, where a failed task is queued again a few times with a
-// growing delay. DownLoad is the scene object "DownLoadManager" that owns the queue and
+// The cross-promotion download queue: a few worker threads fetch tasks in turn into their files
+// (never a partial file under the target name, MD5 or the task's own check passed before the
+// file appears, the old file kept until then), and the results come back on the main thread,
+// where a failed task is queued again a few times with a growing delay. DownLoad is the scene object "DownLoadManager" that owns the queue and
 // delivers its results every frame.
 #pragma once
 #include "engine/net/http.h"
@@ -21,7 +21,9 @@
 namespace tr {
 
 struct DownloadTask {
-  std::string FilePath, Url, Md5;  // empty Md5: any body is taken and an existing file is replaced
+  std::string FilePath, Url, Md5;  // empty Md5: an existing file is fetched again
+  // Looks at a complete body before it replaces the file (see net::BodyCheck); none: any body.
+  net::BodyCheck Check;
   std::function<void(DownloadTask&)> OnDownloadComplete;
   std::function<void(DownloadTask&)> OnDownloadFailed;
   // Filled in by the queue: tries so far, the last failure, whether it will be tried again.
@@ -34,7 +36,8 @@ struct DownloadTask {
 class DownloadQueue {
  public:
   struct Options {
-    net::HttpLimits limits;        // 600 s per transfer, 64 MB cap
+    net::HttpLimits limits;        // 600 s per transfer, 64 MB cap, a stall ends it after 30 s
+    int workers = 3;               // transfers at once, so one slow server does not hold the rest
     int maxAttempts = 5;           // a task that keeps failing is dropped after this many tries
     double retryDelaySeconds = 2;  // doubled after each failure of the same task
     double maxRetryDelaySeconds = 120;
@@ -42,18 +45,18 @@ class DownloadQueue {
   };
   DownloadQueue();
   explicit DownloadQueue(Options options);
-  // Stops the worker; a transfer under way is cancelled and its temporary file removed.
+  // Stops the workers; a transfer under way is cancelled and its temporary file removed.
   ~DownloadQueue();
   DownloadQueue(const DownloadQueue&) = delete;
   DownloadQueue& operator=(const DownloadQueue&) = delete;
 
-  // Appends a task and wakes the worker.
+  // Appends a task and wakes a worker.
   void Add(std::shared_ptr<DownloadTask> task);
   // Main thread: runs the callbacks of finished tasks in finishing order and requeues failures.
   void Deliver();
   // Nothing queued, under way, waiting for a retry or waiting for delivery.
   bool idle() const;
-  // Blocks until the worker has nothing left to do right now (tests).
+  // Blocks until the workers have nothing left to do right now (tests).
   void WaitForWorker() const;
 
  private:
@@ -75,10 +78,10 @@ class DownloadQueue {
   mutable std::condition_variable cv_, quiet_;
   std::deque<Entry> queue_;
   std::vector<Finished> finished_;
-  bool busy_ = false;
+  std::vector<std::string> fetching_;  // target files under way: one transfer per file at a time
   bool stop_ = false;
   net::CancelFlag cancel_{false};
-  std::thread worker_;
+  std::vector<std::thread> workers_;
 };
 
 class DownLoad : public Component, public Singleton<DownLoad> {

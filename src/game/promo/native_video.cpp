@@ -40,8 +40,8 @@ VideoCloudAttributeMessage& VideoCloudAttributeMessage::Get() {
     std::error_code ec;
     fs::create_directories(Folder(), ec);
     instance_ = std::make_unique<VideoCloudAttributeMessage>();
-    instance_->IntervalTimes = CloudHelper::GetInt(Key::Interval, 0);
-    instance_->ShouldShowPageId = CloudHelper::GetInt(Key::Page, -1);
+    instance_->IntervalTimes = CloudHelper::GetIntInRange(Key::Interval, INT32_MIN, 1'000'000, 0);
+    instance_->ShouldShowPageId = CloudHelper::GetIntInRange(Key::Page, -1, 1000, -1);
     instance_->Refresh();
   }
   return *instance_;

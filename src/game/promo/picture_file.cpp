@@ -27,4 +27,10 @@ std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* err
   return img;
 }
 
+std::string CheckPictureFile(const std::string& path) {
+  std::string error;
+  if (LoadPictureFile(path, &error)) return "";
+  return "not a picture that can be shown (" + error + ")";
+}
+
 }  // namespace tr

@@ -11,4 +11,8 @@ namespace tr {
 // (naming the file and the cause) when it cannot be read.
 std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* error = nullptr);
 
+// A download check (net::BodyCheck) for pictures: empty when the file decodes whole, otherwise
+// why not.
+std::string CheckPictureFile(const std::string& path);
+
 }  // namespace tr

@@ -6,6 +6,7 @@
 #include "game/promo/click_helper.h"
 #include "game/promo/cloud_helper.h"
 #include "game/promo/game_center_android_util.h"
+#include "game/promo/picture_file.h"
 #include "game/promo/utils.h"
 #include "game/sdk/kestrove_sdk.h"
 
@@ -90,12 +91,15 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
   std::string label = CloudHelper::GetString(CloudHelper::kGameLabel, "");
 
   if (CloudHelper::GetBool(CloudHelper::kDownloadEnabled, false) && !GameCenterAndroidUtil::IsInstalled(package)) {
-    // Queued with no MD5 so that an old picture is always replaced.
+    // Queued with the configured MD5 (and checked to decode), so a failed or wrong download
+    // never takes the place of the picture already there.
     if (!splashReady && splash.wellFormed && !splash.url.empty() && enqueue) {
       downloading_ = true;
       auto t = std::make_shared<DownloadTask>();
       t->FilePath = splashPath;
       t->Url = splash.url;
+      t->Md5 = splash.md5;
+      t->Check = &CheckPictureFile;
       t->OnDownloadComplete = [package, label](DownloadTask&) {
         ClickHelper::LogEvent("gc_30005", std::nullopt, package, label);
       };
@@ -105,6 +109,8 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
       auto t = std::make_shared<DownloadTask>();
       t->FilePath = buttonPath;
       t->Url = button.url;
+      t->Md5 = button.md5;
+      t->Check = &CheckPictureFile;
       enqueue(t);
     }
   }
@@ -115,13 +121,15 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
   }
   if (now - GameCenterAndroidUtil::GetFirstInstallTime() < std::chrono::hours(24)) return GoMain("first day");
 
-  int stay = CloudHelper::GetInt(CloudHelper::kStaySeconds, 8);
+  // Ranges: a day's stay at most; an interval of up to ten years (far more minutes overflow the
+  // clock, and the splash would show again an hour after the last); 0 or less switches either off.
+  int stay = CloudHelper::GetIntInRange(CloudHelper::kStaySeconds, INT32_MIN, 24 * 3600, 8);
   if (!CloudHelper::GetBool(CloudHelper::kSplashEnabled, false) || stay <= 0) return GoMain("switched off");
 
   if (Prefs::HasKey(kLastShowTimeKey)) {
     std::string text = Prefs::GetString(kLastShowTimeKey);
     if (auto last = ParseTime(text)) {
-      int interval = CloudHelper::GetInt(CloudHelper::kIntervalMinutes, 180);
+      int interval = CloudHelper::GetIntInRange(CloudHelper::kIntervalMinutes, INT32_MIN, 10 * 366 * 24 * 60, 180);
       if (interval > 0 && now - *last < std::chrono::minutes(interval)) return GoMain("shown less than the interval ago");
       std::time_t a = Clock::to_time_t(now), b = Clock::to_time_t(*last);
       std::tm ta{}, tb{};
@@ -137,7 +145,7 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
       Prefs::SetInt(kShowTimesKey, 0);
     }
   }
-  int maxPerDay = CloudHelper::GetInt(CloudHelper::kMaxPerDay, 2);
+  int maxPerDay = CloudHelper::GetIntInRange(CloudHelper::kMaxPerDay, INT32_MIN, 1000, 2);
   if (maxPerDay > 0 && Prefs::GetInt(kShowTimesKey, 0) >= maxPerDay) return GoMain("daily limit reached");
 
   Label = label;
@@ -150,7 +158,7 @@ SplashLogic::Decision SplashLogic::Decide(int screenWidth, Clock::time_point now
   decision_.showButton = buttonReady;
   if (buttonReady) {
     decision_.buttonUrl = "file://" + buttonPath;
-    decision_.buttonOffset = float(CloudHelper::GetInt(CloudHelper::kButtonOffset, 180));
+    decision_.buttonOffset = float(CloudHelper::GetIntInRange(CloudHelper::kButtonOffset, -1920, 1920, 180));
   }
   return decision_;
 }

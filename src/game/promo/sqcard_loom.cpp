@@ -14,28 +14,12 @@ void SqcardLoom::Init() {
   scene->DontDestroyOnLoad(go);
 }
 
-void SqcardLoom::ExecuteOnMainThread(std::function<void()> action) {
-  if (!action) return;
-  std::lock_guard lock(lock_);
-  queue_.push_back(std::move(action));
-}
+void SqcardLoom::ExecuteOnMainThread(std::function<void()> action) { queue_.Post(std::move(action)); }
 
-void SqcardLoom::RunQueued() {
-  for (;;) {
-    std::function<void()> a;
-    {
-      std::lock_guard lock(lock_);
-      if (queue_.empty()) return;
-      a = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    a();
-  }
-}
+void SqcardLoom::RunQueued() { queue_.RunQueued(); }
 
-void SqcardLoom::Clear() {
-  std::lock_guard lock(lock_);
-  queue_.clear();
-}
+size_t SqcardLoom::Queued() { return queue_.Size(); }
+
+void SqcardLoom::Clear() { queue_.Clear(); }
 
 }  // namespace tr

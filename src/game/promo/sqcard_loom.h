@@ -1,11 +1,10 @@
 // The cross-promotion library's main-thread dispatcher: its listener calls arrive on the
 // library's thread and are queued here, then run on the main thread every frame in arrival order.
 #pragma once
+#include "engine/core/main_thread_queue.h"
 #include "engine/scene/object.h"
 
-#include <deque>
 #include <functional>
-#include <mutex>
 
 namespace tr {
 
@@ -16,7 +15,9 @@ class SqcardLoom : public Component {
   static void Init();
   // Any thread; a missing action is ignored.
   static void ExecuteOnMainThread(std::function<void()> action);
+  // Runs the queue until it is empty; a callback that throws is logged and dropped.
   static void RunQueued();
+  static size_t Queued();
   static void Clear();
 
   void Update() override { RunQueued(); }
@@ -25,8 +26,7 @@ class SqcardLoom : public Component {
   }
 
  private:
-  static inline std::mutex lock_;
-  static inline std::deque<std::function<void()>> queue_;
+  static inline MainThreadQueue queue_{"promo"};
 };
 
 }  // namespace tr

@@ -200,23 +200,32 @@ std::vector<VideoFrameConfig::Config> VideoCanvasController::ParseLayout(const s
   nlohmann::json j = ParseJson(text, kLayoutKey);
   if (!j["data"].is_array()) ThrowDataError(kLayoutKey, text, "/data", "expected an array of card layouts");
   std::vector<VideoFrameConfig::Config> out;
-  auto number = [&](const nlohmann::json& o, const char* name, const std::string& at) {
+  // Every number is checked before it is cast: 1e300 does not fit an int or a float.
+  auto number = [&](const nlohmann::json& o, const char* name, const std::string& at, double lo, double hi) {
     if (!o.is_object() || !o.contains(name) || !o[name].is_number())
       ThrowDataError(kLayoutKey, text, at + "/" + name, std::string("expected a number '") + name + "'");
-    return o[name].get<double>();
+    const double v = o[name].get<double>();
+    if (!(v >= lo && v <= hi))
+      ThrowDataError(kLayoutKey, text, at + "/" + name,
+                     std::string("'") + name + "' is out of range (" + std::to_string(int(lo)) + " to " +
+                         std::to_string(int(hi)) + ")");
+    return v;
   };
+  constexpr double kFar = 100000;  // canvas units: far beyond any screen
   for (size_t i = 0; i < j["data"].size(); ++i) {
     const auto& c = j["data"][i];
     std::string at = "/data/" + std::to_string(i);
     if (!c.is_object()) ThrowDataError(kLayoutKey, text, at, "expected a card layout object");
     VideoFrameConfig::Config k;
-    k.page = int(number(c, "page", at));
+    const double page = number(c, "page", at, 0, 1000);
+    if (page != double(int(page))) ThrowDataError(kLayoutKey, text, at + "/page", "'page' must be a whole number");
+    k.page = int(page);
     const auto& size = c.contains("size") ? c["size"] : nlohmann::json();
     const auto& pos = c.contains("position") ? c["position"] : nlohmann::json();
-    k.width = float(number(size, "width", at + "/size"));
-    k.height = float(number(size, "height", at + "/size"));
-    k.x = float(number(pos, "x", at + "/position"));
-    k.y = float(number(pos, "y", at + "/position"));
+    k.width = float(number(size, "width", at + "/size", 0, kFar));
+    k.height = float(number(size, "height", at + "/size", 0, kFar));
+    k.x = float(number(pos, "x", at + "/position", -kFar, kFar));
+    k.y = float(number(pos, "y", at + "/position", -kFar, kFar));
     out.push_back(k);
   }
   return out;

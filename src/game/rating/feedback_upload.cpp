@@ -12,13 +12,14 @@ namespace tr {
 namespace {
 
 // https anywhere; plain http only to this machine (a local test service).
+// The host is compared as libcurl parses it: a text prefix would let "127.0.0.1.example.test"
+// or "localhost@example.test" pass for this machine.
 bool SafeEndpoint(const std::string& url) {
   if (!net::IsHttpUrl(url)) return false;
-  std::string lower = url;
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.rfind("https://", 0) == 0) return true;
-  return lower.rfind("http://127.0.0.1", 0) == 0 || lower.rfind("http://localhost", 0) == 0 ||
-         lower.rfind("http://[::1]", 0) == 0;
+  std::optional<net::UrlParts> u = net::ParseUrl(url);
+  if (!u) return false;
+  if (u->scheme == "https") return true;
+  return u->scheme == "http" && net::IsLoopbackHost(u->host);
 }
 
 std::string Field(const nlohmann::json& j, const char* key, const std::string& text) {

@@ -19,39 +19,13 @@ void Loom::Init() {
   scene->DontDestroyOnLoad(go);
 }
 
-void Loom::ExecuteOnMainThread(std::function<void()> action) {
-  if (!action) return;
-  std::lock_guard lock(lock_);
-  queue_.push_back(std::move(action));
-}
+void Loom::ExecuteOnMainThread(std::function<void()> action) { queue_.Post(std::move(action)); }
 
-void Loom::RunQueued() {
-  for (;;) {
-    std::function<void()> action;
-    {
-      std::lock_guard lock(lock_);
-      if (queue_.empty()) return;
-      action = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    try {
-      action();
-    } catch (const std::exception& e) {
-      // One failing callback must not keep the rest of the queue from running.
-      log::Error("sdk: a native callback failed on the main thread: {}", e.what());
-    }
-  }
-}
+void Loom::RunQueued() { queue_.RunQueued(); }
 
-size_t Loom::Queued() {
-  std::lock_guard lock(lock_);
-  return queue_.size();
-}
+size_t Loom::Queued() { return queue_.Size(); }
 
-void Loom::Clear() {
-  std::lock_guard lock(lock_);
-  queue_.clear();
-}
+void Loom::Clear() { queue_.Clear(); }
 
 void Loom::OnDestroy() {
   if (Instance == this) KestroveAdManager::Destroy();

@@ -1,10 +1,10 @@
 // The main-thread dispatcher: native callbacks arrive on their own threads and are queued here
 // under one lock; every frame the queue is run on the main thread in arrival order.
 #pragma once
+#include "engine/core/main_thread_queue.h"
 #include "engine/scene/object.h"
 #include "engine/scene/singleton.h"
 
-#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -16,7 +16,7 @@ class Loom : public Component, public Singleton<Loom> {
   static void Init();
   // Any thread. A missing action is ignored.
   static void ExecuteOnMainThread(std::function<void()> action);
-  // Runs the queue until it is empty: taking an action holds the lock, running it does not.
+  // Runs the queue until it is empty; a callback that throws is logged and dropped.
   static void RunQueued();
   static size_t Queued();
   // Drops whatever is queued (tests, program exit).
@@ -27,8 +27,8 @@ class Loom : public Component, public Singleton<Loom> {
   void OnDestroy() override;
 
  private:
-  static inline std::mutex lock_;
-  static inline std::deque<std::function<void()>> queue_;
+  static inline std::mutex lock_;  // guards creating the one dispatcher
+  static inline MainThreadQueue queue_{"sdk"};
 };
 
 }  // namespace tr

@@ -21,7 +21,8 @@ struct Reader {
     return *it;
   }
   int Int(const Json& v, const std::string& path) const {
-    if (!v.is_number_integer() || v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN)
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)) ||
+        v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN)
       Fail(path, "expected an integer, found " + v.dump());
     return v.get<int>();
   }

@@ -21,6 +21,9 @@ bool g_saveBlocked = false;
 std::string g_lastSaved;
 bool g_hasSaved = false;
 
+// Prices and video counts: well above any the shop asks, and a sum of two never overflows.
+constexpr int kMaxPrice = 100'000'000;
+
 struct Reader {
   const JsonTable& table;
   std::string base;  // "/3"
@@ -43,6 +46,13 @@ struct Reader {
                                : (v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN))
       Fail(path, "integer out of range: " + v.dump());
     return v.get<int>();
+  }
+  // A number the game would misbehave on (a negative price makes a car free) is a data error.
+  int IntIn(const Json& v, const std::string& path, int lo, int hi) const {
+    int i = Int(v, path);
+    if (i < lo || i > hi)
+      Fail(path, std::to_string(i) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return i;
   }
   bool Bool(const Json& v, const std::string& path) const {
     if (!v.is_boolean()) Fail(path, "expected true or false, found " + v.dump());
@@ -116,14 +126,14 @@ void VehiclesData::LoadVehiclesData() {
     const Json& o = table.root()[i];
     Reader rd{table, "/" + std::to_string(i)};
     auto r = std::make_shared<VehiclesData>();
-    r->id = rd.Int(rd.Need(o, "", "id"), "/id");
+    r->id = rd.IntIn(rd.Need(o, "", "id"), "/id", 0, INT32_MAX);
     if (!seen.insert(r->id).second) rd.Fail("/id", "vehicle id " + std::to_string(r->id) + " is used twice");
     r->name = rd.Text(rd.Need(o, "", "name"), "/name");
     const bool visible = rd.Bool(rd.Need(o, "", "visiable"), "/visiable");
     const bool robot = rd.Bool(rd.Need(o, "", "robotAble"), "/robotAble");
     const bool tryAble = rd.Bool(rd.Need(o, "", "tryAble"), "/tryAble");
     if (const Json* v = rd.Find(o, "justAD")) r->justAD = rd.Bool(*v, "/justAD");
-    if (const Json* v = rd.Find(o, "watchCount")) watch[r->id] = rd.Int(*v, "/watchCount");
+    if (const Json* v = rd.Find(o, "watchCount")) watch[r->id] = rd.IntIn(*v, "/watchCount", 0, kMaxPrice);
 
     const Json& param = rd.Object(rd.Need(o, "", "param"), "/param");
     auto decimal = [&](const char* key, float& out) {
@@ -140,8 +150,8 @@ void VehiclesData::LoadVehiclesData() {
     integer("mass", r->mass);
 
     const Json& cur = rd.Object(rd.Need(o, "", "currency"), "/currency");
-    if (const Json* v = rd.Find(cur, "diamonCount")) r->diamonCount = rd.Int(*v, "/currency/diamonCount");
-    if (const Json* v = rd.Find(cur, "coinCount")) r->coinCount = rd.Int(*v, "/currency/coinCount");
+    if (const Json* v = rd.Find(cur, "diamonCount")) r->diamonCount = rd.IntIn(*v, "/currency/diamonCount", 0, kMaxPrice);
+    if (const Json* v = rd.Find(cur, "coinCount")) r->coinCount = rd.IntIn(*v, "/currency/coinCount", 0, kMaxPrice);
 
     if (const Json* s = rd.Find(o, "skill")) {
       const Json& skill = rd.Object(*s, "/skill");
@@ -149,7 +159,8 @@ void VehiclesData::LoadVehiclesData() {
       if (const Json* v = rd.Find(skill, "isBounce")) r->isBounce = rd.Bool(*v, "/skill/isBounce");
       if (const Json* v = rd.Find(skill, "isLucky")) {
         r->isLucky = rd.Bool(*v, "/skill/isLucky");
-        r->luckBoxProbability = rd.Int(rd.Need(skill, "/skill", "luckBoxProbability"), "/skill/luckBoxProbability");
+        r->luckBoxProbability =
+            rd.IntIn(rd.Need(skill, "/skill", "luckBoxProbability"), "/skill/luckBoxProbability", 0, 100);
       }
       r->description = rd.Text(rd.Need(skill, "/skill", "description"), "/skill/description");
     }
@@ -183,9 +194,9 @@ void VehiclesData::LoadVehiclesStatus() {
     return;
   }
   const std::string file = GlobalValue::VehiclesCurrencyFileName;
-  std::vector<std::string> lines;
+  std::string text;
   try {
-    if (!inMemoryOnly) lines = AndroidFileHelper::ReadFileLinesOrCreat(file);
+    if (!inMemoryOnly) text = AndroidFileHelper::ReadFileOrCreat(file);
     g_saveBlocked = false;
     g_hasSaved = false;
   } catch (const std::exception& e) {
@@ -194,13 +205,26 @@ void VehiclesData::LoadVehiclesStatus() {
     g_saveBlocked = true;
   }
   Map status;
+  // The file is trusted whole or not at all: a cut or scribbled record could read as a lower
+  // price or fewer videos, so one bad line sets the whole file aside.
+  std::string damage;
+  int badLines = 0;
+  auto bad = [&](size_t n, const std::string& why) {
+    if (badLines++ == 0) damage = "line " + std::to_string(n + 1) + ": " + why;
+  };
+  // Every record ends with line feeds: a file that does not was cut off in its last line.
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+    damage = "the last line is cut off";
+    ++badLines;
+  }
+  const std::vector<std::string> lines = AndroidFileHelper::SplitLines(text);
+  std::set<int> seen;
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.empty() || line == "\r") continue;
     std::vector<std::string> f = SplitCommas(line);
-    auto warn = [&](const std::string& why) { log::Warn("{} line {} skipped: {} ({})", file, n + 1, why, line); };
-    if (f.size() < 4) {
-      warn("fewer than four fields");
+    if (f.size() < 4 || f.size() > 5) {
+      bad(n, f.size() < 4 ? "fewer than four fields" : "more than five fields");
       continue;
     }
     auto id = ParseIntText(f[0]);
@@ -208,18 +232,48 @@ void VehiclesData::LoadVehiclesStatus() {
     auto coins = ParseIntText(f[3]);
     std::optional<int> watched = f.size() >= 5 ? ParseIntText(f[4]) : std::optional<int>(0);
     if (!id || !diamonds || !coins || !watched) {
-      warn("a number field is not an integer");
+      bad(n, "a number field is not an integer");
       continue;
     }
-    if (status.Contains(*id)) {
-      warn("vehicle " + std::to_string(*id) + " already has a record");
+    if (!seen.insert(*id).second) {
+      bad(n, "vehicle " + std::to_string(*id) + " already has a record");
       continue;
     }
     Ptr r = VehiclesDictionary->Get(*id);
     if (!r) continue;  // no longer in the catalogue: dropped at the next save
-    r->diamonCount = *diamonds;
-    r->coinCount = *coins;
-    r->watchCount = *watched;
+    // Still to pay is never below 0 nor above the price, and videos never beyond those needed.
+    auto need = VehiclesWatchCount.find(*id);
+    const int maxWatched = need == VehiclesWatchCount.end() ? 0 : need->second;
+    if (*diamonds < 0 || *diamonds > r->diamonCount || *coins < 0 || *coins > r->coinCount || *watched < 0 ||
+        *watched > maxWatched) {
+      bad(n, "a number is out of range for vehicle " + std::to_string(*id));
+      continue;
+    }
+    auto loaded = std::make_shared<VehiclesData>(*r);
+    loaded->diamonCount = *diamonds;
+    loaded->coinCount = *coins;
+    loaded->watchCount = *watched;
+    status.Put(std::move(loaded));
+  }
+  if (badLines > 0) {
+    std::string aside;
+    if (AndroidFileHelper::SetAside(file, &aside)) {
+      log::Warn("{} was damaged ({}{}); kept as {} and replaced by first-run defaults", file, damage,
+                badLines > 1 ? ", " + std::to_string(badLines) + " bad lines in all" : "", aside);
+    } else {
+      log::Error("{} was damaged ({}) and cannot be moved aside; vehicle progress will not be saved this run", file,
+                 damage);
+      g_saveBlocked = true;
+    }
+    VehiclesStatus.emplace();
+    return;
+  }
+  // Sound: the catalogue records themselves show the remaining prices.
+  for (const Ptr& l : status.InOrder()) {
+    Ptr r = VehiclesDictionary->Get(l->id);
+    r->diamonCount = l->diamonCount;
+    r->coinCount = l->coinCount;
+    r->watchCount = l->watchCount;
     status.Put(r);
   }
   VehiclesStatus = std::move(status);
@@ -315,7 +369,7 @@ bool VehiclesData::IsOwned(int id) {
   if (id == 0) return true;
   Ptr s = VehiclesStatus ? VehiclesStatus->Get(id) : nullptr;
   if (!s) return false;
-  return s->diamonCount + s->coinCount <= 0 || NeedWatchCount(id) == 0;
+  return int64_t(s->diamonCount) + s->coinCount <= 0 || NeedWatchCount(id) == 0;
 }
 
 void VehiclesData::RemoveBuyCarFromTryList() {

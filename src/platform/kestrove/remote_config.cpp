@@ -3,6 +3,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/storage/atomic_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,12 @@ constexpr const char* kDefaults = R"({
 }
 )";
 
+// Written whole or not at all: a kill during a plain write left an empty file behind.
+void WriteDefaults(const std::string& path) {
+  std::string error;
+  if (!WriteFileAtomically(path, kDefaults, &error)) log::Warn("remote config: cannot create {}: {}", path, error);
+}
+
 void Load(Cache& c) {
   c.values.clear();
   std::ifstream in(c.path, std::ios::binary);
@@ -59,19 +66,24 @@ void Load(Cache& c) {
       c.values[k] = v.is_string() ? v.get<std::string>() : v.dump();
     }
   } catch (const DataError& e) {
+    // Kept aside for whoever edited it, and replaced by the defaults so the next start is clean.
     c.values.clear();
-    log::Error("remote config: {}; defaults answer until it is fixed", e.what());
+    std::string aside, error;
+    if (SetFileAside(c.path, &aside, &error)) {
+      WriteDefaults(c.path);
+      const nlohmann::json defaults = nlohmann::json::parse(kDefaults);
+      for (auto& [k, v] : defaults.items()) c.values[k] = v.get<std::string>();
+      log::Error("remote config: {}; kept as {} and replaced by the defaults", e.what(), aside);
+    } else {
+      log::Error("remote config: {}; defaults answer ({})", e.what(), error);
+    }
   }
 }
 
 void Refresh(Cache& c) {
   std::string path = RemoteConfig::Path();
   std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    std::ofstream out(path, std::ios::binary);
-    out << kDefaults;
-    if (!out) log::Warn("remote config: cannot create {}", path);
-  }
+  if (!fs::exists(path, ec)) WriteDefaults(path);
   auto time = fs::last_write_time(path, ec);
   uintmax_t size = ec ? 0 : fs::file_size(path, ec);
   if (c.loaded && c.path == path && c.time == time && c.size == size) return;

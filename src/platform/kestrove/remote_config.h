@@ -1,7 +1,7 @@
 // The desktop remote configuration: "remote_config.json" in the persistent data folder, an object
 // of key to text. A missing file is written with the game's defaults so it can be edited; a key
-// that is absent answers the caller's default. A damaged file is reported (file, line, column)
-// and left as it is, and every key answers its default until it is fixed.
+// that is absent answers the caller's default. A damaged file is reported (file, line, column),
+// kept aside and replaced by the defaults.
 #pragma once
 #include <optional>
 #include <string>

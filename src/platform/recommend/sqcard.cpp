@@ -23,10 +23,15 @@ struct CardData {
 std::mutex g_m;
 bool g_inited = false;
 
-int IntField(const nlohmann::json& j, const char* key, const std::string& file, const std::string& text) {
+int IntField(const nlohmann::json& j, const char* key, const std::string& file, const std::string& text, int lo,
+             int hi) {
   if (!j.contains(key)) return 0;
-  if (!j[key].is_number_integer()) tr::ThrowDataError(file, text, std::string("/") + key, "expected an integer");
-  return j[key].get<int>();
+  const nlohmann::json& v = j[key];
+  if (!v.is_number_integer()) tr::ThrowDataError(file, text, std::string("/") + key, "expected an integer");
+  if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(hi) : (v.get<int64_t>() < lo || v.get<int64_t>() > hi))
+    tr::ThrowDataError(file, text, std::string("/") + key,
+                       "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+  return v.get<int>();
 }
 
 std::string TextField(const nlohmann::json& j, const char* key, const std::string& file, const std::string& text) {
@@ -47,8 +52,8 @@ CardData Read() {
   try {
     nlohmann::json j = tr::ParseJson(text, file);
     if (!j.is_object()) tr::ThrowDataError(file, text, "", "expected an object");
-    d.enable = IntField(j, "enable", file, text);
-    d.intervalTimes = IntField(j, "intervalTimes", file, text);
+    d.enable = IntField(j, "enable", file, text, INT32_MIN, INT32_MAX);
+    d.intervalTimes = IntField(j, "intervalTimes", file, text, INT32_MIN, 1'000'000);
     d.label = TextField(j, "label", file, text);
     d.installed = TextField(j, "installed", file, text);
     if (j.contains("cards")) {

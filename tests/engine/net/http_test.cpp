@@ -84,6 +84,82 @@ TEST_F(HttpGet, StalledBodyTimesOutAndLeavesNothing) {
   EXPECT_TRUE(Listing(dir.path()).empty());
 }
 
+// A server that sends a little and then nothing ends at the stall limit, long before the
+// transfer's own time-out.
+TEST_F(HttpGet, ASilentServerEndsAtTheStallLimit) {
+  limits.timeoutSeconds = 120;
+  limits.lowSpeedSeconds = 1;
+  HttpResult r = GetToFile(server.Url("/slow"), dir.File("slow.bin"), limits);
+  EXPECT_EQ(r.error, HttpError::Timeout) << r.message;
+  EXPECT_TRUE(Listing(dir.path()).empty());
+}
+
+TEST_F(HttpGet, ABodyThatFailsTheCallersCheckLeavesTheOldFile) {
+  const std::string target = dir.File("pic.png");
+  std::ofstream(target, std::ios::binary) << "old";
+  std::string seen;
+  HttpResult r = GetToFile(server.Url("/good"), target, limits, nullptr, "", [&](const std::string& path) {
+    seen = ReadAll(path);
+    return std::string("not a picture");
+  });
+  EXPECT_EQ(r.error, HttpError::Content);
+  EXPECT_EQ(r.message, "not a picture");
+  EXPECT_EQ(seen, good);  // the check saw the whole body
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"pic.png"});
+  r = GetToFile(server.Url("/good"), target, limits, nullptr, "", [](const std::string&) { return std::string(); });
+  EXPECT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(ReadAll(target), good);
+}
+
+struct HostCase {
+  std::string url, scheme, host;
+  bool loopback;
+};
+
+TEST(Urls, TheHostIsWhatLibcurlReads) {
+  for (const HostCase& c : std::vector<HostCase>{
+           {"http://127.0.0.1:8080/x", "http", "127.0.0.1", true},
+           {"http://127.1.2.3/", "http", "127.1.2.3", true},
+           {"HTTP://LocalHost/", "http", "localhost", true},
+           {"http://[::1]:9/", "http", "[::1]", true},
+           {"http://127.0.0.1.example.test/", "http", "127.0.0.1.example.test", false},
+           {"http://localhost@example.test/", "http", "example.test", false},
+           {"http://127.0.0.1:80@example.test/", "http", "example.test", false},
+           {"http://localhost.example.test/", "http", "localhost.example.test", false},
+           {"https://example.test/", "https", "example.test", false},
+       }) {
+    std::optional<UrlParts> u = ParseUrl(c.url);
+    ASSERT_TRUE(u) << c.url;
+    EXPECT_EQ(u->scheme, c.scheme) << c.url;
+    EXPECT_EQ(u->host, c.host) << c.url;
+    EXPECT_EQ(IsLoopbackHost(u->host), c.loopback) << c.url;
+  }
+  EXPECT_FALSE(ParseUrl("not a url"));
+}
+
+struct RedirectCase {
+  std::string from, to;
+  bool followed;
+};
+
+// Where a posted form may be sent on: the host it was addressed to, never in the clear after https.
+TEST(Urls, AFormFollowsRedirectsOnlyOnItsHostAndNeverToAWeakerScheme) {
+  for (const RedirectCase& c : std::vector<RedirectCase>{
+           {"https://fb.example.test/v1", "https://fb.example.test/v2", true},
+           {"https://fb.example.test/v1", "https://FB.example.test:8443/v2", true},
+           {"http://127.0.0.1:8080/v1", "https://127.0.0.1/v1", true},  // stronger is fine
+           {"https://fb.example.test/v1", "http://fb.example.test/v1", false},
+           {"https://fb.example.test/v1", "https://evil.example.test/v1", false},
+           {"https://fb.example.test/v1", "https://fb.example.test.evil.test/v1", false},
+           {"https://fb.example.test/v1", "https://fb.example.test@evil.test/v1", false},
+           {"http://127.0.0.1:8080/v1", "http://localhost:8080/v1", false},
+           {"https://fb.example.test/v1", "ftp://fb.example.test/v1", false},
+           {"https://fb.example.test/v1", "not a url", false},
+       })
+    EXPECT_EQ(RefusedRedirect(c.from, c.to).empty(), c.followed) << c.from << " -> " << c.to;
+}
+
 TEST_F(HttpGet, RefusesOtherSchemesWithoutAnyRequest) {
   for (std::string url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", "",
                           "http://"}) {

@@ -135,7 +135,68 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"{\"children\": [{\"name\": \"a\"},\n {\"name\": \"b\", \"layer\": 40}]}",
                               "/children/1/layer"},
                       BadCase{"{\"children\": [{\"template\": \"Prefabs/Absent\"}]}", "Absent"},
-                      BadCase{"{\"components\": [{\"type\": \"Motor\", \"speed\": 1}]}", "no field 'speed'"}));
+                      BadCase{"{\"components\": [{\"type\": \"Motor\", \"speed\": 1}]}", "no field 'speed'"},
+                      // Numbers that do not fit their field are refused, never cast.
+                      BadCase{"{\"components\": [{\"type\": \"Motor\",\n \"power\": 1e300}]}", "/components/0/power"},
+                      BadCase{"{\"position\": [0, -1e39, 0]}", "/position/1"},
+                      BadCase{"{\"components\": [{\"type\": \"Motor\",\n \"gears\": 4294967296}]}",
+                              "/components/0/gears"},
+                      BadCase{"{\"layer\": 4294967304}", "/layer"}));
+
+struct Counted : Component {
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
+TEST_F(Templates_, ADisabledComponentIsAttachedAsleepAndWakesWhenEnabled) {
+  ComponentRegistry::Register<Counted>("Counted");
+  Write("prefabs/Off.json", R"({"components": [{"type": "Counted", "enabled": false}, {"type": "Counted"}]})");
+  GameObject* go = Templates::Instantiate(scene, "Prefabs/Off");
+  auto parts = go->GetComponents<Counted>();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_FALSE(parts[0]->enabled());
+  EXPECT_EQ(parts[0]->enables, 0);
+  EXPECT_EQ(parts[1]->enables, 1);
+  parts[0]->SetEnabled(true);
+  EXPECT_EQ(parts[0]->enables, 1);
+}
+
+struct CycleCase {
+  std::vector<std::pair<const char*, const char*>> files;  // resource file, text
+  const char* cycle;                                        // "" when the set is sound
+};
+
+class TemplateCycles : public Templates_, public ::testing::WithParamInterface<CycleCase> {};
+
+TEST_P(TemplateCycles, AreNamedNotFollowed) {
+  for (auto& [file, text] : GetParam().files) Write(file, text);
+  if (!*GetParam().cycle) {
+    EXPECT_NE(Templates::Instantiate(scene, "Prefabs/A"), nullptr);
+    return;
+  }
+  try {
+    Templates::Instantiate(scene, "Prefabs/A");
+    FAIL() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().cycle), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateCycles,
+    ::testing::Values(
+        CycleCase{{{"prefabs/A.json", R"({"children": [{"template": "Prefabs/A"}]})"}}, "Prefabs/A -> Prefabs/A"},
+        CycleCase{{{"prefabs/A.json", R"({"template": "Prefabs/A"})"}}, "Prefabs/A -> Prefabs/A"},
+        CycleCase{{{"prefabs/A.json", R"({"children": [{"template": "Prefabs/B"}]})"},
+                   {"prefabs/B.json", R"({"children": [{"name": "x"}, {"template": "Prefabs/C"}]})"},
+                   {"prefabs/C.json", R"({"children": [{"template": "prefabs/B"}]})"}},
+                  "Prefabs/B -> Prefabs/C -> prefabs/B"},
+        // The same part twice, side by side, is no cycle.
+        CycleCase{{{"prefabs/A.json", R"({"children": [{"template": "Prefabs/B"}, {"template": "Prefabs/B"}]})"},
+                   {"prefabs/B.json", R"({"children": [{"template": "Prefabs/C"}]})"},
+                   {"prefabs/C.json", "{}"}},
+                  ""}));
 
 TEST_F(Templates_, MissingTemplateAndFolderListing) {
   EXPECT_THROW(Templates::Instantiate(scene, "Prefabs/Nothing"), DataError);

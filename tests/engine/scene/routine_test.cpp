@@ -1,3 +1,4 @@
+#include "engine/core/data_error.h"
 #include "engine/core/time.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -31,6 +32,17 @@ struct Host : Component {
   Routine Waiter() {
     co_await WaitUntil([this] { return flag; });
     log.push_back("flag");
+  }
+  // Fails after `frames` frames, with a broken data file or a plain fault.
+  Routine Failing(int frames, bool dataFault) {
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    log.push_back("failing");
+    if (dataFault) throw DataError("Prefabs/Broken.json", "/children/0", 3, 7, "unknown component type 'X'");
+    throw std::runtime_error("plain fault");
+  }
+  Routine AwaitsFailing() {
+    co_await Failing(1, true);
+    log.push_back("after child");
   }
   // A countdown that must keep moving while the game is frozen: fixed 0.02 per frame.
   float left = 0.1f;
@@ -117,6 +129,30 @@ TEST_F(Routines, StoppedByHandleByDisableAndByDestroy) {
   scene.Destroy(host->gameObject());
   Frame();
   EXPECT_FALSE(d.IsRunning());
+  EXPECT_EQ(scene.routines().Count(), 0u);
+}
+
+// A broken data file found by a routine (an opponent built a frame into the race) stops the frame
+// as it would outside one; any other fault is logged and ends only that routine.
+TEST_F(Routines, ADataErrorLeavesTheFrameOtherFaultsEndOnlyTheRoutine) {
+  host->StartCoroutine(host->Failing(1, false));
+  host->StartCoroutine(host->Counter("c", 3));
+  Frame();
+  Frame();
+  EXPECT_EQ(host->log, (std::vector<std::string>{"c0", "failing", "c1", "c2"}));
+
+  EXPECT_THROW(host->StartCoroutine(host->Failing(0, true)), DataError);  // at its start
+  host->StartCoroutine(host->Failing(1, true));
+  try {
+    Frame();
+    FAIL() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file, "Prefabs/Broken.json");
+  }
+  host->StartCoroutine(host->AwaitsFailing());
+  EXPECT_THROW(Frame(), DataError);  // from a routine it waits on, through the waiting one
+  Frame();
+  EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "after child"), 0);
   EXPECT_EQ(scene.routines().Count(), 0u);
 }
 

@@ -81,5 +81,22 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContentWhole) {
   EXPECT_TRUE(now == a || now == b) << "half-written file of " << now.size() << " bytes";
 }
 
+// What a write killed between its write and its rename leaves, and only that, is removed.
+TEST(AtomicWrite, LeftoverTemporariesAreRemovedAndNothingElse) {
+  test::TempDir dir;
+  const std::vector<std::string> leftovers = {".VehiclesSave.tmp-a1B2c3", ".remote_config.json.tmp-000001",
+                                              "splash.png.part-Zz9Yy8"};
+  const std::vector<std::string> kept = {"VehiclesSave", ".hidden", "notes.tmp-123456", ".a.tmp-12345",
+                                         "settings.db.damaged-20270101-101010", "x.part-1234567"};
+  for (const auto& n : leftovers) std::ofstream(dir.File(n)) << "half";
+  for (const auto& n : kept) std::ofstream(dir.File(n)) << "keep";
+  fs::create_directories(dir.File(".folder.tmp-abcdef"));
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir.path()), int(leftovers.size()));
+  for (const auto& n : leftovers) EXPECT_FALSE(fs::exists(dir.File(n))) << n;
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir.File(n))) << n;
+  EXPECT_TRUE(fs::exists(dir.File(".folder.tmp-abcdef")));
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir.File("no-such-folder")), 0);
+}
+
 }  // namespace
 }  // namespace tr

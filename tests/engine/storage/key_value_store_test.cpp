@@ -265,6 +265,34 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A damaged file with a journal beside it: both are set aside with the bytes they had, the
+// journal neither folded into the file nor lost.
+TEST_F(Store, ADamagedStoreIsSetAsideWithItsJournalUntouched) {
+  WriteBytes(file(), GoodDatabaseBytes(dir.path()));
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(file().c_str(), &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);  // leave the journal behind
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "UPDATE prefs SET value = 'new' WHERE key = 'key7'", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  ASSERT_TRUE(fs::exists(file() + "-wal"));
+  std::string bytes = ReadBytes(file());
+  for (size_t i = 8 * 4096 + 16; i < bytes.size(); i += 997) bytes[i] = char(bytes[i] ^ 0x5a);
+  WriteBytes(file(), bytes);
+  const std::string journal = ReadBytes(file() + "-wal");
+  ASSERT_FALSE(journal.empty());
+
+  test::LogCapture logs;
+  KeyValueStore s(file());
+  ASSERT_FALSE(s.setAside().empty()) << (logs.lines().empty() ? "" : logs.lines()[0]);
+  EXPECT_EQ(logs.lines().size(), 1u);
+  EXPECT_TRUE(ReadBytes(s.setAside()) == bytes) << "the damaged file was changed before it was set aside";
+  EXPECT_TRUE(ReadBytes(s.setAside() + "-wal") == journal) << "its journal was changed or lost";
+  EXPECT_FALSE(s.Has("key7"));
+}
+
 TEST_F(Store, EmptyFileIsAFreshStoreNotDamage) {
   WriteBytes(file(), "");
   test::LogCapture logs;

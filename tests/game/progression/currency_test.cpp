@@ -1,6 +1,8 @@
 #include "tests/engine/storage/log_capture.h"
 #include "tests/game/progression/economy_world.h"
 
+#include <vector>
+
 namespace tr::test {
 namespace {
 
@@ -111,6 +113,38 @@ TEST_F(Currency, UnreadableTimerCountsAsAvailableWithAWarning) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.rfind("warning", 0) == 0 && l.find(key) != std::string::npos;
     })) << key << ": no warning naming the key";
+  }
+}
+
+struct StoredCase {
+  const char* key;
+  int stored;
+  int (*read)();
+  int expected;
+};
+
+// A stored number outside what the game can hold (an edited or damaged store) is set back to
+// its first-run value with one warning, instead of a negative balance or level being used.
+TEST_F(Currency, StoredNumbersOutOfRangeFallBackWithOneWarning) {
+  for (const StoredCase& c : std::vector<StoredCase>{
+           {CurrencyManager::kCoinKey, -50, [] { return CurrencyManager::coinCount(); }, 0},
+           {CurrencyManager::kCoinKey, 70, [] { return CurrencyManager::coinCount(); }, 70},
+           {CurrencyManager::kDiamondKey, -1, [] { return CurrencyManager::diamondCount(); }, 0},
+           {DevelopManager::kCoinLevelKey, -3, [] { return DevelopManager::coinValueLevel(); }, 0},
+           {DevelopManager::kCoinLevelKey, 2, [] { return DevelopManager::coinValueLevel(); }, 2},
+           {"winGame", -7, [] { return MissionCounter::winGame(); }, 0},
+           {LuckyBoxManager::kProbabilityKey, 250, [] { return LuckyBoxManager::Instance->probability(); },
+            -1},  // the table's base chance
+       }) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    Prefs::SetInt(c.key, c.stored);
+    LogCapture log;
+    const int expected = c.expected >= 0 ? c.expected : lucky->baseProbability;
+    EXPECT_EQ(c.read(), expected);
+    EXPECT_EQ(c.read(), expected);
+    const bool fallsBack = c.stored != expected;
+    EXPECT_EQ(log.lines().size(), fallsBack ? 1u : 0u);
+    if (fallsBack) EXPECT_EQ(Prefs::GetInt(c.key), expected);
   }
 }
 

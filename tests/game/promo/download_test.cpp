@@ -153,6 +153,22 @@ TEST_F(DownloadQueueTest, ExistingFileIsKeptOnlyWhenItsHashMatches) {
   EXPECT_EQ(out.completed, 2);
   EXPECT_EQ(ReadAll(dir.File("stale.mp4")), video);
   EXPECT_EQ(ReadAll(dir.File("splash.png")), video);
+
+  // A failed fetch, a wrong body or one that fails the task's check leaves the old file as it was.
+  for (const char* target : {"/missing.mp4", "/v.mp4", "/big.mp4"}) {
+    std::ofstream(dir.File("kept.mp4"), std::ios::binary) << "old bytes";
+    auto t = Task("kept.mp4", target, std::string(target) == "/v.mp4" ? std::string(32, 'c') : "", out);
+    if (std::string(target) == "/big.mp4") {
+      server.Serve("/big.mp4", Response::Ok("small but not the right kind"));
+      t->Check = [](const std::string& path) { return ReadAll(path).rfind("RIFF", 0) == 0 ? "" : "not a RIFF file"; };
+    }
+    queue->Add(t);
+    RunUntilIdle();
+    EXPECT_EQ(ReadAll(dir.File("kept.mp4")), "old bytes") << target;
+  }
+  EXPECT_EQ(out.errors, (std::vector<net::HttpError>{net::HttpError::Status, net::HttpError::Status,
+                                                     net::HttpError::Checksum, net::HttpError::Checksum,
+                                                     net::HttpError::Content, net::HttpError::Content}));
 }
 
 TEST_F(DownloadQueueTest, UnreachableNetworkHoldsTasksBack) {
@@ -168,6 +184,38 @@ TEST_F(DownloadQueueTest, UnreachableNetworkHoldsTasksBack) {
   online = true;
   RunUntilIdle();
   EXPECT_EQ(out.completed, 1);
+}
+
+// A server that answers and then goes silent ends as a time-out once the transfer has crawled
+// for the stall time, and meanwhile the other tasks are fetched.
+TEST_F(DownloadQueueTest, ASilentServerTimesOutAndHoldsNoOtherDownloadBack) {
+  DownloadQueue::Options o;
+  o.limits.timeoutSeconds = 120;
+  o.limits.lowSpeedSeconds = 1;
+  o.maxAttempts = 1;
+  queue = std::make_unique<DownloadQueue>(o);
+  Outcome slow, good;
+  queue->Add(Task("s.mp4", "/slow.mp4", "", slow));
+  while (server.Hits("/slow.mp4") == 0) std::this_thread::yield();
+  queue->Add(Task("g.mp4", "/v.mp4", net::Md5Hex(video), good));
+  while (good.completed == 0 && slow.failed == 0) {
+    queue->Deliver();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(good.completed, 1);
+  EXPECT_EQ(slow.failed, 0);  // still under way when the other one landed
+  RunUntilIdle();
+  EXPECT_EQ(slow.errors, std::vector<net::HttpError>{net::HttpError::Timeout});
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"g.mp4"});
+}
+
+TEST_F(DownloadQueueTest, TwoTasksForOneFileRunOneAfterTheOther) {
+  Outcome out;
+  for (int i = 0; i < 4; ++i) queue->Add(Task("same.mp4", "/v.mp4", "", out));
+  RunUntilIdle();
+  EXPECT_EQ(out.completed, 4);
+  EXPECT_EQ(ReadAll(dir.File("same.mp4")), video);
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"same.mp4"});
 }
 
 TEST_F(DownloadQueueTest, DroppingTheQueueMidTransferLeavesNothing) {

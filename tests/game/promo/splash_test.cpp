@@ -4,6 +4,10 @@
 #include "game/promo/splash.h"
 #include "tests/game/promo/promo_world.h"
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -16,9 +20,18 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using Clock = std::chrono::system_clock;
 
+// A PNG of `w` x `h` pixels of one grey, as bytes.
+std::string Png(int w, int h, uint8_t grey) {
+  std::vector<uint8_t> px(size_t(w * h * 4), grey);
+  std::string out;
+  stbi_write_png_to_func([](void* to, void* data, int n) { static_cast<std::string*>(to)->append(static_cast<char*>(data), size_t(n)); },
+                         &out, w, h, 4, px.data(), w * 4);
+  return out;
+}
+
 class Splash : public PromoWorld {
  protected:
-  const std::string picture = "splash picture bytes";
+  const std::string picture = Png(6, 4, 90);
   void SetUp() override {
     PromoWorld::SetUp();
     server.Serve("/splash.png", HttpServer::Response::Ok(picture));
@@ -123,6 +136,35 @@ TEST_F(Splash, DailyLimitHoldsForTheWholeDateOnly) {
   }
 }
 
+struct IntervalCase {
+  std::string interval;
+  int minutesAgo;
+  bool shows;
+};
+
+// Remote numbers out of range answer the default: 153,722,868 minutes and more overflow the
+// clock, and the splash would show again an hour after the last one.
+TEST_F(Splash, AnIntervalOutOfRangeAnswersTheDefault) {
+  StartHost();
+  PictureOnDisk();
+  const auto now = Clock::from_time_t(Clock::to_time_t(Clock::now()));
+  for (const IntervalCase& c : std::vector<IntervalCase>{
+           {"60", 61, true},
+           {"60", 59, false},
+           {"153722868", 60, false},   // the default 180 minutes: not yet
+           {"2147483647", 60, false},
+           {"153722868", 181, true},
+           {"99999999999", 60, false},  // not an int at all
+           {"0", 1, true},
+           {"-5", 1, true}}) {
+    SCOPED_TRACE(c.interval + " / " + std::to_string(c.minutesAgo));
+    cloud[CloudHelper::kIntervalMinutes] = c.interval;
+    Prefs::SetString("splash_last_show_time", SplashLogic::FormatTime(now - minutes(c.minutesAgo)));
+    Prefs::SetInt("splash_show_times", 0);
+    EXPECT_EQ(Decide(now).stay, c.shows);
+  }
+}
+
 TEST_F(Splash, LastShowTimeRoundTripsAndDamagedTextCountsAsNever) {
   auto now = Clock::from_time_t(Clock::to_time_t(Clock::now()));
   EXPECT_EQ(SplashLogic::ParseTime(SplashLogic::FormatTime(now)), now);
@@ -156,7 +198,7 @@ TEST_F(Splash, DownloadsWhenAllowedAndThePromotedGameIsMissing) {
   EXPECT_FALSE(d.stay);  // not on disk yet: this time the game opens at once
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0]->FilePath, dir.File("splash.png"));
-  EXPECT_EQ(queued[0]->Md5, "");  // always replaced
+  EXPECT_EQ(queued[0]->Md5, net::Md5Hex(picture));
   EXPECT_EQ(queued[1]->FilePath, dir.File("button.png"));
   EXPECT_TRUE(logic.downloadingSplash());
 
@@ -176,6 +218,49 @@ TEST_F(Splash, DownloadsWhenAllowedAndThePromotedGameIsMissing) {
   queued.clear();
   Decide();
   EXPECT_TRUE(queued.empty());  // the promoted game is installed already
+}
+
+struct ReplaceCase {
+  const char* name;
+  HttpServer::Response answer;
+  bool md5InValue;  // the remote value names the new picture's MD5
+  bool replaced;
+};
+
+// The picture already on disk stays until a complete and sound new one takes its place: no
+// failed, cut-short or wrong download leaves the splash without its picture.
+TEST_F(Splash, AFailedOrWrongDownloadKeepsThePictureThatWasThere) {
+  const std::string fresh = Png(8, 8, 200), old = Png(8, 8, 30);
+  HttpServer::Response cut = HttpServer::Response::Ok(fresh.substr(0, fresh.size() / 2));
+  cut.sendLength = false;
+  DownLoad::options.limits.timeoutSeconds = 1;
+  StartHost();
+  for (const ReplaceCase& c : std::vector<ReplaceCase>{
+           {"good", HttpServer::Response::Ok(fresh), true, true},
+           {"good, no MD5 given", HttpServer::Response::Ok(fresh), false, true},
+           {"error status", HttpServer::Response::Answer(500, "down"), true, false},
+           {"another file", HttpServer::Response::Ok(Png(8, 8, 201)), true, false},
+           {"cut short", cut, true, false},
+           {"cut short, no MD5 given", cut, false, false},
+           {"not a picture, no MD5 given", HttpServer::Response::Ok("<html>sorry</html>"), false, false},
+           {"stalled", HttpServer::Stalled(fresh, 20), true, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.File("splash.png"), std::ios::binary) << old;
+    server.Serve("/new.png", c.answer);
+    cloud[CloudHelper::kDownloadEnabled] = "1";
+    cloud[CloudHelper::kSplashImageSmall] = server.Url("/new.png") + "&" + (c.md5InValue ? net::Md5Hex(fresh) : "");
+    queued.clear();
+    Decide();
+    ASSERT_EQ(queued.size(), 1u);
+    DownLoad::AddDownLoadTask(queued[0]);
+    RunDownloads();
+    std::ifstream in(dir.File("splash.png"), std::ios::binary);
+    std::string now((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(now, c.replaced ? fresh : old);
+    for (const std::string& name : Listing(dir.path()))
+      EXPECT_EQ(name.find(".part-"), std::string::npos) << name;  // no temporary left behind
+  }
 }
 
 TEST_F(Splash, StayCountdownAndTaps) {

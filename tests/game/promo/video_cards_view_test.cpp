@@ -93,7 +93,18 @@ TEST_F(CardPage, AnUnreadableRemoteLayoutAddsNoCards) {
     const char* path;
   };
   for (Case c : {Case{"{}", "/data"}, Case{"[3]", "/data/0"}, Case{R"([{"size": {}}])", "/data/0/page"},
-                 Case{R"([{"page": 1, "size": {"width": 1, "height": 2}}])", "/data/0/position/x"}}) {
+                 Case{R"([{"page": 1, "size": {"width": 1, "height": 2}}])", "/data/0/position/x"},
+                 // Numbers that do not fit what they are cast to are refused before the cast.
+                 Case{R"([{"page": 1e300, "size": {"width": 1, "height": 2}, "position": {"x": 0, "y": 0}}])",
+                      "/data/0/page"},
+                 Case{R"([{"page": -1, "size": {"width": 1, "height": 2}, "position": {"x": 0, "y": 0}}])",
+                      "/data/0/page"},
+                 Case{R"([{"page": 1.5, "size": {"width": 1, "height": 2}, "position": {"x": 0, "y": 0}}])",
+                      "/data/0/page"},
+                 Case{R"([{"page": 1, "size": {"width": 1e300, "height": 2}, "position": {"x": 0, "y": 0}}])",
+                      "/data/0/size/width"},
+                 Case{R"([{"page": 1, "size": {"width": 1, "height": 2}, "position": {"x": -1e39, "y": 0}}])",
+                      "/data/0/position/x"}}) {
     SCOPED_TRACE(c.value);
     try {
       VideoCanvasController::ParseLayout(c.value);

@@ -147,7 +147,15 @@ TEST_F(Feedback, SettingsChooseTheKeyAndTheEndpoint) {
            {"http://fb.example.com/", ""},  // would send the form in the clear
            {"ftp://fb.example.com/", ""},
            {"file:///tmp/", ""},
-           {"", ""}}) {
+           {"", ""},
+           // Plain http only when the host itself is this machine.
+           {"http://127.0.0.1.example.test/", ""},
+           {"http://localhost@example.test/", ""},
+           {"http://localhost.example.test/", ""},
+           {"http://127.0.0.1@example.test:8080/", ""},
+           {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/help_upload/v1"},
+           {"HTTP://LocalHost/", "HTTP://LocalHost/help_upload/v1"},
+           {"http://[::1]:8080/x/", "http://[::1]:8080/x/help_upload/v1"}}) {
     Prefs::SetString(FeedbackUpload::kEndpointSetting, setting);
     Prefs::SetString(FeedbackUpload::kTestEndpointSetting, setting);
     EXPECT_EQ(FeedbackUpload::Endpoint(), expected) << setting;
@@ -173,6 +181,28 @@ TEST_F(Feedback, KeptFeedbackIsTakenOnceAndDamagedTextIsDropped) {
     EXPECT_EQ(FeedbackUpload::TakeKept(), std::nullopt) << bad;
     EXPECT_FALSE(Prefs::HasKey(FeedbackUpload::kKeptSetting)) << bad;
   }
+}
+
+// The form goes only where it was addressed: a redirect on the same host is followed (still a
+// POST), one to another host is refused before anything reaches it.
+TEST_F(Feedback, RedirectsStayOnTheEndpointsHost) {
+  const std::string otherHost = "http://localhost:" + std::to_string(server.port());
+  server.Serve("/moved", HttpServer::Response::Ok(R"({"log_id":"8","error_code":"0"})"));
+  server.Serve("/help_upload/v1", HttpServer::Redirect(server.Url("/moved"), 307));
+  FeedbackUpload up;
+  FeedbackOutcome o = SendAndWait(up, "", "same host", 2);
+  EXPECT_TRUE(o.delivered) << o.error;
+  ASSERT_EQ(server.Hits("/moved"), 1);
+  EXPECT_EQ(server.requests().back().method, "POST");
+  EXPECT_NE(server.requests().back().body.find("same+host"), std::string::npos) << server.requests().back().body;
+
+  for (int status : {301, 302, 303, 307, 308}) {
+    server.Serve("/help_upload/v1", HttpServer::Redirect(otherHost + "/elsewhere", status));
+    o = SendAndWait(up, "", "x", 2);
+    EXPECT_FALSE(o.delivered) << status;
+    EXPECT_NE(o.error.find("another host"), std::string::npos) << o.error;
+  }
+  EXPECT_EQ(server.Hits("/elsewhere"), 0);
 }
 
 struct AnswerCase {

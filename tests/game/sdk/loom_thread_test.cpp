@@ -1,6 +1,7 @@
 // The dispatcher under load: native threads post while the main loop drains. Every action runs on
 // the main thread, exactly once, in the order each thread posted them. Run under ThreadSanitizer
 // (a -fsanitize=thread build) to check the queue's locking.
+#include "game/promo/sqcard_loom.h"
 #include "sdk_world.h"
 
 #include <atomic>
@@ -59,6 +60,30 @@ TEST_F(LoomThreads, ActionsPostedByAnActionRunInTheSameDrainAndMissingOnesAreIgn
   EXPECT_EQ(Loom::Queued(), 2u);
   SceneManager::RunFrame(1.0f / 60.0f);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// Both dispatchers (the SDK's and the cross-promotion library's): a callback that throws is
+// logged and dropped inside the frame, and the callbacks behind it still run.
+TEST_F(LoomThreads, AThrowingCallbackIsDroppedAndTheRestRun) {
+  SqcardLoom::Init();
+  struct Dispatcher {
+    const char* name;
+    void (*post)(std::function<void()>);
+    size_t (*queued)();
+  };
+  for (const Dispatcher& d : {Dispatcher{"Loom", &Loom::ExecuteOnMainThread, &Loom::Queued},
+                              Dispatcher{"SqcardLoom", &SqcardLoom::ExecuteOnMainThread, &SqcardLoom::Queued}}) {
+    std::vector<int> ran;
+    d.post([&] { ran.push_back(1); });
+    d.post([] { throw std::runtime_error("bad callback"); });
+    d.post([] { throw 7; });
+    d.post([&] { ran.push_back(2); });
+    EXPECT_NO_THROW(SceneManager::RunFrame(1.0f / 60.0f)) << d.name;
+    EXPECT_EQ(ran, (std::vector<int>{1, 2})) << d.name;
+    EXPECT_EQ(d.queued(), 0u) << d.name;
+    SceneManager::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(ran.size(), 2u) << d.name << ": a dropped callback is not run again";
+  }
 }
 
 TEST_F(LoomThreads, DispatcherSurvivesASceneChange) {

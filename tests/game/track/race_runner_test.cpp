@@ -2,6 +2,7 @@
 #include "game/flow/race_runner.h"
 #include "tests/game/track/field_manager_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -84,6 +85,31 @@ TEST_F(HeadlessRaces, ABadReportFileOrAdModeIsRefused) {
   o.report = "";
   o.adMode = "sometimes";
   EXPECT_EQ(RunHeadlessRaces(o), 1);
+}
+
+// An opponent's template that cannot be built stops the races with the file's name, as a broken
+// table does; the race it was meant for must not run on without it.
+TEST_F(HeadlessRaces, ABrokenOpponentTemplateStopsTheRacesNamingTheFile) {
+  TempDir content;
+  std::filesystem::copy(paths::Assets(), content.path(), std::filesystem::copy_options::recursive);
+  // Every opponent but the starter car (the player's) is broken.
+  for (const char* id : {"1", "2", "4", "5", "6", "7", "8", "10", "11"})
+    std::ofstream(content.File(std::string("prefabs/Vehicles/") + id + ".json"))
+        << R"({"children": [{"template": "Prefabs/Vehicles/Absent"}]})";
+  paths::SetAssets(content.path());
+  Templates::ClearCache();
+  RaceRunOptions o;
+  o.races = 1;
+  o.frame = [this](float) { Frame(); };
+  o.maxRaceSeconds = 5;  // without the fix the one race would run to this cap
+  testing::internal::CaptureStderr();
+  const int rc = RunHeadlessRaces(o);
+  const std::string err = testing::internal::GetCapturedStderr();
+  paths::SetAssets("");
+  Templates::ClearCache();
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(err.find("prefabs/Vehicles/"), std::string::npos) << err;
+  EXPECT_NE(err.find("Absent"), std::string::npos) << err;
 }
 
 // Every track can be won by the built-in driver: each gets up to three seeded races. The

@@ -2,6 +2,7 @@
 #include "engine/core/data_error.h"
 #include "game/vehicles/vehicles_data.h"
 #include "engine/scene/prefab.h"
+#include "tests/engine/storage/log_capture.h"
 #include "tests/game/flow/flow_fixture.h"
 
 #include <filesystem>
@@ -102,16 +103,15 @@ TEST_F(Catalogue, SavedRecordsComeBackAndShowTheRemainingPrice) {
   EXPECT_EQ(VehiclesData::NeedWatchCount(2), 1);
 }
 
-TEST_F(Catalogue, SaveFileEdgeCases) {
+TEST_F(Catalogue, SoundSaveFileEdgeCases) {
   StandardTable();
   Persist("VehiclesSave",
           "1,Car 1,0,30\n\n"            // four fields: no videos watched
-          "9,Gone,0,0,0\n\n"            // no longer in the table
-          "2,Car 2,zero,0,1\n\n"        // damaged: skipped
-          "4\n"                         // damaged: too few fields
-          "2,Car 2,0,5,1\n\n"           // the good record of 2 after the damaged one
-          "2,Again,0,0,3\n\n");         // a second record of 2: skipped
+          "9,Gone,0,0,0\r\n\r\n"        // no longer in the table; a Windows line end
+          "2,Car 2,0,5,1\n\n");
+  test::LogCapture logs;
   Load();
+  EXPECT_TRUE(logs.lines().empty()) << logs.lines()[0];
   ASSERT_TRUE(VehiclesData::GetStatusById(1));
   EXPECT_EQ(VehiclesData::GetStatusById(1)->coinCount, 30);
   EXPECT_EQ(VehiclesData::GetStatusById(1)->watchCount, 0);
@@ -119,10 +119,70 @@ TEST_F(Catalogue, SaveFileEdgeCases) {
   ASSERT_TRUE(VehiclesData::GetStatusById(2));
   EXPECT_EQ(VehiclesData::GetStatusById(2)->coinCount, 5);
   EXPECT_EQ(VehiclesData::GetStatusById(2)->watchCount, 1);
-  EXPECT_FALSE(VehiclesData::GetStatusById(4));
   VehiclesData::SaveCurrencyData();
   EXPECT_EQ(Persisted("VehiclesSave"), "1,Car 1,0,30,0\n\n2,Car 2,0,5,1\n\n");
 }
+
+struct DamagedSave {
+  const char* name;
+  std::string bytes;
+  friend void PrintTo(const DamagedSave& d, std::ostream* os) { *os << d.name; }
+};
+
+class DamagedSaves : public Catalogue, public ::testing::WithParamInterface<DamagedSave> {};
+
+// A damaged file is never half trusted: it is moved aside with the bytes it had, with one log
+// line, the player starts from first-run defaults, and the next save writes a new file.
+TEST_P(DamagedSaves, AreSetAsideWholeWithOneLogLine) {
+  StandardTable();
+  Persist("VehiclesSave", GetParam().bytes);
+  test::LogCapture logs;
+  Load();
+  auto lines = logs.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("VehiclesSave was damaged"), std::string::npos) << lines[0];
+  std::vector<std::string> aside;
+  for (const auto& e : std::filesystem::directory_iterator(data.path()))
+    if (e.path().filename().string().rfind("VehiclesSave.damaged-", 0) == 0) aside.push_back(e.path().string());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(lines[0].find(aside[0]), std::string::npos) << lines[0];
+  std::ifstream in(aside[0], std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == GetParam().bytes);
+  for (int id : {1, 2, 4}) {
+    EXPECT_FALSE(VehiclesData::GetStatusById(id)) << id;
+    EXPECT_FALSE(VehiclesData::IsOwned(id)) << id;
+  }
+  EXPECT_EQ(VehiclesData::GetDataById(1)->coinCount, 100);  // the table's price, untouched
+  VehiclesData::GetVehiclesBuyData(1);
+  ASSERT_TRUE(VehiclesData::SaveCurrencyData());
+  EXPECT_EQ(Persisted("VehiclesSave"), "1,Car 1,0,100,0\n\n");
+}
+
+std::string RandomBytes() {
+  std::string b;
+  uint32_t x = 12345;
+  for (int i = 0; i < 600; ++i) b += char((x = x * 1103515245 + 12345) >> 16);
+  return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedSaves,
+    ::testing::Values(
+        // Cut in its last record: "50" may be the start of a larger price.
+        DamagedSave{"CutInTheLastLine", "2,Car 2,0,0,3\n\n1,Car 1,0,50"},
+        DamagedSave{"CutAfterTheLastField", "2,Car 2,0,0,3\n\n1,Car 1,0,50,0"},
+        DamagedSave{"RandomBytes", RandomBytes()},
+        DamagedSave{"OneBadNumber", "1,Car 1,0,30,0\n\n2,Car 2,zero,0,1\n\n"},
+        DamagedSave{"TooFewFields", "1,Car 1,0,30,0\n\n4\n\n"},
+        DamagedSave{"TooManyFields", "1,Car 1,0,30,0,7\n\n"},
+        DamagedSave{"TwoRecordsOfOneCar", "2,Car 2,0,5,1\n\n2,Again,0,0,3\n\n"},
+        DamagedSave{"NegativePrice", "1,Car 1,0,-100,0\n\n"},
+        DamagedSave{"PriceAboveTheTables", "1,Car 1,0,101,0\n\n"},
+        DamagedSave{"MoreVideosThanNeeded", "2,Car 2,0,100,4\n\n"},
+        DamagedSave{"VideosForACarWithoutThem", "1,Car 1,0,100,1\n\n"},
+        DamagedSave{"NegativeVideos", "2,Car 2,0,100,-1\n\n"},
+        DamagedSave{"NumberTooLarge", "1,Car 1,0,99999999999999999999,0\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Catalogue, AMissingFileIsCreatedEmptyAndACommaInANameCannotShiftTheFields) {
   Package("VehiclesData.json",
@@ -166,6 +226,14 @@ TEST_F(Catalogue, DamagedTablesNameTheFileAndTheFault) {
             "currency": {}, "skill": {"isMagnetism": true}}])",
        "/0/skill", "'description'"},
       {"[" + Entry(1) + "]", "/", "id 0"},
+      // A negative price would make the car free after two races.
+      {R"([{"id": 0, "name": "A", "visiable": true, "robotAble": true, "tryAble": true, "param": {},
+            "currency": {"coinCount": -5000}}])",
+       "/0/currency/coinCount", "out of range"},
+      {"[" + Entry(0, R"(, "watchCount": -1)") + "]", "/0/watchCount", "out of range"},
+      {R"([{"id": 0, "name": "A", "visiable": true, "robotAble": true, "tryAble": true, "param": {},
+            "currency": {}, "skill": {"isLucky": true, "luckBoxProbability": 250, "description": "x"}}])",
+       "/0/skill/luckBoxProbability", "out of range"},
   };
   for (const Case& c : cases) {
     Package("VehiclesData.json", c.table);

@@ -2,12 +2,15 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/flow/global_value.h"
+#include "game/progression/currency_manager.h"
 #include "game/promo/picture_file.h"
 #include "game/track/start_point.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace tr::test {
 namespace {
@@ -177,6 +180,10 @@ TEST_F(Spawner, ReviveLiftsTheCarAboveGroundHigherThanOne) {
 
 TEST_F(Spawner, SelectingChangesTheCarOnlyBetweenRaces) {
   LoadGame();
+  CurrencyManager::SetCoinCount(10000);
+  vehicles().OnBuyCar(1, true);
+  vehicles().OnBuyCar(2, true);
+  ASSERT_TRUE(VehiclesData::IsOwned(1) && VehiclesData::IsOwned(2));
   Vehicles* before = car();
   vehicles().OnSelectCar(1);  // waiting on the grid: the car is replaced
   EXPECT_EQ(GameManager::playerVehicles(), 1);
@@ -265,6 +272,36 @@ TEST_F(Spawner, EveryCatalogueVehicleHasAPicture) {
     for (size_t i = 3; i < img->pixels.size(); i += 4) opaque += img->pixels[i] > 0;
     EXPECT_GT(opaque, img->width * img->height / 10) << r->id;
   }
+}
+
+}  // namespace
+}  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+class DamagedProgress : public RaceWorld {};
+
+// A start with a cut ownership file and a damaged level: the file is set aside, the selected car
+// (no longer owned) gives way to the starter car, and the level starts again at 1.
+TEST_F(DamagedProgress, ACutOwnershipFileAndABadLevelFallBackToFirstRunDefaults) {
+  const std::string cut = "9,Night Chopper,500,0,5\n\n4,Rally Star,0,50";
+  std::ofstream(dir.File("VehiclesSave"), std::ios::binary) << cut;
+  Prefs::SetInt("playerVehicles", 9);
+  Prefs::SetInt("GamingLevel", -3);
+  LoadGame();
+  EXPECT_EQ(vehicles().usingCar(), 0);
+  EXPECT_EQ(GameManager::playerVehicles(), 0);
+  EXPECT_FALSE(VehiclesData::IsOwned(9));
+  EXPECT_EQ(VehiclesData::GetDataById(4)->coinCount, 5000);  // never the cut "50"
+  EXPECT_EQ(GameManager::level(), 1);
+  bool aside = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("VehiclesSave.damaged-", 0) == 0) {
+      std::ifstream in(e.path(), std::ios::binary);
+      aside = std::string(std::istreambuf_iterator<char>(in), {}) == cut;
+    }
+  EXPECT_TRUE(aside);
 }
 
 }  // namespace
