@@ -3,6 +3,7 @@
 // per second of game time (exactly as tuned at 60 frames; not at all while the game is held).
 #include "game/vehicles/bounce_vehicles.h"
 #include "platform/host.h"
+#include "game/progression/currency_manager.h"
 #include "tests/game/track/field_manager_fixture.h"
 #include "tests/game/vehicles/vehicle_world.h"
 
@@ -18,7 +19,12 @@ class FrameRate : public RaceWorld {
   void Race(int pieces, int id = 0) {
     UseTracks("[" + Track(pieces, R"(["Straight_Long"])", "[1]", "[]", 0) + "]");
     LoadGame(false);
-    if (id != 0) vehicles().OnSelectCar(id);
+    if (id != 0) {
+      // Bought as a player buys it: only an owned car is driven.
+      CurrencyManager::SetCoinCount(100000);
+      CurrencyManager::SetDiamondCount(10000);
+      vehicles().OnBuyCar(id, true);
+    }
     finger = ScriptedFinger();
     Player::GetPlayer()->SetFingerSource(&finger);
     gm().OnGameStart();

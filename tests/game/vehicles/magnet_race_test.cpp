@@ -1,6 +1,7 @@
 // The coin magnet in whole races with the built-in driver and the opponents the race brings:
 // only the player's car pulls coins, from the start to the goal; an opponent's pulls nothing.
 #include "game/vehicles/coin_comp.h"
+#include "game/progression/currency_manager.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <algorithm>
@@ -40,7 +41,12 @@ class MagnetRace : public RaceWorld {
     Random::Seed(uint64_t(track) + 1);
     Prefs::SetInt("racingTrackId", track);
     LoadGame();
-    vehicles().OnSelectCar(id);
+    {
+      // Bought as a player buys it: only an owned car is driven.
+      CurrencyManager::SetCoinCount(100000);
+      CurrencyManager::SetDiamondCount(10000);
+      vehicles().OnBuyCar(id, true);
+    }
     Seconds(0.3);  // the grid fills
     struct Coin {
       Weak<CoinComp> coin;
