@@ -219,6 +219,7 @@ void VehiclesData::LoadVehiclesStatus() {
   }
   const std::vector<std::string> lines = AndroidFileHelper::SplitLines(text);
   std::set<int> seen;
+  std::vector<int> aboveToday;  // vehicles stored with more to pay or more videos than the table has now
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     if (line.empty() || line == "\r") continue;
@@ -241,18 +242,20 @@ void VehiclesData::LoadVehiclesStatus() {
     }
     Ptr r = VehiclesDictionary->Get(*id);
     if (!r) continue;  // no longer in the catalogue: dropped at the next save
-    // Still to pay is never below 0 nor above the price, and videos never beyond those needed.
-    auto need = VehiclesWatchCount.find(*id);
-    const int maxWatched = need == VehiclesWatchCount.end() ? 0 : need->second;
-    if (*diamonds < 0 || *diamonds > r->diamonCount || *coins < 0 || *coins > r->coinCount || *watched < 0 ||
-        *watched > maxWatched) {
-      bad(n, "a number is out of range for vehicle " + std::to_string(*id));
+    // Still to pay and videos watched are never below 0.
+    if (*diamonds < 0 || *coins < 0 || *watched < 0) {
+      bad(n, "a negative number for vehicle " + std::to_string(*id));
       continue;
     }
+    // Above today's price or videos needed is what a newer table with a lower price leaves: the
+    // player pays the new price, and videos already watched count up to those now needed.
+    auto need = VehiclesWatchCount.find(*id);
+    const int maxWatched = need == VehiclesWatchCount.end() ? 0 : need->second;
+    if (*diamonds > r->diamonCount || *coins > r->coinCount || *watched > maxWatched) aboveToday.push_back(*id);
     auto loaded = std::make_shared<VehiclesData>(*r);
-    loaded->diamonCount = *diamonds;
-    loaded->coinCount = *coins;
-    loaded->watchCount = *watched;
+    loaded->diamonCount = std::min(*diamonds, r->diamonCount);
+    loaded->coinCount = std::min(*coins, r->coinCount);
+    loaded->watchCount = std::min(*watched, maxWatched);
     status.Put(std::move(loaded));
   }
   if (badLines > 0) {
@@ -267,6 +270,11 @@ void VehiclesData::LoadVehiclesStatus() {
     }
     VehiclesStatus.emplace();
     return;
+  }
+  if (!aboveToday.empty()) {
+    std::string ids;
+    for (int id : aboveToday) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    log::Warn("{}: vehicles {} are stored above today's prices or videos; today's are used", file, ids);
   }
   // Sound: the catalogue records themselves show the remaining prices.
   for (const Ptr& l : status.InOrder()) {

@@ -123,6 +123,24 @@ TEST_F(Catalogue, SoundSaveFileEdgeCases) {
   EXPECT_EQ(Persisted("VehiclesSave"), "1,Car 1,0,30,0\n\n2,Car 2,0,5,1\n\n");
 }
 
+// A newer table that lowers a price or the videos needed must not cost the player their cars: a
+// stored amount above today's is read as today's (the new price to pay, the videos now enough).
+TEST_F(Catalogue, ASaveAboveTodaysPricesIsReadAtTodays) {
+  StandardTable();
+  Persist("VehiclesSave", "1,Car 1,0,101,1\n\n2,Car 2,0,100,4\n\n");
+  test::LogCapture logs;
+  Load();
+  ASSERT_EQ(logs.lines().size(), 1u);
+  EXPECT_NE(logs.lines()[0].find("vehicles 1, 2"), std::string::npos) << logs.lines()[0];
+  for (const auto& e : std::filesystem::directory_iterator(data.path()))
+    EXPECT_NE(e.path().filename().string().rfind("VehiclesSave.damaged-", 0), 0u) << "set aside";
+  ASSERT_TRUE(VehiclesData::GetStatusById(1));
+  EXPECT_EQ(VehiclesData::GetStatusById(1)->coinCount, 100);
+  EXPECT_EQ(VehiclesData::GetStatusById(1)->watchCount, 0);
+  EXPECT_FALSE(VehiclesData::IsOwned(1));
+  EXPECT_TRUE(VehiclesData::IsOwned(2)) << "the videos watched are enough today";
+}
+
 struct DamagedSave {
   const char* name;
   std::string bytes;
@@ -177,9 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSave{"TooManyFields", "1,Car 1,0,30,0,7\n\n"},
         DamagedSave{"TwoRecordsOfOneCar", "2,Car 2,0,5,1\n\n2,Again,0,0,3\n\n"},
         DamagedSave{"NegativePrice", "1,Car 1,0,-100,0\n\n"},
-        DamagedSave{"PriceAboveTheTables", "1,Car 1,0,101,0\n\n"},
-        DamagedSave{"MoreVideosThanNeeded", "2,Car 2,0,100,4\n\n"},
-        DamagedSave{"VideosForACarWithoutThem", "1,Car 1,0,100,1\n\n"},
         DamagedSave{"NegativeVideos", "2,Car 2,0,100,-1\n\n"},
         DamagedSave{"NumberTooLarge", "1,Car 1,0,99999999999999999999,0\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
