@@ -143,6 +143,7 @@ void Vehicles::Update() {
     return;
   }
   if (cannotControl) return;
+  CountStillInAir(isFloat);
   if (IsTurnOver(isFloat)) {
     OnTurnOver();
     return;
@@ -589,8 +590,20 @@ void Vehicles::HideAccelEffect() {
 
 // --- turning over -------------------------------------------------------------------------------
 
+void Vehicles::CountStillInAir(bool isFloat) {
+  const Vec3 p = posistion();
+  if (!isFloat || v3::Distance(p, stillInAirFrom_) > kStuckInAirDistance) {
+    stillInAirFrom_ = p;
+    stillInAirTimer = 0;
+    return;
+  }
+  stillInAirTimer += Time::deltaTime();
+}
+
 bool Vehicles::IsTurnOver(bool isFloat) {
-  if (isFloat) return false;
+  // Held up by something that is not the track: it can neither drive nor come down. Off the
+  // track, as a vehicle that falls beside it is.
+  if (isFloat) return IsStuckInAir();
   Vec3 p = posistion();
   if (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3) return true;
   return CheckIsColliderWithFloor();
@@ -618,7 +631,10 @@ bool Vehicles::CheckIsColliderWithFloor() {
 
 void Vehicles::DecideEndReason() {
   Vec3 p = posistion();
-  telemetry.endReason = std::fabs(p.x) > GlobalValue::BorderAbs ? "off band" : p.y < -3 ? "fell" : "turned over";
+  telemetry.endReason = std::fabs(p.x) > GlobalValue::BorderAbs ? "off band"
+                        : p.y < -3                                ? "fell"
+                        : IsStuckInAir()                          ? "stuck"
+                                                                  : "turned over";
 }
 
 void Vehicles::OnTurnOver() {

@@ -62,6 +62,12 @@ class Vehicles : public Component {
   Quat shadowsRotate{1, 0, 0, 0};
   float trunOverTimer = 0;
   float lastDirection = 0;
+  // Seconds "airborne" without getting anywhere: resting on top of a wall or barrier, which is
+  // not of the track, a vehicle would count as in the air (never turned over) for good.
+  float stillInAirTimer = 0;
+  static constexpr float kStuckInAirTime = 2;
+  // Any flight falls further than this in that time.
+  static constexpr float kStuckInAirDistance = 2;
 
   // Per jump: air time, flips, landing, boost verdicts.
   JumpTelemetry telemetry;
@@ -124,6 +130,7 @@ class Vehicles : public Component {
 
   // --- crashes --------------------------------------------------------------------------------
   virtual bool IsTurnOver(bool isFloat);
+  bool IsStuckInAir() const { return stillInAirTimer >= kStuckInAirTime; }
   bool CheckIsColliderWithFloor();
   void OnTurnOver();
   void OnExplore();
@@ -169,6 +176,9 @@ class Vehicles : public Component {
   void EndRace(bool clear);
   void WallContact(const Collision& c);
   void DecideEndReason();
+  // Counts stillInAirTimer while airborne within kStuckInAirDistance of where it last moved to.
+  void CountStillInAir(bool isFloat);
+  Vec3 stillInAirFrom_{0};
   // Whether the wheel models are drawn. One hidden by distance need not follow its wheels: the
   // first frame it is drawn again sets them before the picture is made.
   bool WheelsInSight();

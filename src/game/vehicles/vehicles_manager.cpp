@@ -27,6 +27,7 @@
 #include "game/vehicles/lucky_car_comp.h"
 #include "game/vehicles/magnet_comp.h"
 #include "game/vehicles/player.h"
+#include "game/vehicles/road_spot.h"
 #include "game/vehicles/vehicles.h"
 #include "game/ui/gaming_panel.h"
 
@@ -310,6 +311,9 @@ void VehiclesManager::RebornPlayer() {
   const float zStart = field ? field->zStart : z, zGoal = field ? field->zGoal : z + 10;
   log::Debug("{}/{}/{}", zStart, zGoal - 1, z);
   z = std::clamp(z, zStart, std::max(zStart, zGoal - 10));
+  // Not over the gap or in the barrier that wrecked it: on the road, at or behind the wreck,
+  // with room ahead to drive on.
+  if (const RoadSpot spot = FindRoadSpot(z, zStart, probe); spot.found) z = spot.z;
   float y = 1;
   Physics::SyncTransforms();
   for (int guard = 0; guard < 200 && Physics::CheckBox(Vec3(0, y, z), probe * 0.5f, quat::Identity(),
