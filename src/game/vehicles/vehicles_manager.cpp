@@ -144,12 +144,6 @@ Routine VehiclesManager::CreateStartOpponents(std::vector<Vec3> points) {
 }
 
 Vehicles* VehiclesManager::_CreateVehicles(int id, const Vec3& position, bool isPlayer) {
-  VehiclesData::Ptr data = VehiclesData::GetDataById(id);
-  if (!data) {
-    // Opponent-only vehicles are not in the shop's catalogue but have their handling in the table.
-    auto it = VehiclesData::tableRecords.find(id);
-    if (it != VehiclesData::tableRecords.end()) data = it->second;
-  }
   GameObject* go = Templates::Instantiate(*scene(), GlobalValue::VehiclesPrefabFolder + std::to_string(id), position,
                                           quat::Identity(), CarParent());
   Vehicles* v = go->GetComponent<Vehicles>();
@@ -158,18 +152,29 @@ Vehicles* VehiclesManager::_CreateVehicles(int id, const Vec3& position, bool is
     throw DataError(GlobalValue::VehiclesPrefabFolder + std::to_string(id), "", 0, 0,
                     "vehicle template has no Vehicles component");
   }
-  if (data) {
-    v->motorTorque = data->motorTorque;
-    v->normalMaxSpeed = data->normalMaxSpeed;
-    v->stuntJumpRate = data->stuntJumpRate;
-    v->mass = data->mass;
-    v->stuntJumpAccelMax = data->stuntJumpAccelMax;
-    v->jumpingRoateSpeelDownRate = data->jumpingRoateSpeelDownRate;
-    if (data->isMagnetism) go->AddComponent<MagnetComp>()->Init();
-    if (data->isLucky) go->AddComponent<LuckyCarComp>()->probability = data->luckBoxProbability;
-  }
+  SetUpFromCatalogue(*v, id);
   (void)isPlayer;
   return v;
+}
+
+void VehiclesManager::SetUpFromCatalogue(Vehicles& v, int id) {
+  VehiclesData::LoadVehiclesData();
+  VehiclesData::Ptr data = VehiclesData::GetDataById(id);
+  if (!data) {
+    // Opponent-only vehicles are not in the shop's catalogue but have their handling in the table.
+    auto it = VehiclesData::tableRecords.find(id);
+    if (it != VehiclesData::tableRecords.end()) data = it->second;
+  }
+  if (data) {
+    v.motorTorque = data->motorTorque;
+    v.normalMaxSpeed = data->normalMaxSpeed;
+    v.stuntJumpRate = data->stuntJumpRate;
+    v.mass = data->mass;
+    v.stuntJumpAccelMax = data->stuntJumpAccelMax;
+    v.jumpingRoateSpeelDownRate = data->jumpingRoateSpeelDownRate;
+    if (data->isMagnetism) v.gameObject()->AddComponent<MagnetComp>()->Init();
+    if (data->isLucky) v.gameObject()->AddComponent<LuckyCarComp>()->probability = data->luckBoxProbability;
+  }
 }
 
 Vehicles* VehiclesManager::CreateVehiclesAsPlayer(const Vec3& position) {
