@@ -32,8 +32,9 @@ void Recover(Vehicles& v, RoutineHandle& back, RoutineHandle& up, bool moto) {
   // One recovery at a time: both move the body by hand.
   if (back || up) return;
   Vec3 p = v.posistion();
-  // Held up on a wall's top it would stay "in the air" for good: back to the road as well.
-  if (v.IsStuckInAir() || (!v.isFloating && (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3))) {
+  // Held up on a wall's top it would stay "in the air" for good, pinned against a rail's end it
+  // would stay there: back to the road as well.
+  if ((v.isFloating && v.IsStuck()) || v.IsPinned() || (!v.isFloating && (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3))) {
     back = v.StartCoroutine(BackToRace(v, back, moto));
     return;
   }
@@ -89,7 +90,7 @@ Routine BackToRace(Vehicles& v, RoutineHandle& handle, bool moto) {
   v.rb->isKinematic = false;
   v.rb->SetVelocity(Vec3(0));
   v.rb->SetAngularVelocity(Vec3(0));
-  v.stillInAirTimer = 0;
+  v.stuckTimer = v.pinnedTimer = 0;
   v.cannotControl = false;
   handle.Reset();
 }
@@ -121,6 +122,7 @@ Routine TurnBackUp(Vehicles& v, RoutineHandle& handle, bool moto) {
     if (timer >= kRecoverTime) break;
   }
   v.rb->isKinematic = false;
+  v.stuckTimer = v.pinnedTimer = 0;
   handle.Reset();
   v.cannotControl = false;
 }

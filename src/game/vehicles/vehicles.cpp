@@ -143,7 +143,7 @@ void Vehicles::Update() {
     return;
   }
   if (cannotControl) return;
-  CountStillInAir(isFloat);
+  CountStuck(isFloat);
   if (IsTurnOver(isFloat)) {
     OnTurnOver();
     return;
@@ -200,6 +200,7 @@ bool Vehicles::CheckIsOnJumpBorder() const {
 }
 
 void Vehicles::OnCarRunning() {
+  driven_ = true;
   if (!rb || isFloating || afterCrashToWall > 0 || isClearGoal) return;
   float torque = 0;
   float s = speed();
@@ -223,6 +224,7 @@ void Vehicles::OnCarRunning() {
 }
 
 void Vehicles::OnCarSlowDown() {
+  driven_ = false;
   if (!rb || isFloating) return;
   if (GameManager::isGameCompUpdate() && jumpDownAccelTime > 0) return;
   rb->useGravity = true;
@@ -590,23 +592,24 @@ void Vehicles::HideAccelEffect() {
 
 // --- turning over -------------------------------------------------------------------------------
 
-void Vehicles::CountStillInAir(bool isFloat) {
+void Vehicles::CountStuck(bool isFloat) {
   const Vec3 p = posistion();
-  if (!isFloat || v3::Distance(p, stillInAirFrom_) > kStuckInAirDistance) {
-    stillInAirFrom_ = p;
-    stillInAirTimer = 0;
+  const bool cannotDrive = isFloat || !CanGiveSpeedToCar();
+  if ((!cannotDrive && !driven_) || v3::Distance(p, stuckFrom_) > kStuckDistance) {
+    stuckFrom_ = p;
+    stuckTimer = pinnedTimer = 0;
     return;
   }
-  stillInAirTimer += Time::deltaTime();
+  (cannotDrive ? stuckTimer : pinnedTimer) += Time::deltaTime();
 }
 
 bool Vehicles::IsTurnOver(bool isFloat) {
-  // Held up by something that is not the track: it can neither drive nor come down. Off the
-  // track, as a vehicle that falls beside it is.
-  if (isFloat) return IsStuckInAir();
+  // Held up by something that is not the track, or lying where it cannot drive but not on its
+  // roof, it would stay so for good: stuck counts as off the track, as falling beside it does.
+  if (isFloat) return IsStuck();
   Vec3 p = posistion();
   if (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3) return true;
-  return CheckIsColliderWithFloor();
+  return CheckIsColliderWithFloor() || IsStuck();
 }
 
 bool Vehicles::CheckIsColliderWithFloor() {
@@ -633,7 +636,7 @@ void Vehicles::DecideEndReason() {
   Vec3 p = posistion();
   telemetry.endReason = std::fabs(p.x) > GlobalValue::BorderAbs ? "off band"
                         : p.y < -3                                ? "fell"
-                        : IsStuckInAir()                          ? "stuck"
+                        : IsStuck()                               ? "stuck"
                                                                   : "turned over";
 }
 

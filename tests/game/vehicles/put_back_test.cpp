@@ -184,7 +184,7 @@ TEST_F(PutBack, NoCarStaysOnTopOfAWallOrBarrier) {
               return !GameManager::isGaming || (!v->isFloating && !v->cannotControl && v->posistion().y < 1.5f);
             },
             // Found stuck, flown back, turned upright if it came down on its roof, and dropped.
-            Vehicles::kStuckInAirTime + 2 * bounce_detail::kRecoverTime + 3);
+            Vehicles::kStuckTime + 2 * bounce_detail::kRecoverTime + 3);
         EXPECT_TRUE(down) << "still up at y " << v->posistion().y << (v->isFloating ? ", in the air" : "");
         if (!GameManager::isGaming) {
           EXPECT_FALSE(bounce) << "a bounce car crashed out: " << v->telemetry.endReason;
@@ -197,6 +197,67 @@ TEST_F(PutBack, NoCarStaysOnTopOfAWallOrBarrier) {
       }
   }
   EXPECT_GT(stuck, 0) << "no car stayed on a wall long enough to be found stuck";
+}
+
+// Lying on its side, or wedged nose up against a barrier's back (as a season's race 146 left a
+// car on Wall_Slalom for two minutes), a car is not on its roof, so not turned over, and cannot
+// drive: an ordinary car's race ends there, a bounce vehicle turns upright; the race goes on.
+TEST_F(PutBack, NoCarIsLeftLyingOnItsSideOrWedgedAgainstABarrier) {
+  struct Case {
+    const char* piece;
+    Vec3 at, euler;  // along the piece
+  };
+  int stuck = 0;
+  for (const Case c : {Case{"Wall_Slalom", {2.74f, 1.87f, 38.6f}, {311, 40, 327}},
+                       Case{"Straight_Long", {3, 1.2f, 30}, {0, 0, 90}},
+                       Case{"Straight_Long", {3, 1.2f, 30}, {0, 0, -90}}})
+    for (int id : {0, 2, 3}) {
+      SCOPED_TRACE(std::string(c.piece) + " roll " + std::to_string(c.euler.z) + ", vehicle " + std::to_string(id));
+      Race({"Straight_Start", "Straight_Long", "Straight_Long", c.piece, "Straight_Long"}, id);
+      Vehicles* v = car();
+      const bool bounce = dynamic_cast<BounceCar*>(v) || dynamic_cast<BounceMoto*>(v);
+      PutCar(Piece(c.piece), c.at, c.euler);
+      const float z = v->posistion().z;
+      ASSERT_TRUE(Until([&] { return !GameManager::isGaming || v3::Angle(v->transform()->up(), vec3::up) < 30; },
+                        Vehicles::kStuckTime + bounce_detail::kRecoverTime + 1))
+          << "still lying at " << v3::Angle(v->transform()->up(), vec3::up) << " degrees";
+      if (!GameManager::isGaming) {
+        EXPECT_FALSE(bounce) << "a bounce vehicle crashed out: " << v->telemetry.endReason;
+        stuck += v->telemetry.endReason == "stuck";
+        ASSERT_TRUE(Until([&] { return car() && car() != v && GameManager::isGaming; }, 20)) << "no revive";
+      }
+      Seconds(3);
+      EXPECT_TRUE(GameManager::isGaming);
+      EXPECT_GT(car()->posistion().z, z + 20) << "not on its way";
+      SceneManager::Unload();
+    }
+  EXPECT_GT(stuck, 0) << "no car stayed lying where it was put";
+}
+
+// Nose first against the end of Bridge_Narrow's rail where the road narrows onto the bridge (a
+// rail is no wall: nothing throws the car back), as a season's race 43 left a car for 150 s:
+// driven and not getting anywhere, an ordinary car's race ends there, a bounce car is put back.
+TEST_F(PutBack, NoCarStaysPinnedAgainstARailsEnd) {
+  int pinned = 0;
+  for (int id : {5, 0, 2}) {
+    SCOPED_TRACE("vehicle " + std::to_string(id));
+    Race({"Straight_Start", "Straight_Long", "Straight_Long", "Bridge_Narrow", "Straight_Long"}, id);
+    Vehicles* v = car();
+    PutCar(Piece("Bridge_Narrow"), {6.3f, 0.4f, 18.3f}, {354, 20, 0});
+    const float z = v->posistion().z;
+    ASSERT_TRUE(Until([&] { return !GameManager::isGaming || car() != v || v->posistion().z > z + 10; },
+                      Vehicles::kPinnedTime + bounce_detail::kRecoverTime + 2))
+        << "still at z " << v->posistion().z;
+    if (!GameManager::isGaming) {
+      pinned += v->telemetry.endReason == "stuck";
+      ASSERT_TRUE(Until([&] { return car() && car() != v && GameManager::isGaming; }, 20)) << "no revive";
+    }
+    Seconds(3);
+    EXPECT_TRUE(GameManager::isGaming);
+    EXPECT_GT(car()->posistion().z, z + 20) << "not on its way";
+    SceneManager::Unload();
+  }
+  EXPECT_GT(pinned, 0) << "no car was pinned there";
 }
 
 }  // namespace
