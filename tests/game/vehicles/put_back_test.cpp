@@ -1,8 +1,8 @@
 // Where a car goes back onto the track, in whole races on the committed pieces with the built-in
 // driver and the pilot's hands on the panels: a revived car stands on the road at or behind its
-// wreck, clear of gaps, drops and barriers, and drives on; a car that comes to rest on top of a
-// wall or barrier (where it counts as in the air, never turned over) does not stay there for the
-// rest of the race.
+// wreck, clear of gaps, drops and barriers, and drives on; a car that comes to rest where it can
+// neither drive nor count as turned over (on top of a wall or a rail, on its side, wedged against
+// a barrier, pinned against a rail's end) does not stay there for the rest of the race.
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/flow/game_scene.h"
