@@ -26,7 +26,9 @@ TEST_F(VehicleWorld, EverySandboxVehicleHasTheCatalogueHandlingAndSkills) {
     EXPECT_EQ(car->gameObject()->GetComponent<MagnetComp>() != nullptr, r->isMagnetism);
     auto* lucky = car->gameObject()->GetComponent<LuckyCarComp>();
     EXPECT_EQ(lucky != nullptr, r->isLucky);
-    if (lucky) EXPECT_EQ(lucky->probability, r->luckBoxProbability);
+    if (lucky) {
+      EXPECT_EQ(lucky->probability, r->luckBoxProbability);
+    }
     SceneManager::Unload();
   }
 }

@@ -24,9 +24,16 @@ class PutBack : public RaceWorld {
   // A track of these pieces in this order, raced by the driver on vehicle `id` until it is on
   // its way (the pilot takes every revive offered).
   void Race(const std::vector<std::string>& pieces, int id = 0) {
-    std::string order;
-    for (const std::string& p : pieces) order += (order.empty() ? "\"" : ",\"") + p + "\"";
-    UseTracks("[" + Track(int(pieces.size()), R"(["Straight_Long"])", "[1]", "[" + order + "]", 1) + "]");
+    std::string order = "[";
+    for (const std::string& p : pieces) {
+      if (order.size() > 1) order += ',';
+      order.append("\"").append(p).append("\"");
+    }
+    order += ']';
+    std::string table = "[";
+    table += Track(int(pieces.size()), R"(["Straight_Long"])", "[1]", order, 1);
+    table += ']';
+    UseTracks(table);
     ResetSdkStatics();
     GlobalUtil::SetDevRun(false);  // the revive through its video, as a player gets it
     GameSceneOptions o;
