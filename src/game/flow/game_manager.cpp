@@ -116,6 +116,10 @@ void GameManager::Awake() {
 void GameManager::Start() {
   OnGamePrepare();
   if (curvedWorldMgr) curvedWorldMgr->SetActive(true);
+  SetAudioVol();
+}
+
+void GameManager::SetAudioVol() {
   AudioManager::SetBGMVol("CarDriving", 0.3f);
   AudioManager::SetSoundVol("PickCoin", 0.7f);
 }

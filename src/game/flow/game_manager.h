@@ -61,6 +61,8 @@ class GameManager : public Component, public Singleton<GameManager> {
   void OnGamePause();
   void ShowAccelLine(bool active);
   void LogFPS();
+  // The engine loop's and the coin sound's volumes, set when the scene starts.
+  static void SetAudioVol();
 
   void Awake() override;
   void Start() override;

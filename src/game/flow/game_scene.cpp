@@ -34,7 +34,7 @@
 namespace tr {
 
 namespace {
-constexpr const char* kSceneTemplate = "Scenes/Game";
+constexpr const char* kSceneTemplate = kGameSceneTemplate;
 }  // namespace
 
 void RegisterRaceComponents() {
@@ -64,11 +64,7 @@ void RegisterRaceComponents() {
 
 GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
-  Physics::IgnoreLayerCollision(GlobalValue::VehicleLayerNumber, GlobalValue::VehicleLayerNumber);
-  const int probeIgnores = GlobalValue::TrackLayer | GlobalValue::WallLayer | (1 << GlobalValue::VehicleLayerNumber) |
-                           (1 << GlobalValue::ProbeLayerNumber);
-  for (int layer = 0; layer < 32; ++layer)
-    if (probeIgnores & (1 << layer)) Physics::IgnoreLayerCollision(GlobalValue::ProbeLayerNumber, layer);
+  SetVehicleLayerCollisions();
   GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
   if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {

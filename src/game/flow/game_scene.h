@@ -16,6 +16,9 @@ namespace tr {
 
 class Vehicles;
 
+// The template the game scene is built from.
+inline constexpr const char* kGameSceneTemplate = "Scenes/Game";
+
 struct GameSceneOptions {
   // The built-in driver holds the player's finger.
   bool autopilot = false;

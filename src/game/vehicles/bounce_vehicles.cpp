@@ -2,10 +2,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_util.h"
 #include "game/flow/global_value.h"
+#include "game/track/field_manager.h"
+#include "game/vehicles/road_spot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,17 +32,31 @@ void Recover(Vehicles& v, RoutineHandle& back, RoutineHandle& up, bool moto) {
   // One recovery at a time: both move the body by hand.
   if (back || up) return;
   Vec3 p = v.posistion();
-  if (!v.isFloating && (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3)) {
+  // Held up on a wall's top it would stay "in the air" for good, pinned against a rail's end it
+  // would stay there: back to the road as well.
+  if ((v.isFloating && v.IsStuck()) || v.IsPinned() || (!v.isFloating && (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3))) {
     back = v.StartCoroutine(BackToRace(v, back, moto));
     return;
   }
-  if (v.Vehicles::IsTurnOver(v.isFloating)) up = v.StartCoroutine(TurnBackUp(v, up, moto));
+  if (!v.Vehicles::IsTurnOver(v.isFloating)) return;
+  // Turned upright where it lies only on the road: lying across a rail or a wall's top it would
+  // hop and fall back the same way, again and again.
+  if (Physics::Raycast(p + vec3::up, vec3::down, 1 + kRoadBelow, GlobalValue::GroundLayer))
+    up = v.StartCoroutine(TurnBackUp(v, up, moto));
+  else
+    back = v.StartCoroutine(BackToRace(v, back, moto));
 }
 
-Vec3 RoadPointAtOrBehind(float z) {
-  // Put back over a gap the car would drop in again, for ever: the race could then never end.
-  // So the centre of the road is looked for at the same z, then further back.
+Vec3 RoadPointAtOrBehind(float z, const Vec3& size) {
+  // Put back over a gap the car would drop in again, and in a barrier it would be stuck on or
+  // thrown back off, for ever: the race could then never end. So the centre of the road is
+  // looked for at the same z, then further back, down to the start.
   constexpr float kStep = 1, kSearch = 120, kRoom = 4;
+  const FieldManager* field = FieldManager::Instance;
+  const float lowest = field && std::isfinite(field->zStart) && field->zStart < z ? field->zStart : z - kSearch;
+  if (const RoadSpot spot = FindRoadSpot(z, lowest, size); spot.found)
+    return Vec3(0, std::max(2.0f, spot.ground + 2), spot.z);
+  // No such place (a bare test road): the road at z or behind a gap, as near as it is.
   auto groundAt = [](float at, RaycastHit& hit) {
     return Physics::Raycast(Vec3(0, 40, at), vec3::down, 80, GlobalValue::GroundLayer, hit);
   };
@@ -56,7 +73,10 @@ Routine BackToRace(Vehicles& v, RoutineHandle& handle, bool moto) {
   v.cannotControl = true;
   v.rb->isKinematic = true;
   const Vec3 from = v.posistion();
-  const Vec3 to = RoadPointAtOrBehind(from.z);
+  Vec3 size(2, 1.7f, 4.2f);
+  if (v.colliderForFloatingTest)
+    size = glm::abs(v.colliderForFloatingTest->size * v.colliderForFloatingTest->transform()->lossyScale());
+  const Vec3 to = RoadPointAtOrBehind(from.z, size);
   Vec3 apex = (from + to) * 0.5f;
   apex.y = (moto ? from.y : std::max(from.y, 2.0f)) + 5;
   float timer = 0;
@@ -70,6 +90,7 @@ Routine BackToRace(Vehicles& v, RoutineHandle& handle, bool moto) {
   v.rb->isKinematic = false;
   v.rb->SetVelocity(Vec3(0));
   v.rb->SetAngularVelocity(Vec3(0));
+  v.stuckTimer = v.pinnedTimer = 0;
   v.cannotControl = false;
   handle.Reset();
 }
@@ -103,6 +124,7 @@ Routine TurnBackUp(Vehicles& v, RoutineHandle& handle, bool moto) {
     if (timer >= kRecoverTime) break;
   }
   v.rb->isKinematic = false;
+  v.stuckTimer = v.pinnedTimer = 0;
   handle.Reset();
   v.cannotControl = false;
 }

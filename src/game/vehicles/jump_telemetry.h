@@ -47,7 +47,7 @@ class JumpTelemetry {
   std::vector<JumpRecord> jumps;
   int coinsPicked = 0;
   int wallHits = 0;     // frontal hits that pushed the vehicle back
-  std::string endReason;  // "goal", "turned over", "off band", "fell" or empty while racing
+  std::string endReason;  // "goal", "turned over", "off band", "fell", "stuck" or empty while racing
   const Vehicles* owner = nullptr;
 
   // Called by the controller.

@@ -5,11 +5,15 @@
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/game_scene.h"
 #include "game/flow/global_value.h"
+#include "game/media/audio_manager.h"
+#include "game/media/audio_register.h"
 #include "game/vehicles/autopilot.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/register.h"
 #include "game/vehicles/vehicles.h"
+#include "game/vehicles/vehicles_manager.h"
 
 #include <stdexcept>
 
@@ -29,12 +33,31 @@ Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const 
     scene.DestroyImmediate(go);
     throw std::invalid_argument("vehicle template " + std::to_string(vehicleId) + " has no Vehicles component");
   }
+  // The catalogue's handling and skills: the template's own numbers are not the game's.
+  VehiclesManager::SetUpFromCatalogue(*v, vehicleId);
   if (player) {
     go->AddComponent<Player>();
     if (autopilot) go->AddComponent<Autopilot>();
   }
   return v;
 }
+
+namespace {
+
+// The race's sounds, from the game scene's own audio manager (so its clips and volumes are the
+// race's), unless the scene has one.
+void AddRaceAudio(Scene& scene) {
+  if (AudioManager::Instance) return;
+  RegisterGameAudio();
+  auto game = Templates::Get(kGameSceneTemplate);
+  const Json& children = game->root["children"];
+  for (size_t i = 0; children.is_array() && i < children.size(); ++i)
+    if (children[i].value("name", "") == "AudioManager")
+      Templates::Build(scene, game, children[i], "/children/" + std::to_string(i), nullptr);
+  GameManager::SetAudioVol();
+}
+
+}  // namespace
 
 GameObject* BuildPlayground(Scene& scene, const std::string& name) { return BuildPlayground(scene, name, {}); }
 
@@ -50,6 +73,8 @@ GameObject* BuildPlayground(Scene& scene, const std::string& name, const Playgro
   RegisterRenderComponents();
   RegisterVehicleComponents();
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
+  SetVehicleLayerCollisions();
+  AddRaceAudio(scene);
 
   GameObject* root = Templates::Instantiate(scene, "Scenes/playground/" + name);
   Transform* start = root->transform()->Find("Start");

@@ -1,8 +1,10 @@
 #include "game/vehicles/register.h"
 
+#include "engine/physics/physics.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/global_value.h"
 #include "game/vehicles/autopilot.h"
 #include "game/vehicles/bounce_vehicles.h"
 #include "game/vehicles/moto_vehicles.h"
@@ -37,6 +39,14 @@ void RegisterVehicleComponents() {
     });
     resetInstalled = true;
   }
+}
+
+void SetVehicleLayerCollisions() {
+  Physics::IgnoreLayerCollision(GlobalValue::VehicleLayerNumber, GlobalValue::VehicleLayerNumber);
+  const int probeIgnores = GlobalValue::TrackLayer | GlobalValue::WallLayer | (1 << GlobalValue::VehicleLayerNumber) |
+                           (1 << GlobalValue::ProbeLayerNumber);
+  for (int layer = 0; layer < 32; ++layer)
+    if (probeIgnores & (1 << layer)) Physics::IgnoreLayerCollision(GlobalValue::ProbeLayerNumber, layer);
 }
 
 }  // namespace tr

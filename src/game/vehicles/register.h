@@ -5,5 +5,8 @@
 namespace tr {
 
 void RegisterVehicleComponents();
+// The layer collisions a race runs with: vehicles pass through one another, and the probe box
+// that tells ground from air touches nothing.
+void SetVehicleLayerCollisions();
 
 }  // namespace tr

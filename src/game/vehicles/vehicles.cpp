@@ -159,6 +159,7 @@ void Vehicles::Update() {
     return;
   }
   if (cannotControl) return;
+  CountStuck(isFloat);
   if (IsTurnOver(isFloat)) {
     OnTurnOver();
     return;
@@ -223,6 +224,7 @@ bool Vehicles::CheckIsOnJumpBorder() const {
 }
 
 void Vehicles::OnCarRunning() {
+  driven_ = true;
   if (!rb || isFloating || afterCrashToWall > 0 || isClearGoal) return;
   float torque = 0;
   float s = speed();
@@ -246,6 +248,7 @@ void Vehicles::OnCarRunning() {
 }
 
 void Vehicles::OnCarSlowDown() {
+  driven_ = false;
   if (!rb || isFloating) return;
   if (GameManager::isGameCompUpdate() && jumpDownAccelTime > 0) return;
   rb->useGravity = true;
@@ -723,11 +726,24 @@ void Vehicles::HideAccelEffect() {
 
 // --- turning over -------------------------------------------------------------------------------
 
+void Vehicles::CountStuck(bool isFloat) {
+  const Vec3 p = posistion();
+  const bool cannotDrive = isFloat || !CanGiveSpeedToCar();
+  if ((!cannotDrive && !driven_) || v3::Distance(p, stuckFrom_) > kStuckDistance) {
+    stuckFrom_ = p;
+    stuckTimer = pinnedTimer = 0;
+    return;
+  }
+  (cannotDrive ? stuckTimer : pinnedTimer) += Time::deltaTime();
+}
+
 bool Vehicles::IsTurnOver(bool isFloat) {
-  if (isFloat) return false;
+  // Held up by something that is not the track, or lying where it cannot drive but not on its
+  // roof, it would stay so for good: stuck counts as off the track, as falling beside it does.
+  if (isFloat) return IsStuck();
   Vec3 p = posistion();
   if (std::fabs(p.x) > GlobalValue::BorderAbs || p.y < -3) return true;
-  return CheckIsColliderWithFloor();
+  return CheckIsColliderWithFloor() || IsStuck();
 }
 
 bool Vehicles::CheckIsColliderWithFloor() {
@@ -752,7 +768,10 @@ bool Vehicles::CheckIsColliderWithFloor() {
 
 void Vehicles::DecideEndReason() {
   Vec3 p = posistion();
-  telemetry.endReason = std::fabs(p.x) > GlobalValue::BorderAbs ? "off band" : p.y < -3 ? "fell" : "turned over";
+  telemetry.endReason = std::fabs(p.x) > GlobalValue::BorderAbs ? "off band"
+                        : p.y < -3                                ? "fell"
+                        : IsStuck()                               ? "stuck"
+                                                                  : "turned over";
 }
 
 void Vehicles::OnTurnOver() {

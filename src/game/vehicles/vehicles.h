@@ -63,6 +63,18 @@ class Vehicles : public Component {
   Quat shadowsRotate{1, 0, 0, 0};
   float trunOverTimer = 0;
   float lastDirection = 0;
+  // Seconds without getting anywhere while unable to drive: "airborne" on top of a wall or a
+  // rail, which are not of the track (never turned over there), or on the ground lying on its
+  // side or wedged at a slant (not on its roof, so not turned over either). Either way it would
+  // stay so for the rest of the race.
+  float stuckTimer = 0;
+  static constexpr float kStuckTime = 2;
+  // Seconds upright and driven without getting anywhere: pinned nose first against something
+  // that does not throw it back as a wall does (a rail's end), with no reverse to get out.
+  float pinnedTimer = 0;
+  static constexpr float kPinnedTime = 5;
+  // Any flight falls further than this in that time.
+  static constexpr float kStuckDistance = 2;
 
   // Per jump: air time, flips, landing, boost verdicts.
   JumpTelemetry telemetry;
@@ -132,6 +144,8 @@ class Vehicles : public Component {
 
   // --- crashes --------------------------------------------------------------------------------
   virtual bool IsTurnOver(bool isFloat);
+  bool IsStuck() const { return stuckTimer >= kStuckTime || IsPinned(); }
+  bool IsPinned() const { return pinnedTimer >= kPinnedTime; }
   bool CheckIsColliderWithFloor();
   void OnTurnOver();
   void OnExplore();
@@ -204,6 +218,10 @@ class Vehicles : public Component {
   bool hiddenPastGoal_ = false;
   void HideWhenReached();
   void DecideEndReason();
+  // Counts stuckTimer while unable to drive within kStuckDistance of where it last moved to.
+  void CountStuck(bool isFloat);
+  Vec3 stuckFrom_{0};
+  bool driven_ = false;  // the driver holds: drive was asked for in the last physics step
   // Whether the wheel models are drawn. One hidden by distance need not follow its wheels: the
   // first frame it is drawn again sets them before the picture is made.
   bool WheelsInSight();

@@ -27,6 +27,7 @@
 #include "game/vehicles/lucky_car_comp.h"
 #include "game/vehicles/magnet_comp.h"
 #include "game/vehicles/player.h"
+#include "game/vehicles/road_spot.h"
 #include "game/vehicles/vehicles.h"
 #include "game/ui/gaming_panel.h"
 
@@ -143,12 +144,6 @@ Routine VehiclesManager::CreateStartOpponents(std::vector<Vec3> points) {
 }
 
 Vehicles* VehiclesManager::_CreateVehicles(int id, const Vec3& position, bool isPlayer) {
-  VehiclesData::Ptr data = VehiclesData::GetDataById(id);
-  if (!data) {
-    // Opponent-only vehicles are not in the shop's catalogue but have their handling in the table.
-    auto it = VehiclesData::tableRecords.find(id);
-    if (it != VehiclesData::tableRecords.end()) data = it->second;
-  }
   GameObject* go = Templates::Instantiate(*scene(), GlobalValue::VehiclesPrefabFolder + std::to_string(id), position,
                                           quat::Identity(), CarParent());
   Vehicles* v = go->GetComponent<Vehicles>();
@@ -157,18 +152,29 @@ Vehicles* VehiclesManager::_CreateVehicles(int id, const Vec3& position, bool is
     throw DataError(GlobalValue::VehiclesPrefabFolder + std::to_string(id), "", 0, 0,
                     "vehicle template has no Vehicles component");
   }
-  if (data) {
-    v->motorTorque = data->motorTorque;
-    v->normalMaxSpeed = data->normalMaxSpeed;
-    v->stuntJumpRate = data->stuntJumpRate;
-    v->mass = data->mass;
-    v->stuntJumpAccelMax = data->stuntJumpAccelMax;
-    v->jumpingRoateSpeelDownRate = data->jumpingRoateSpeelDownRate;
-    // The magnet is the player's: an opponent's would take the player's coins.
-    if (data->isMagnetism && isPlayer) go->AddComponent<MagnetComp>()->Init();
-    if (data->isLucky) go->AddComponent<LuckyCarComp>()->probability = data->luckBoxProbability;
-  }
+  SetUpFromCatalogue(*v, id, isPlayer);
   return v;
+}
+
+void VehiclesManager::SetUpFromCatalogue(Vehicles& v, int id, bool isPlayer) {
+  VehiclesData::LoadVehiclesData();
+  VehiclesData::Ptr data = VehiclesData::GetDataById(id);
+  if (!data) {
+    // Opponent-only vehicles are not in the shop's catalogue but have their handling in the table.
+    auto it = VehiclesData::tableRecords.find(id);
+    if (it != VehiclesData::tableRecords.end()) data = it->second;
+  }
+  if (data) {
+    v.motorTorque = data->motorTorque;
+    v.normalMaxSpeed = data->normalMaxSpeed;
+    v.stuntJumpRate = data->stuntJumpRate;
+    v.mass = data->mass;
+    v.stuntJumpAccelMax = data->stuntJumpAccelMax;
+    v.jumpingRoateSpeelDownRate = data->jumpingRoateSpeelDownRate;
+    // The magnet is the player's: an opponent's would take the player's coins.
+    if (data->isMagnetism && isPlayer) v.gameObject()->AddComponent<MagnetComp>()->Init();
+    if (data->isLucky) v.gameObject()->AddComponent<LuckyCarComp>()->probability = data->luckBoxProbability;
+  }
 }
 
 Vehicles* VehiclesManager::CreateVehiclesAsPlayer(const Vec3& position) {
@@ -310,6 +316,9 @@ void VehiclesManager::RebornPlayer() {
   const float zStart = field ? field->zStart : z, zGoal = field ? field->zGoal : z + 10;
   log::Debug("{}/{}/{}", zStart, zGoal - 1, z);
   z = std::clamp(z, zStart, std::max(zStart, zGoal - 10));
+  // Not over the gap or in the barrier that wrecked it: on the road, at or behind the wreck,
+  // with room ahead to drive on.
+  if (const RoadSpot spot = FindRoadSpot(z, zStart, probe); spot.found) z = spot.z;
   float y = 1;
   Physics::SyncTransforms();
   for (int guard = 0; guard < 200 && Physics::CheckBox(Vec3(0, y, z), probe * 0.5f, quat::Identity(),

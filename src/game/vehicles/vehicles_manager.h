@@ -83,6 +83,9 @@ class VehiclesManager : public Component, public Singleton<VehiclesManager> {
   // frontmost startAICont others are the opponents'.
   StartPoints GetStartPoint() const;
   Vehicles* _CreateVehicles(int id, const Vec3& position, bool isPlayer);
+  // Copies the catalogue's handling of vehicle `id` into its controller and adds its skills, as
+  // every vehicle of a race gets them (the sandboxes' too).
+  static void SetUpFromCatalogue(Vehicles& v, int id, bool isPlayer = true);
   Vehicles* CreateVehiclesAsPlayer(const Vec3& position);
   Vehicles* CreateVehiclesAsRobot(const Vec3& position);
   // The largest side of a vehicle's probe box.
