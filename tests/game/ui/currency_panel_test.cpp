@@ -1,6 +1,7 @@
 // The currency bar from its layout: number formats, icon counts, the gain sequences (flying
 // icons, pulse, count-up), cutting one short with another, spending and closing mid-way.
 #include "engine/scene/prefab.h"
+#include "engine/render/ui_draw.h"
 #include "game/flow/global_util.h"
 #include "game/progression/currency_manager.h"
 #include "game/sdk/game_log_manager.h"
@@ -248,6 +249,35 @@ TEST_F(CurrencyBar, RacePhasesShowTheBarAtHomeAndAtTheEndOnly) {
   UIManager::Instance->OnGameEnd(true);
   EXPECT_TRUE(bar->is_active);
   EXPECT_EQ(CoinText(), "250");
+}
+
+// Every balance the bar can be given stays on its plate, between the currency picture and the
+// green "+": six digits ("123.46k") ran under the "+".
+TEST_F(CurrencyBar, CountsStayClearOfThePictureAndThePlus) {
+  auto bounds = [](GameObject* go) { return go->GetComponent<ui::RectTransform>()->ScreenBounds(); };
+  for (int balance : {0, 999, 99'999, 123'456, 999'999, 2'147'483'647}) {
+    CurrencyManager::SetCoinCount(balance);
+    CurrencyManager::SetDiamondCount(balance);
+    UIManager::ClosePanel("CurrencyPanel");
+    UIManager::OpenPanel("CurrencyPanel");
+    Frame();
+    UiDrawList list;
+    ui::UiSystem::Get(scene()).BuildDrawList(list);
+    for (ui::Text* count : {bar->coin, bar->diamon}) {
+      Transform* plate = count->transform()->parent();
+      ui::Rect box = bounds(count->gameObject());
+      ui::Rect icon = bounds(plate->Find("Icon")->gameObject());
+      ui::Rect plus = bounds(plate->Find("Plus")->gameObject());
+      const float width = count->PreferredSize().x * float(count->shownFontSize()) / float(count->fontSize);
+      const float left = box.x + (box.width - width) / 2, right = left + width;
+      EXPECT_GE(left, icon.x + icon.width) << plate->gameObject()->name << " " << count->text;
+      EXPECT_LE(right, plus.x) << plate->gameObject()->name << " " << count->text;
+      // Small counts keep the bar's full size; only the long ones give way.
+      if (balance < 100'000) {
+        EXPECT_EQ(count->shownFontSize(), count->fontSize) << count->text;
+      }
+    }
+  }
 }
 
 // The cheat buttons of development runs, and their absence otherwise.
