@@ -10,7 +10,9 @@
 
 namespace tr {
 
-float UiDeltaTime() { return Time::timeScale() <= 0 ? 0.02f : Time::deltaTime(); }
+// While the game is frozen the interface runs on the real clock, so a revive offer lasts as long
+// at 30 or 120 frames a second as at 50.
+float UiDeltaTime() { return Time::timeScale() <= 0 ? Time::unscaledDeltaTime() : Time::deltaTime(); }
 
 Routine UiWaitSeconds(float seconds) {
   for (float t = 0; t < seconds; t += UiDeltaTime()) co_await NextFrame();

@@ -9,6 +9,7 @@
 #include "game/flow/global_util.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
+#include "game/ui/panel_ani.h"
 #include "game/ui/linear_tween.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicles/vehicles_manager.h"
@@ -122,9 +123,9 @@ Routine RebornPanel::Presentation() {
 
 void RebornPanel::Update() {
   if (startCountDown && timer > 0) {
-    // Counted in frames: 5 at 0.02 a frame is exactly 250 of them.
+    // Real seconds while the race is frozen: counting frames made the offer half as long at 120.
     ++countdownFrames_;
-    timer = time - 0.02f * float(countdownFrames_);
+    timer -= UiDeltaTime();
     if (timer <= 0 && !reborn) OnClosBtnClick();
   }
   if (process) process->fillAmount = time > 0 ? std::max(0.0f, timer) / time : 0;

@@ -55,18 +55,19 @@ TEST_F(RevivePanel, NothingOfTheRaceShowsThroughTheOfferAndTheRaceComesBackAfter
   FramesUntil([] { return PlaceLabelsShown() > 0; }, 600);
 }
 
-TEST_F(RevivePanel, WithoutATapItDeclinesAfter250FramesOfCountdownAndALateTapDoesNothing) {
+// The offer's timing is in real seconds (the race is frozen under it); frames here are 1/60 s.
+TEST_F(RevivePanel, WithoutATapItDeclinesAfterFiveSecondsOfCountdownAndALateTapDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
   EXPECT_EQ(Events("Revive_Reborn_Show").back()["bundle"]["selection_position_l"], 1);
   EXPECT_FALSE(result->is_active);
   EXPECT_TRUE(Events("GameOver").empty());  // the end work waits for the answer
   const int comingIn = FramesUntil([this] { return reborn->startCountDown; }, 100);
-  EXPECT_EQ(comingIn, 50);  // the revive button grows and shrinks back, 25 frames each way
+  EXPECT_EQ(comingIn, 60);  // the revive button grows and shrinks back, half a second each way
   EXPECT_FLOAT_EQ(reborn->process->fillAmount, 1);
-  Frames(125);
+  Frames(150);
   EXPECT_NEAR(reborn->process->fillAmount, 0.5f, 0.01f);
-  const int countdown = 125 + FramesUntil([this] { return !reborn->is_active; }, 200);
-  EXPECT_EQ(countdown, 250);
+  const int countdown = 150 + FramesUntil([this] { return !reborn->is_active; }, 200);
+  EXPECT_NEAR(countdown, 300, 1);
   ExpectEndedAsCrash();
   reborn->OnClickADBtn();
   Frames(5);
@@ -74,22 +75,39 @@ TEST_F(RevivePanel, WithoutATapItDeclinesAfter250FramesOfCountdownAndALateTapDoe
   EXPECT_FALSE(reborn->reborn);
 }
 
-TEST_F(RevivePanel, TheCloseButtonShows100FramesAfterTheReviveButtonIsInAndIsOpaque50FramesLater) {
+TEST_F(RevivePanel, TheCloseButtonShowsTwoSecondsAfterTheReviveButtonIsInAndIsOpaqueASecondLater) {
   ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
   EXPECT_FALSE(Shown(reborn->closeBtn));
   EXPECT_TRUE(Shown(reborn->adBtn));
-  Frames(25);
+  Frames(30);
   EXPECT_NEAR(reborn->adBtn->transform()->localScale().x, 1.3f, 1e-4f);
   FramesUntil([this] { return reborn->startCountDown; }, 100);
   EXPECT_FLOAT_EQ(reborn->adBtn->transform()->localScale().x, 1);
-  Frames(99);
-  EXPECT_FALSE(Shown(reborn->closeBtn));
-  Frame();
-  EXPECT_TRUE(Shown(reborn->closeBtn));
-  Frames(49);
+  const int shows = FramesUntil([this] { return Shown(reborn->closeBtn); }, 200);
+  EXPECT_NEAR(shows, 120, 1);
   EXPECT_LT(reborn->closeBtnCanvas->alpha, 1);
-  Frame();
-  EXPECT_FLOAT_EQ(reborn->closeBtnCanvas->alpha, 1);
+  const int opaque = FramesUntil([this] { return reborn->closeBtnCanvas->alpha >= 1; }, 200);
+  EXPECT_NEAR(opaque, 60, 1);
+}
+
+// At 30 or 120 frames a second the offer lasts as long as at 60: it used to count frames, so a
+// fast screen gave the player half the time to decide.
+TEST_F(RevivePanel, TheOfferLastsAsLongAtAnyFrameRate) {
+  for (int fps : {30, 60, 120}) {
+    SCOPED_TRACE(std::to_string(fps) + " frames a second");
+    if (fps != 30) {
+      TearDown();
+      SetUp();
+    }
+    ASSERT_NO_FATAL_FAILURE(CrashAndOffer());
+    const float dt = 1.0f / float(fps);
+    int frames = 0;
+    for (; reborn->is_active && frames < 20 * fps; ++frames) {
+      platform::Host::Pump(dt);
+      if (!platform::Host::GameFramesPaused()) SceneManager::RunFrame(dt);
+    }
+    EXPECT_NEAR(float(frames) * dt, 6.0f, 0.1f) << "a second coming in, then five of countdown";
+  }
 }
 
 TEST_F(RevivePanel, WatchingTheVideoRevivesAndTheNextCrashOfThatRaceIsNotOffered) {
