@@ -30,6 +30,7 @@
 #include "game/flow/game_scene.h"
 #include "game/flow/loading_manager.h"
 #include "game/flow/race_runner.h"
+#include "game/media/audio_clips.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
 #include "game/promo/splash_manager.h"
@@ -46,6 +47,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace tr::app {
 
@@ -165,6 +167,15 @@ int Program::RunHeadless() {
 }
 
 int Program::RunWindow() {
+  // The sounds are made beside the first frames instead of before them; a sound asked for
+  // sooner is made on the spot by whoever reads it first.
+  std::jthread soundMaker([] {
+    try {
+      MakeGameAudioClipSamples();
+    } catch (const std::exception& e) {
+      log::Error("audio: {}", e.what());
+    }
+  });
   WindowOptions wo;
   wo.width = o_.width;
   wo.height = o_.height;
