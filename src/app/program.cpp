@@ -26,6 +26,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
+#include "engine/ui/sprites.h"
 #include "game/flow/global_util.h"
 #include "game/flow/game_scene.h"
 #include "game/flow/loading_manager.h"
@@ -287,6 +288,13 @@ int Program::Run() {
     const int code = WriteVehiclePictures(o_.vehiclePictures);
     platform::Host::Stop();
     return code;
+  }
+  if (!o_.spriteAtlas.empty()) {
+    std::string error;
+    const bool written = ui::WriteSpriteAtlas(ui::PackSpriteSet(ui::DrawSpriteSet()), o_.spriteAtlas, &error);
+    if (!written) log::Error("sprites: {}", error);
+    platform::Host::Stop();
+    return written ? 0 : 1;
   }
   RegisterScenes();
   OpenInputFiles();
