@@ -170,9 +170,9 @@ int Program::RunHeadless() {
 int Program::RunWindow() {
   // The sounds are made beside the first frames instead of before them; a sound asked for
   // sooner is made on the spot by whoever reads it first.
-  std::jthread soundMaker([] {
+  std::jthread soundMaker([](std::stop_token stop) {
     try {
-      MakeGameAudioClipSamples();
+      MakeGameAudioClipSamples(stop);
     } catch (const std::exception& e) {
       log::Error("audio: {}", e.what());
     }

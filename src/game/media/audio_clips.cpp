@@ -362,11 +362,13 @@ void RegisterGameAudioClips() {
     if (!AudioClips::Find(name)) AudioClips::Add(DeferGameAudioClip(name));
 }
 
-void MakeGameAudioClipSamples() {
+void MakeGameAudioClipSamples(const std::stop_token& stop) {
   // The loops first: the engine drone is the first sound a race plays.
   for (const auto* names : {&GameBgmClipNames(), &GameSoundClipNames()})
-    for (const std::string& name : *names)
+    for (const std::string& name : *names) {
+      if (stop.stop_requested()) return;
       if (AudioClipRef c = AudioClips::Find(name)) c->data();
+    }
 }
 
 }  // namespace tr

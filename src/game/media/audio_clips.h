@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/audio/audio_clip.h"
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ AudioClipRef DeferGameAudioClip(const std::string& name);
 // Adds every clip to the clip library once, so templates find them by name. Their samples are
 // not made here: a headless run never makes them, a window makes them in the background.
 void RegisterGameAudioClips();
-// Makes the samples of every registered game clip that has none yet (the window's background work).
-void MakeGameAudioClipSamples();
+// Makes the samples of every registered game clip that has none yet (the window's background
+// work); between clips it gives up once `stop` is asked, so quitting early does not wait for all.
+void MakeGameAudioClipSamples(const std::stop_token& stop = {});
 
 }  // namespace tr
