@@ -3,6 +3,7 @@
 // swaps once, measured in turn in the same run so a busy machine weighs on both alike. Needs a
 // display for the window figures.
 //   build/bench/bench_startup [--benchmark_repetitions=N]
+// TR_GAME_PROGRAM=path times another build of the program instead (to compare two builds).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -91,7 +92,8 @@ void Compare(benchmark::State& state, bool headless) {
   for (auto _ : state) {
     std::filesystem::remove_all(data);
     Run e = Spawn({g_self, "--empty-window"});
-    std::vector<std::string> args{TR_GAME_PROGRAM, "--frames", "1", "--data-dir", data};
+    const char* other = std::getenv("TR_GAME_PROGRAM");
+    std::vector<std::string> args{other && *other ? other : TR_GAME_PROGRAM, "--frames", "1", "--data-dir", data};
     if (headless) args.push_back("--headless");
     Run g = Spawn(args);
     if (!e.ok || !g.ok) {
