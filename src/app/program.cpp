@@ -27,10 +27,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
+#include "engine/ui/sprites.h"
 #include "game/flow/global_util.h"
 #include "game/flow/game_scene.h"
 #include "game/flow/loading_manager.h"
 #include "game/flow/race_runner.h"
+#include "game/media/audio_clips.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
 #include "game/promo/splash_manager.h"
@@ -47,6 +49,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace tr::app {
 
@@ -169,6 +172,15 @@ int Program::RunHeadless() {
 }
 
 int Program::RunWindow() {
+  // The sounds are made beside the first frames instead of before them; a sound asked for
+  // sooner is made on the spot by whoever reads it first.
+  std::jthread soundMaker([](std::stop_token stop) {
+    try {
+      MakeGameAudioClipSamples(stop);
+    } catch (const std::exception& e) {
+      log::Error("audio: {}", e.what());
+    }
+  });
   WindowOptions wo;
   wo.width = o_.width;
   wo.height = o_.height;
@@ -280,6 +292,13 @@ int Program::Run() {
     const int code = WriteVehiclePictures(o_.vehiclePictures);
     platform::Host::Stop();
     return code;
+  }
+  if (!o_.spriteAtlas.empty()) {
+    std::string error;
+    const bool written = ui::WriteSpriteAtlas(ui::PackSpriteSet(ui::DrawSpriteSet()), o_.spriteAtlas, &error);
+    if (!written) log::Error("sprites: {}", error);
+    platform::Host::Stop();
+    return written ? 0 : 1;
   }
   RegisterScenes();
   OpenInputFiles();

@@ -39,7 +39,39 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, std::vec
   c->channels_ = channels;
   c->frequency_ = frequency;
   c->data_ = std::move(samples);
+  c->frames_ = int64_t(c->data_.size()) / channels;
+  c->ready_.store(true, std::memory_order_release);
   return c;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Deferred(std::string name, int64_t frames, int channels, int frequency,
+                                                     std::function<std::vector<float>()> make) {
+  if (frames < 0) throw std::invalid_argument("audio clip '" + name + "': negative length");
+  if (!make) throw std::invalid_argument("audio clip '" + name + "': nothing to make its samples");
+  CheckFormat(name, size_t(frames) * size_t(channels), channels, frequency);
+  auto c = std::shared_ptr<AudioClip>(new AudioClip());
+  c->name_ = std::move(name);
+  c->channels_ = channels;
+  c->frequency_ = frequency;
+  c->frames_ = frames;
+  c->make_ = std::move(make);
+  return c;
+}
+
+void AudioClip::Make() const {
+  // A clip that announced a length it then does not have would play past its samples, so the
+  // mismatch is an error; call_once lets the next reader try again after a throw.
+  std::call_once(once_, [this] {
+    std::vector<float> s = make_();
+    if (s.size() != size_t(frames_) * size_t(channels_))
+      throw std::logic_error("audio clip '" + name_ + "': made " + std::to_string(s.size() / size_t(channels_)) +
+                             " frames, announced " + std::to_string(frames_));
+    for (float& v : s)
+      if (!std::isfinite(v)) v = 0;
+    data_ = std::move(s);
+    make_ = nullptr;
+    ready_.store(true, std::memory_order_release);
+  });
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromInt16(std::string name, const std::vector<int16_t>& samples,

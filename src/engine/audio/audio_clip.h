@@ -3,8 +3,11 @@
 #pragma once
 #include "engine/scene/prefab.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,20 +25,38 @@ class AudioClip {
   static std::shared_ptr<const AudioClip> FromInt16(std::string name, const std::vector<int16_t>& samples,
                                                     int channels = 1, int frequency = kFrequency);
 
+  // A clip whose length is known now and whose samples are made by `make` the first time they
+  // are asked for (on any thread, once), so a run that plays nothing aloud never makes them.
+  // Throws std::invalid_argument for a bad format or a negative frame count; `make` answering
+  // another number of samples than `frames` x `channels` is reported as std::logic_error by data().
+  static std::shared_ptr<const AudioClip> Deferred(std::string name, int64_t frames, int channels, int frequency,
+                                                   std::function<std::vector<float>()> make);
+
   const std::string& name() const { return name_; }
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   // Frames (samples per channel).
-  int64_t samples() const { return int64_t(data_.size()) / channels_; }
+  int64_t samples() const { return frames_; }
   float length() const { return float(double(samples()) / frequency_); }
-  const std::vector<float>& data() const { return data_; }
-  float Sample(int64_t frame, int channel = 0) const { return data_[size_t(frame * channels_ + channel)]; }
+  // The samples; a deferred clip makes them here, the first time.
+  const std::vector<float>& data() const {
+    if (!ready_.load(std::memory_order_acquire)) Make();
+    return data_;
+  }
+  // Whether the samples are made (always for a clip made from samples).
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
+  float Sample(int64_t frame, int channel = 0) const { return data()[size_t(frame * channels_ + channel)]; }
 
  private:
   AudioClip() = default;
+  void Make() const;
   std::string name_;
   int channels_ = 1, frequency_ = kFrequency;
-  std::vector<float> data_;
+  int64_t frames_ = 0;
+  mutable std::vector<float> data_;
+  mutable std::function<std::vector<float>()> make_;
+  mutable std::once_flag once_;
+  mutable std::atomic<bool> ready_{false};
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;

@@ -26,8 +26,14 @@ std::shared_ptr<Font> Font::Load(const std::string& file, float pixelHeight, int
   if (!in) throw std::runtime_error("font " + file + ": cannot open the file");
   std::shared_ptr<Font> f(new Font());
   f->impl_ = std::make_unique<Impl>();
-  f->impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in one go: a font is most of a megabyte, and byte by byte it was a visible part of the start.
   auto& d = f->impl_->data;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  d.resize(size > 0 ? size_t(size) : 0);
+  if (!d.empty() && !in.read(reinterpret_cast<char*>(d.data()), std::streamsize(d.size())))
+    throw std::runtime_error("font " + file + ": cannot be read");
   int offset = d.empty() ? -1 : stbtt_GetFontOffsetForIndex(d.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&f->impl_->info, d.data(), offset))
     throw std::runtime_error("font " + file + ": not a TrueType font");

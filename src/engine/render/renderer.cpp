@@ -505,6 +505,26 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
   ++stats_.cameras;
   gl::Viewport(0, 0, width, height);
   gl::DepthMask(GL_TRUE);
+  bool skyPending = false;
+  // Depth cleared to the far plane and the sky's triangle lying on it: it passes LEQUAL exactly
+  // where no opaque mesh was drawn, and writes no depth.
+  auto drawSky = [&] {
+    if (!skyPending) return;
+    skyPending = false;
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(d.sky.id);
+    gl::Uniform4f(d.sky.U("uTop"), cam.skyTopColor.r, cam.skyTopColor.g, cam.skyTopColor.b, cam.skyTopColor.a);
+    gl::Uniform4f(d.sky.U("uBottom"), cam.skyBottomColor.r, cam.skyBottomColor.g, cam.skyBottomColor.b,
+                  cam.skyBottomColor.a);
+    gl::BindVertexArray(d.emptyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+  };
   switch (cam.clearFlags) {
     case CameraClearFlags::SolidColor: {
       const Color& c = cam.backgroundColor;
@@ -513,17 +533,10 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
       break;
     }
     case CameraClearFlags::Sky:
+      // The sky is drawn after the opaque meshes, on the far plane, so it fills only the pixels
+      // they left: on a software rasteriser a full-screen pass under the road costs real time.
       gl::Clear(GL_DEPTH_BUFFER_BIT);
-      gl::Disable(GL_DEPTH_TEST);
-      gl::Disable(GL_BLEND);
-      gl::Disable(GL_CULL_FACE);
-      gl::UseProgram(d.sky.id);
-      gl::Uniform4f(d.sky.U("uTop"), cam.skyTopColor.r, cam.skyTopColor.g, cam.skyTopColor.b, cam.skyTopColor.a);
-      gl::Uniform4f(d.sky.U("uBottom"), cam.skyBottomColor.r, cam.skyBottomColor.g, cam.skyBottomColor.b,
-                    cam.skyBottomColor.a);
-      gl::BindVertexArray(d.emptyVao);
-      gl::DrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.drawCalls;
+      skyPending = true;
       break;
     case CameraClearFlags::DepthOnly:
       gl::Clear(GL_DEPTH_BUFFER_BIT);
@@ -600,6 +613,11 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
       at += g.instances.size();
     }
     const auto& tr = queue_.transparent();
+    if (skyPending) {
+      drawSky();
+      gl::UseProgram(d.mesh.id);
+      gl::Enable(GL_CULL_FACE);
+    }
     if (!tr.empty()) {
       gl::Enable(GL_BLEND);
       SetBlend(BlendMode::Alpha);
@@ -614,6 +632,8 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
       gl::DepthMask(GL_TRUE);
     }
   }
+
+  drawSky();  // when there were no meshes at all
 
   // --- shadows, trails, particles, labels ---
   const auto& sprites = queue_.sprites();

@@ -1,12 +1,27 @@
 #include "engine/ui/sprites.h"
 
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/render/window.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
 namespace tr::ui {
 
 namespace {
+
+using Json = nlohmann::json;
 
 std::mutex g_mu;
 std::map<std::string, std::shared_ptr<const Sprite>>& Table() {
@@ -16,65 +31,31 @@ std::map<std::string, std::shared_ptr<const Sprite>>& Table() {
 std::shared_ptr<const tr::Image> g_atlas;
 
 constexpr int kPad = 2;
+constexpr int kAtlasFormat = 1;  // of sprites.json
 
-// Packs the procedural set into one atlas (rows of sprites, tallest first) so a panel of
-// sprites draws as one batch.
+// The game's sprites come from the baked atlas; drawing the set again costs a frame's worth of
+// time at start, so it is done only when the baked files cannot be read.
 void BuildSetLocked() {
   if (g_atlas) return;
-  std::vector<SpriteArt> art = DrawSpriteSet();
-  std::vector<size_t> order(art.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return art[a].picture.height > art[b].picture.height; });
-  const int width = 1024;
-  std::vector<std::pair<int, int>> at(art.size());
-  int x = 0, y = 0, rowH = 0;
-  for (size_t i : order) {
-    const tr::Image& p = art[i].picture;
-    int w = p.width + 2 * kPad, h = p.height + 2 * kPad;
-    if (x + w > width) {
-      x = 0;
-      y += rowH;
-      rowH = 0;
-    }
-    at[i] = {x + kPad, y + kPad};
-    x += w;
-    rowH = std::max(rowH, h);
+  std::string error;
+  std::optional<SpriteAtlas> baked = ReadSpriteAtlas(BakedSpriteFolder(), &error);
+  if (!baked) {
+    log::Warn("sprites: {}; drawing the set instead", error);
+    baked = PackSpriteSet(DrawSpriteSet());
   }
-  int height = (y + rowH + 3) / 4 * 4;
-  auto atlas = std::make_shared<tr::Image>();
-  atlas->width = width;
-  atlas->height = height;
-  atlas->pixels.assign(size_t(width) * height * 4, 0);
-  for (size_t i = 0; i < art.size(); ++i) {
-    const tr::Image& p = art[i].picture;
-    auto [ox, oy] = at[i];
-    // The padding repeats the edge colour at zero alpha, so filtering never pulls in black.
-    for (int py = -kPad; py < p.height + kPad; ++py)
-      for (int px = -kPad; px < p.width + kPad; ++px) {
-        int sx = std::clamp(px, 0, p.width - 1), sy = std::clamp(py, 0, p.height - 1);
-        const uint8_t* s = &p.pixels[(size_t(sy) * p.width + sx) * 4];
-        uint8_t* d = &atlas->pixels[(size_t(oy + py) * width + (ox + px)) * 4];
-        bool inside = px == sx && py == sy;
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        d[3] = inside ? s[3] : 0;
-      }
-  }
+  auto atlas = std::make_shared<tr::Image>(std::move(baked->picture));
   atlas->version = 1;
   g_atlas = atlas;
-  for (size_t i = 0; i < art.size(); ++i) {
+  const float width = float(atlas->width), height = float(atlas->height);
+  for (const SpriteAtlas::Entry& e : baked->entries) {
     auto s = std::make_shared<Sprite>();
-    const tr::Image& p = art[i].picture;
-    auto [ox, oy] = at[i];
-    s->name = art[i].name;
+    s->name = e.name;
     s->texture = atlas;
-    s->size = Vec2(float(p.width), float(p.height));
-    s->border = art[i].border;
-    float inset = s->name == "white" ? float(p.width) * 0.25f : 0.0f;  // sample its middle only
-    s->uv = Vec4((float(ox) + inset) / float(width), (float(oy) + inset) / float(height),
-                 (float(ox + p.width) - inset) / float(width), (float(oy + p.height) - inset) / float(height));
+    s->size = Vec2(float(e.width), float(e.height));
+    s->border = e.border;
+    float inset = s->name == "white" ? float(e.width) * 0.25f : 0.0f;  // sample its middle only
+    s->uv = Vec4((float(e.x) + inset) / width, (float(e.y) + inset) / height, (float(e.x + e.width) - inset) / width,
+                 (float(e.y + e.height) - inset) / height);
     Table()[s->name] = s;
   }
 }
@@ -113,6 +94,126 @@ std::shared_ptr<const tr::Image> Sprites::Atlas() {
   std::lock_guard lock(g_mu);
   BuildSetLocked();
   return g_atlas;
+}
+
+// Packs the set into one atlas (rows of sprites, tallest first) so a panel of sprites draws as
+// one batch.
+SpriteAtlas PackSpriteSet(const std::vector<SpriteArt>& art) {
+  std::vector<size_t> order(art.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return art[a].picture.height > art[b].picture.height; });
+  const int width = 1024;
+  std::vector<std::pair<int, int>> at(art.size());
+  int x = 0, y = 0, rowH = 0;
+  for (size_t i : order) {
+    const tr::Image& p = art[i].picture;
+    int w = p.width + 2 * kPad, h = p.height + 2 * kPad;
+    if (x + w > width) {
+      x = 0;
+      y += rowH;
+      rowH = 0;
+    }
+    at[i] = {x + kPad, y + kPad};
+    x += w;
+    rowH = std::max(rowH, h);
+  }
+  int height = (y + rowH + 3) / 4 * 4;
+  SpriteAtlas out;
+  tr::Image& atlas = out.picture;
+  atlas.width = width;
+  atlas.height = height;
+  atlas.pixels.assign(size_t(width) * height * 4, 0);
+  for (size_t i = 0; i < art.size(); ++i) {
+    const tr::Image& p = art[i].picture;
+    auto [ox, oy] = at[i];
+    // The padding repeats the edge colour at zero alpha, so filtering never pulls in black.
+    for (int py = -kPad; py < p.height + kPad; ++py)
+      for (int px = -kPad; px < p.width + kPad; ++px) {
+        int sx = std::clamp(px, 0, p.width - 1), sy = std::clamp(py, 0, p.height - 1);
+        const uint8_t* s = &p.pixels[(size_t(sy) * p.width + sx) * 4];
+        uint8_t* d = &atlas.pixels[(size_t(oy + py) * width + (ox + px)) * 4];
+        bool inside = px == sx && py == sy;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = inside ? s[3] : 0;
+      }
+    out.entries.push_back({art[i].name, ox, oy, p.width, p.height, art[i].border});
+  }
+  return out;
+}
+
+std::string BakedSpriteFolder() { return paths::Assets() + "/ui/Sprites"; }
+
+bool WriteSpriteAtlas(const SpriteAtlas& atlas, const std::string& folder, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string png = folder + "/sprites.png", index = folder + "/sprites.json";
+  const tr::Image& p = atlas.picture;
+  if (!WritePng(p, png)) {
+    if (error) *error = png + ": cannot be written";
+    return false;
+  }
+  Json j = {{"format", kAtlasFormat}, {"width", p.width}, {"height", p.height}, {"sprites", Json::array()}};
+  for (const SpriteAtlas::Entry& e : atlas.entries)
+    j["sprites"].push_back({{"name", e.name},
+                            {"rect", {e.x, e.y, e.width, e.height}},
+                            {"border", {e.border.x, e.border.y, e.border.z, e.border.w}}});
+  std::ofstream out(index, std::ios::binary | std::ios::trunc);
+  out << j.dump(1) << "\n";
+  if (!out.flush()) {
+    if (error) *error = index + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::string* error) {
+  const std::string png = folder + "/sprites.png", index = folder + "/sprites.json";
+  auto fail = [&](const std::string& what) -> std::optional<SpriteAtlas> {
+    if (error) *error = what;
+    return std::nullopt;
+  };
+  std::ifstream in(index, std::ios::binary);
+  if (!in) return fail(index + ": cannot be read");
+  Json j = Json::parse(in, nullptr, false);
+  if (j.is_discarded()) return fail(index + ": not valid JSON");
+  SpriteAtlas out;
+  try {
+    if (j.at("format").get<int>() != kAtlasFormat) return fail(index + ": format " + j.at("format").dump());
+    const int w = j.at("width").get<int>(), h = j.at("height").get<int>();
+    int pw = 0, ph = 0, n = 0;
+    unsigned char* data = stbi_load(png.c_str(), &pw, &ph, &n, 4);
+    if (!data) return fail(png + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
+    out.picture.width = pw;
+    out.picture.height = ph;
+    out.picture.pixels.assign(data, data + size_t(pw) * size_t(ph) * 4);
+    stbi_image_free(data);
+    if (pw != w || ph != h)
+      return fail(png + ": " + std::to_string(pw) + " x " + std::to_string(ph) + " pixels, " + index + " says " +
+                  std::to_string(w) + " x " + std::to_string(h));
+    const Json& list = j.at("sprites");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Json& s = list.at(i);
+      SpriteAtlas::Entry e;
+      e.name = s.at("name").get<std::string>();
+      const Json& r = s.at("rect");
+      e.x = r.at(0).get<int>();
+      e.y = r.at(1).get<int>();
+      e.width = r.at(2).get<int>();
+      e.height = r.at(3).get<int>();
+      const Json& b = s.at("border");
+      e.border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>());
+      if (e.name.empty() || e.x < 0 || e.y < 0 || e.width <= 0 || e.height <= 0 || e.x + e.width > w ||
+          e.y + e.height > h)
+        return fail(index + ": sprites[" + std::to_string(i) + "] ('" + e.name + "') lies outside the atlas");
+      out.entries.push_back(std::move(e));
+    }
+  } catch (const Json::exception& e) {
+    return fail(index + ": " + e.what());
+  }
+  return out;
 }
 
 }  // namespace tr::ui

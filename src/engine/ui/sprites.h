@@ -1,10 +1,12 @@
 // Sprites by name: the project's procedural set (buttons, panels, coin, diamond, stars, icons),
-// drawn into one atlas when first asked for, plus any picture the game adds at run time.
+// packed into one atlas that is baked into the assets (drawn again only when that file is
+// missing or damaged), plus any picture the game adds at run time.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/render/ui_draw.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +39,23 @@ struct SpriteArt {
   Vec4 border{0, 0, 0, 0};
 };
 std::vector<SpriteArt> DrawSpriteSet();
+
+// The set packed into one atlas, and where each sprite sits in it (pixels, top-left origin).
+struct SpriteAtlas {
+  struct Entry {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+    Vec4 border{0, 0, 0, 0};
+  };
+  tr::Image picture;
+  std::vector<Entry> entries;
+};
+SpriteAtlas PackSpriteSet(const std::vector<SpriteArt>& art);
+// The baked atlas: <folder>/sprites.png and <folder>/sprites.json. Writing answers false with
+// *error on failure; reading answers nothing with *error naming the file and what was wrong.
+bool WriteSpriteAtlas(const SpriteAtlas& atlas, const std::string& folder, std::string* error);
+std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::string* error);
+// Where the game reads the baked atlas from: assets/ui/Sprites.
+std::string BakedSpriteFolder();
 
 }  // namespace tr::ui

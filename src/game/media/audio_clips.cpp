@@ -308,13 +308,22 @@ Buf CountPrize() {
   return Finished(std::move(b), 2.6f, {0.001f, 0.04f, 0.7f});
 }
 
-const std::map<std::string, std::function<Buf()>>& Makers() {
-  static const std::map<std::string, std::function<Buf()>> m{
-      {AudioName::CarDriving, CarDriving}, {AudioName::Accel, Accel},        {AudioName::Throw, Throw},
-      {AudioName::Crash, Crash},           {AudioName::Rotate, Rotate},      {AudioName::boomb, Boomb},
-      {AudioName::PickCoin, PickCoin},     {AudioName::GetCoin, GetCoin},    {AudioName::levelup, Levelup},
-      {AudioName::ClickBtn, ClickBtn},     {AudioName::WinFirst, First},     {AudioName::CountCoin, CountPrize},
-      {AudioName::ShowBtn, ClickBack},
+// Each sound's maker and its length, known without making it: the race reads a clip's length
+// (a flip sound's, say) even where nothing is heard. A test holds every maker to its length.
+struct Maker {
+  float seconds;
+  Buf (*make)();
+};
+
+const std::map<std::string, Maker>& Makers() {
+  static const std::map<std::string, Maker> m{
+      {AudioName::CarDriving, {kLoopSeconds, CarDriving}}, {AudioName::Accel, {kLoopSeconds, Accel}},
+      {AudioName::Throw, {0.5f, Throw}},                   {AudioName::Crash, {0.7f, Crash}},
+      {AudioName::Rotate, {0.55f, Rotate}},                {AudioName::boomb, {1.6f, Boomb}},
+      {AudioName::PickCoin, {0.42f, PickCoin}},            {AudioName::GetCoin, {0.95f, GetCoin}},
+      {AudioName::levelup, {1.1f, Levelup}},               {AudioName::ClickBtn, {0.08f, ClickBtn}},
+      {AudioName::WinFirst, {1.9f, First}},                {AudioName::CountCoin, {2.6f, CountPrize}},
+      {AudioName::ShowBtn, {0.11f, ClickBack}},
   };
   return m;
 }
@@ -324,7 +333,13 @@ const std::map<std::string, std::function<Buf()>>& Makers() {
 AudioClipRef MakeGameAudioClip(const std::string& name) {
   auto it = Makers().find(name);
   if (it == Makers().end()) return nullptr;
-  return AudioClip::FromFloat(name, it->second(), 1, kRate);
+  return AudioClip::FromFloat(name, it->second.make(), 1, kRate);
+}
+
+AudioClipRef DeferGameAudioClip(const std::string& name) {
+  auto it = Makers().find(name);
+  if (it == Makers().end()) return nullptr;
+  return AudioClip::Deferred(name, int64_t(Frames(it->second.seconds)), 1, kRate, it->second.make);
 }
 
 const std::vector<std::string>& GameBgmClipNames() {
@@ -343,8 +358,17 @@ const std::vector<std::string>& GameSoundClipNames() {
 void RegisterGameAudioClips() {
   static std::mutex m;
   std::lock_guard l(m);
-  for (const auto& [name, make] : Makers())
-    if (!AudioClips::Find(name)) AudioClips::Add(AudioClip::FromFloat(name, make(), 1, kRate));
+  for (const auto& [name, maker] : Makers())
+    if (!AudioClips::Find(name)) AudioClips::Add(DeferGameAudioClip(name));
+}
+
+void MakeGameAudioClipSamples(const std::stop_token& stop) {
+  // The loops first: the engine drone is the first sound a race plays.
+  for (const auto* names : {&GameBgmClipNames(), &GameSoundClipNames()})
+    for (const std::string& name : *names) {
+      if (stop.stop_requested()) return;
+      if (AudioClipRef c = AudioClips::Find(name)) c->data();
+    }
 }
 
 }  // namespace tr

@@ -220,5 +220,40 @@ TEST(AudioClip, FromInt16AndFormatErrors) {
   EXPECT_THROW(AudioClip::FromFloat("x", {0}, 1, 100), std::invalid_argument);
 }
 
+// A deferred clip knows its length before its samples exist; they are made once, on the first
+// read (here the mixer's), and a maker that breaks its announced length is an error, not a
+// clip that plays past its end.
+TEST(AudioClip, DeferredClipMakesItsSamplesOnceWhenFirstRead) {
+  int made = 0;
+  auto c = AudioClip::Deferred("d", 4410, 1, 44100, [&] {
+    ++made;
+    return std::vector<float>(4410, 0.5f);
+  });
+  EXPECT_FALSE(c->ready());
+  EXPECT_EQ(c->samples(), 4410);
+  EXPECT_FLOAT_EQ(c->length(), 0.1f);
+  Mixer m;
+  auto v = m.CreateVoice();
+  m.Play(v, c);
+  m.Advance(2205);  // the silent path moves on by the length alone
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(m.IsPlaying(v));
+  auto out = Render(m, 100);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(c->ready());
+  EXPECT_NEAR(out[100], 0.5f * Mixer::kHeadroom, 1e-5);
+  Render(m, 4000);
+  EXPECT_FALSE(m.IsPlaying(v));
+  EXPECT_EQ(c->data().size(), 4410u);
+  EXPECT_EQ(made, 1);
+
+  auto wrong = AudioClip::Deferred("w", 10, 2, 44100, [] { return std::vector<float>(19); });
+  EXPECT_THROW(wrong->data(), std::logic_error);
+  EXPECT_FALSE(wrong->ready());
+  EXPECT_THROW(AudioClip::Deferred("x", -1, 1, 44100, [] { return std::vector<float>(); }), std::invalid_argument);
+  EXPECT_THROW(AudioClip::Deferred("x", 1, 3, 44100, [] { return std::vector<float>(3); }), std::invalid_argument);
+  EXPECT_THROW(AudioClip::Deferred("x", 1, 1, 44100, nullptr), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace tr

@@ -223,6 +223,37 @@ TEST_F(RenderGl, LabelsShadowsAndSkyGradientDraw) {
   EXPECT_LT(At(img, int(beside.x), int(beside.y)).r, At(noShadow, int(beside.x), int(beside.y)).r - 10);
 }
 
+// The sky fills what the opaque meshes leave, and see-through meshes still blend over it: a see-
+// through box in front of nothing but sky shows both, the opaque box shows only itself, and the
+// sky without any mesh at all is still drawn.
+TEST_F(RenderGl, SkyFillsWhatOpaqueMeshesLeaveAndSeeThroughMeshesBlendOverIt) {
+  BuildBoxScene();
+  plane->rendererEnabled = false;
+  camera->clearFlags = CameraClearFlags::Sky;
+  camera->skyTopColor = camera->skyBottomColor = sky;
+  light->SetEnabled(false);
+  RenderSettings::ambientLight = Color(1);
+  GameObject* glass = scene.CreateObject("glass");
+  glass->transform()->SetPosition({-1.6f, 2.2f, 0});
+  glass->transform()->SetLocalScale(Vec3(1.2f));
+  auto* see = glass->AddComponent<MeshRenderer>();
+  see->color = {1, 1, 1, 0.5f};
+  see->lit = false;
+  box->lit = false;
+  Image img = Draw();
+  EXPECT_TRUE(Near(At(img, 2, 2), sky));
+  Vec2 g = ScreenOf({-1.6f, 2.2f, -0.6f});
+  EXPECT_TRUE(Near(At(img, int(g.x), int(g.y)), glm::mix(sky, Color(1), 0.5f), 4));
+  Vec2 b = ScreenOf({0, 0.5f, -0.5f});
+  EXPECT_TRUE(Near(At(img, int(b.x), int(b.y)), {1, 0, 0, 1}, 4));
+
+  box->rendererEnabled = false;
+  see->rendererEnabled = false;
+  Image empty = Draw();
+  EXPECT_TRUE(Near(At(empty, int(b.x), int(b.y)), sky));
+  EXPECT_TRUE(Near(At(empty, W / 2, H - 3), sky));
+}
+
 TEST_F(RenderGl, CurvedHorizonLowersFarGeometryOnScreen) {
   BuildBoxScene();
   box->transform()->SetPosition({0, 2, 40});

@@ -1,10 +1,12 @@
 #include "engine/ui/sprites.h"
 
 #include "soft_raster.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace tr::ui::test {
 namespace {
@@ -86,6 +88,87 @@ TEST(SpriteSet, PicturesAddedAtRunTimeAreFoundByName) {
   EXPECT_EQ(s->size, Vec2(20, 10));
   EXPECT_EQ(s->uv, Vec4(0, 0, 1, 1));
   EXPECT_EQ(Sprites::Get("no_such_sprite"), nullptr);
+}
+
+// The game reads the committed atlas instead of drawing the set at start, so the committed files
+// must be what the drawing code makes today (regenerate them with --sprite-atlas assets/ui/Sprites).
+TEST(SpriteSet, TheCommittedAtlasIsTheDrawnSet) {
+  std::string error;
+  std::optional<SpriteAtlas> baked = ReadSpriteAtlas(BakedSpriteFolder(), &error);
+  ASSERT_TRUE(baked) << error;
+  SpriteAtlas drawn = PackSpriteSet(DrawSpriteSet());
+  ASSERT_EQ(baked->entries.size(), drawn.entries.size());
+  for (size_t i = 0; i < drawn.entries.size(); ++i) {
+    const auto &b = baked->entries[i], &d = drawn.entries[i];
+    SCOPED_TRACE(d.name);
+    EXPECT_EQ(b.name, d.name);
+    EXPECT_EQ(std::vector<int>({b.x, b.y, b.width, b.height}), std::vector<int>({d.x, d.y, d.width, d.height}));
+    EXPECT_EQ(b.border, d.border);
+  }
+  ASSERT_EQ(baked->picture.width, drawn.picture.width);
+  ASSERT_EQ(baked->picture.height, drawn.picture.height);
+  // Another compiler may round a few edge pixels the other way; a changed drawing moves far more.
+  int off = 0;
+  for (size_t i = 0; i < drawn.picture.pixels.size(); ++i)
+    if (std::abs(int(baked->picture.pixels[i]) - int(drawn.picture.pixels[i])) > 2) ++off;
+  EXPECT_LE(off, 16);
+  // And the game draws from it.
+  EXPECT_EQ(Sprites::Atlas()->pixels, baked->picture.pixels);
+}
+
+TEST(SpriteSet, AnAtlasWrittenIsReadBack) {
+  tr::test::TempDir dir;
+  SpriteAtlas a;
+  a.picture.width = 8;
+  a.picture.height = 4;
+  for (int i = 0; i < 8 * 4 * 4; ++i) a.picture.pixels.push_back(uint8_t(i * 7));
+  a.entries = {{"one", 0, 0, 4, 4, {1, 2, 3, 4}}, {"two", 4, 1, 4, 3, {0, 0, 0, 0}}};
+  std::string error;
+  ASSERT_TRUE(WriteSpriteAtlas(a, dir.path(), &error)) << error;
+  std::optional<SpriteAtlas> b = ReadSpriteAtlas(dir.path(), &error);
+  ASSERT_TRUE(b) << error;
+  EXPECT_EQ(b->picture.pixels, a.picture.pixels);
+  ASSERT_EQ(b->entries.size(), 2u);
+  EXPECT_EQ(b->entries[1].name, "two");
+  EXPECT_EQ(b->entries[1].y, 1);
+  EXPECT_EQ(b->entries[0].border, Vec4(1, 2, 3, 4));
+}
+
+// A damaged atlas is refused with the file and what is wrong, never read half.
+TEST(SpriteSet, ADamagedAtlasIsRefusedNamingTheFile) {
+  struct Case {
+    const char* what;
+    const char* json;  // null: no index file
+    bool png;
+    const char* says;
+  };
+  const char* good = R"({"format":1,"width":8,"height":4,"sprites":[{"name":"a","rect":[0,0,4,4],"border":[0,0,0,0]}]})";
+  const Case cases[] = {
+      {"no index", nullptr, true, "sprites.json: cannot be read"},
+      {"not JSON", "{\"format\":", true, "sprites.json: not valid JSON"},
+      {"other format", R"({"format":2,"width":8,"height":4,"sprites":[]})", true, "sprites.json: format 2"},
+      {"no picture", good, false, "sprites.png"},
+      {"other size", R"({"format":1,"width":8,"height":5,"sprites":[]})", true, "8 x 4 pixels"},
+      {"outside", R"({"format":1,"width":8,"height":4,"sprites":[{"name":"a","rect":[6,0,4,4],"border":[0,0,0,0]}]})",
+       true, "sprites[0] ('a') lies outside"},
+      {"missing key", R"({"format":1,"width":8,"height":4,"sprites":[{"name":"a","border":[0,0,0,0]}]})", true,
+       "rect"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tr::test::TempDir dir;
+    SpriteAtlas a;
+    a.picture.width = 8;
+    a.picture.height = 4;
+    a.picture.pixels.assign(8 * 4 * 4, 255);
+    std::string error;
+    ASSERT_TRUE(WriteSpriteAtlas(a, dir.path(), &error)) << error;
+    std::filesystem::remove(dir.File("sprites.json"));
+    if (!c.png) std::filesystem::remove(dir.File("sprites.png"));
+    if (c.json) std::ofstream(dir.File("sprites.json")) << c.json;
+    EXPECT_FALSE(ReadSpriteAtlas(dir.path(), &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
 }
 
 }  // namespace

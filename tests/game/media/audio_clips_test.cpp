@@ -50,6 +50,19 @@ TEST(GameAudioClips, EveryNamedSoundExistsAndIsAudible) {
   EXPECT_EQ(MakeGameAudioClip("NoSuchSound"), nullptr);
 }
 
+// The length the game reads without making a sound is the length the sound has once made.
+TEST(GameAudioClips, EveryDeferredClipHasTheLengthAndSamplesOfTheMadeOne) {
+  for (const std::string& name : AllNames()) {
+    SCOPED_TRACE(name);
+    AudioClipRef d = DeferGameAudioClip(name);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->ready());
+    EXPECT_EQ(d->samples(), Get(name)->samples());
+    EXPECT_EQ(d->data(), Get(name)->data());
+  }
+  EXPECT_EQ(DeferGameAudioClip("NoSuchSound"), nullptr);
+}
+
 TEST(GameAudioClips, MakingIsDeterministic) {
   EXPECT_EQ(MakeGameAudioClip(AudioName::boomb)->data(), Get(AudioName::boomb)->data());
   EXPECT_EQ(MakeGameAudioClip(AudioName::Accel)->data(), Get(AudioName::Accel)->data());

@@ -1,5 +1,7 @@
 // Headless races through the real life cycle with the built-in driver.
+#include "engine/audio/audio_clip.h"
 #include "game/flow/race_runner.h"
+#include "game/media/audio_clips.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <filesystem>
@@ -44,6 +46,28 @@ TEST_F(HeadlessRaces, TheSameSeedGivesTheSameReportByteForByte) {
     EXPECT_NE(a.find(key), std::string::npos) << key;
   o.seed = 6;
   EXPECT_NE(Run(o), a);
+}
+
+// Nobody hears a headless race: its sounds play by their lengths alone and are never made.
+TEST_F(HeadlessRaces, ARaceMakesNoSound) {
+  AudioClips::Clear();
+  RegisterGameAudioClips();
+  RaceRunOptions o;
+  o.races = 2;
+  o.seed = 5;
+  std::vector<RaceOutcome> races;
+  Run(o, &races);
+  ASSERT_EQ(races.size(), 2u);
+  EXPECT_GT(races[0].flips + races[1].flips, 0);  // the flip sound was played
+  auto names = GameBgmClipNames();
+  for (const auto& n : GameSoundClipNames()) names.push_back(n);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    AudioClipRef c = AudioClips::Find(name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_GT(c->samples(), 0);
+    EXPECT_FALSE(c->ready());
+  }
 }
 
 TEST_F(HeadlessRaces, EachRaceRunsTheWholeLifeCycleAndAWinMovesTheTrackOn) {
