@@ -88,6 +88,8 @@ void Program::RegisterScenes() {
   RegisterSplashScene();
   GameSceneOptions game;
   game.autopilot = o_.autopilot;
+  game.driverProfile = o_.driverProfile;
+  game.driverSeed = o_.seed;
   RegisterGameScene(game);
   if (!o_.sandbox.empty()) {
     PlaygroundOptions po;
@@ -147,6 +149,8 @@ int Program::RunHeadless() {
     r.report = o_.report.empty() ? "-" : o_.report;
     r.adMode = o_.adMode;
     r.autopilot = o_.autopilot;
+    r.driverProfile = o_.driverProfile;
+    r.startTrack = o_.startTrack;
     r.freshProgress = !o_.keepProgress;
     r.frame = [this](float seconds) {
       platform::Host::Pump(seconds);
