@@ -207,7 +207,10 @@ std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e
   for (const JumpRecord& jr : r.jumps) jumps.push_back(JumpJson(jr));
   j["jumps"] = jumps;
   j["missionTypes"] = r.missionTypes;
-  if (e) AddEconomy(j, *e);
+  if (e) {
+    AddEconomy(j, *e);
+    j["ownedVehicles"] = e->ownedVehicles;
+  }
   return j.dump();
 }
 
