@@ -262,6 +262,7 @@ def main():
     ap.add_argument("--races", type=int, default=50)
     ap.add_argument("--trials", type=int, default=12, help="seeds per track for the track trials")
     ap.add_argument("--tracks", type=int, default=15, help="tracks tried, from the first")
+    ap.add_argument("--curve-only", action="store_true", help="try only the tracks of the difficulty table")
     ap.add_argument("--profiles", nargs="+", default=PROFILES)
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--binary", default="build/tumblerally")
@@ -274,7 +275,7 @@ def main():
     if not os.access(a.binary, os.X_OK):
         sys.exit(f"no game binary at {a.binary} (build it with scripts/build.sh release)")
     os.makedirs(os.path.join(a.out, "runs"), exist_ok=True)
-    tracks = range(a.tracks)
+    tracks = [t for t in range(a.tracks) if not a.curve_only or t in EARLY or t in LATE]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         season_jobs = {(p, s): pool.submit(run, a.binary, a.out, p, s, a.races) for p in PROFILES for s in a.seeds}
         trial_jobs = {(p, t, s): pool.submit(run, a.binary, a.out, p, 1000 * (t + 1) + s, 1, t)
