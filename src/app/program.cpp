@@ -30,6 +30,7 @@
 #include "game/flow/game_scene.h"
 #include "game/flow/loading_manager.h"
 #include "game/flow/race_runner.h"
+#include "game/vehicles/driver_profile.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
 #include "game/promo/splash_manager.h"
@@ -280,6 +281,16 @@ int Program::Run() {
     const int code = WriteVehiclePictures(o_.vehiclePictures);
     platform::Host::Stop();
     return code;
+  }
+  if (o_.autopilot) {
+    // A misspelt profile is told now, not when the game scene is first built.
+    try {
+      DriverProfile::Get(o_.driverProfile);
+    } catch (const std::exception& e) {
+      fprintf(stderr, "tumblerally: %s\n", e.what());
+      platform::Host::Stop();
+      return 2;
+    }
   }
   RegisterScenes();
   OpenInputFiles();
