@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev
   xvfb xdotool imagemagick xauth
+  python3-matplotlib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -42,6 +42,7 @@ if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
   # no suppression can name. The window tests ran above, in the release build.
   # The long race tallies (fifty races, and one to three a track: ten minutes sanitized) measure
   # the driver, which the release build has done; the sanitized build plays races in the shorter
-  # tests.
-  (unset DISPLAY; run_suite asan "$root/build-asan" 'HeadlessRaces\.(TheDriverFinishesEveryTrack|FiftyRaces)')
+  # tests. So do the profile tallies (four kinds of player on twelve races each, a casual season).
+  (unset DISPLAY; run_suite asan "$root/build-asan" \
+    'HeadlessRaces\.(TheDriverFinishesEveryTrack|FiftyRaces|TheProfilesFinishAndWin|ACasualSeason)')
 fi

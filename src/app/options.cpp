@@ -17,8 +17,13 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--frame-stats", o.frameStats, "window: write the game's frame times and draw calls to FILE");
   app.add_option("--width", o.width, "window width in pixels")->check(CLI::Range(120, 8192));
   app.add_option("--height", o.height, "window height in pixels")->check(CLI::Range(120, 8192));
+  app.add_option("--start-track", o.startTrack, "headless: the first race's track (a fresh progress only)")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--races", o.races, "headless: play this many races")->check(CLI::NonNegativeNumber);
-  app.add_flag("--autopilot", o.autopilot, "the built-in driver plays the player's car");
+  auto* autopilot = app.add_option("--autopilot", o.driverProfile,
+                                   "the built-in driver plays the player's car, as PROFILE: perfect (the default), "
+                                   "skilled, casual or novice (assets/data/DriverProfiles.json)")
+                       ->expected(0, 1);
   app.add_option("--report", o.report, "headless: write one JSON line per race to FILE, or - for stdout");
   app.add_flag("--keep-progress", o.keepProgress,
                "headless: race on the progress saved in the data folder and keep what is won (default: a fresh "
@@ -40,6 +45,8 @@ int ParseOptions(int argc, char** argv, Options& o) {
     return app.exit(e);
   }
   o.seedSet = seed->count() > 0;
+  o.autopilot = autopilot->count() > 0;
+  if (o.driverProfile.empty()) o.driverProfile = "perfect";
   if (!o.record.empty() && !o.replay.empty()) {
     fprintf(stderr, "tumblerally: --record and --replay cannot be used together\n");
     return 2;

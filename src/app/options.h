@@ -20,6 +20,8 @@ struct Options {
   // Headless races with the built-in driver.
   int races = 0;
   bool autopilot = false;
+  std::string driverProfile = "perfect";  // the kind of player the built-in driver acts as
+  int startTrack = -1;                    // headless races: the first race's track
   std::string report;
   bool keepProgress = false;  // headless races play on the saved progress
   std::string adMode = "fill";

@@ -33,6 +33,7 @@
 #include "game/flow/loading_manager.h"
 #include "game/flow/race_runner.h"
 #include "game/media/audio_clips.h"
+#include "game/vehicles/driver_profile.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/promo/statics.h"
 #include "game/promo/splash_manager.h"
@@ -95,6 +96,8 @@ void Program::RegisterScenes() {
   RegisterSplashScene();
   GameSceneOptions game;
   game.autopilot = o_.autopilot;
+  game.driverProfile = o_.driverProfile;
+  game.driverSeed = o_.seed;
   RegisterGameScene(game);
   if (!o_.sandbox.empty()) {
     PlaygroundOptions po;
@@ -154,6 +157,8 @@ int Program::RunHeadless() {
     r.report = o_.report.empty() ? "-" : o_.report;
     r.adMode = o_.adMode;
     r.autopilot = o_.autopilot;
+    r.driverProfile = o_.driverProfile;
+    r.startTrack = o_.startTrack;
     r.freshProgress = !o_.keepProgress;
     r.frame = [this](float seconds) {
       platform::Host::Pump(seconds);
@@ -299,6 +304,16 @@ int Program::Run() {
     if (!written) log::Error("sprites: {}", error);
     platform::Host::Stop();
     return written ? 0 : 1;
+  }
+  if (o_.autopilot) {
+    // A misspelt profile is told now, not when the game scene is first built.
+    try {
+      DriverProfile::Get(o_.driverProfile);
+    } catch (const std::exception& e) {
+      fprintf(stderr, "tumblerally: %s\n", e.what());
+      platform::Host::Stop();
+      return 2;
+    }
   }
   RegisterScenes();
   OpenInputFiles();

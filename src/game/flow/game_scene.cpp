@@ -14,6 +14,7 @@
 #include "game/media/effect_register.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/video_manager.h"
+#include "game/progression/mission.h"
 #include "game/register.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
@@ -69,6 +70,7 @@ GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
   if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {
     loop->autopilot = options.autopilot;
+    if (options.autopilot) loop->UseDriverProfile(DriverProfile::Get(options.driverProfile), options.driverSeed);
     if (!options.raceLoop) loop->SetEnabled(false);
   }
   // The shop's video cards play only from the cache, and nothing else asks for the card list:
@@ -89,11 +91,24 @@ void RaceLoop::Awake() {
   // The built-in driver takes every player's vehicle, the revived one too.
   if (VehiclesManager* vm = VehiclesManager::Instance)
     vm->onPlayerCreated = [this](Vehicles* v) {
-      if (autopilot && !v->gameObject()->GetComponent<Autopilot>()) {
-        auto* a = v->gameObject()->AddComponent<Autopilot>();
-        if (auto* p = v->gameObject()->GetComponent<Player>()) p->SetFingerSource(a);
-      }
+      if (autopilot && !v->gameObject()->GetComponent<Autopilot>()) AddDriver(*v->gameObject());
     };
+}
+
+void RaceLoop::UseDriverProfile(const DriverProfile& profile, uint64_t seed) {
+  profile_ = profile;
+  driverSeed_ = seed;
+  drivers_ = 0;
+  pilot.reviveChance = profile.reviveChance;
+  pilot.offerChance = profile.offerChance;
+  pilot.videoChance = profile.videoChance;
+  pilot.shopEvery = profile.shopEvery;
+}
+
+void RaceLoop::AddDriver(GameObject& car) {
+  auto* a = car.AddComponent<Autopilot>();
+  a->UseProfile(profile_, driverSeed_ + 0x9E3779B97F4A7C15ull * uint64_t(++drivers_));
+  if (auto* p = car.GetComponent<Player>()) p->SetFingerSource(a);
 }
 
 int RaceLoop::LivePlace() const {
@@ -145,6 +160,8 @@ void RaceLoop::NoteEnd() {
     }
     current_.boosts = carried_.boosts + t.boostsGiven();
     current_.coins = carried_.coins + t.coinsPicked;
+    current_.jumps = carried_.jumps;
+    current_.jumps.insert(current_.jumps.end(), t.jumps.begin(), t.jumps.end());
     current_.endReason = t.endReason;
     current_.place = LivePlace();
     current_.endZ = p->position().z;
@@ -176,7 +193,7 @@ void RaceLoop::Update() {
       if (!GameManager::isOutOfGame) return;
       // The autopilot may only be added after the first prepare created the car.
       if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
-        p->SetFingerSource(p->gameObject()->AddComponent<Autopilot>());
+        AddDriver(*p->gameObject());
       if (!piloting || panels) return;
       // A scene without the home panel starts the race itself.
       VehiclesManager* vm = VehiclesManager::Instance;
@@ -237,6 +254,10 @@ void RaceLoop::Update() {
 }
 
 void RaceLoop::Report() {
+  current_.missionTypes.clear();
+  if (MissionManager* m = MissionManager::Instance)
+    for (size_t i = 0; i < 3; ++i)
+      if (m->finishToGiveReward[i]) current_.missionTypes.push_back(m->missionType[i]);
   current_.reviveTaken = pilot.reviveTaken();
   current_.payout = pilot.payout();
   if (onRaceOver) onRaceOver(current_);

@@ -8,6 +8,11 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
 #include "game/flow/race_pilot.h"
+#include "game/vehicles/driver_profile.h"
+#include "game/vehicles/jump_telemetry.h"
+
+#include <cstdint>
+#include <vector>
 
 #include <functional>
 #include <string>
@@ -20,8 +25,10 @@ class Vehicles;
 inline constexpr const char* kGameSceneTemplate = "Scenes/Game";
 
 struct GameSceneOptions {
-  // The built-in driver holds the player's finger.
+  // The built-in driver holds the player's finger, driving as the profile of this name.
   bool autopilot = false;
+  std::string driverProfile = DriverProfile::kPerfect;
+  uint64_t driverSeed = 0;
   // RaceLoop drives the races; off, something else calls OnGameStart and OnGameOver.
   bool raceLoop = true;
 };
@@ -53,6 +60,10 @@ struct RaceOutcome {
   std::string endReason;
   std::string endPiece;  // the race piece the player's vehicle was over at the end
   float endZ = 0;
+  // The player's jumps, the crashed car's before a revive first.
+  std::vector<JumpRecord> jumps;
+  // The missions completed in the race, by type.
+  std::vector<int> missionTypes;
 };
 
 class RaceLoop : public Component {
@@ -66,6 +77,10 @@ class RaceLoop : public Component {
   bool pilotStarts = false;
   RacePilot pilot;
   std::function<void(const RaceOutcome&)> onRaceOver;
+  // The kind of player the built-in driver and the pilot act as; each new driver draws its noise
+  // from a generator seeded from `seed` and how many came before it.
+  void UseDriverProfile(const DriverProfile& profile, uint64_t seed);
+  const DriverProfile& driverProfile() const { return profile_; }
   int racesStarted = 0;
 
   void Awake() override;
@@ -89,6 +104,10 @@ class RaceLoop : public Component {
   bool sawEndPending_ = false;
   RaceOutcome current_;
   RaceOutcome carried_;  // counts of the car before a revive
+  void AddDriver(GameObject& car);
+  DriverProfile profile_;
+  uint64_t driverSeed_ = 0;
+  int drivers_ = 0;
 };
 
 }  // namespace tr

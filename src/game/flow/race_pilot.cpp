@@ -27,6 +27,7 @@ bool Shown(const ui::Button* b) { return b && b->gameObject()->activeInHierarchy
 }  // namespace
 
 void RacePilot::NewRace() {
+  ++races_;
   reviveChoice_ = offerChoice_ = -1;
   reviveTaken_ = false;
   payout_.clear();
@@ -120,13 +121,14 @@ bool RacePilot::StepMainPanel(MainPanel& home) {
     return Press(home.missionBtn);
   }
   // An affordable upgrade next, one press a wait; the start when there is none left.
-  if (buyUpgrades) {
+  if (buyUpgrades && Shopping()) {
     if (Shown(home.coinValueBtnCoinBuy)) return Press(home.coinValueBtnCoinBuy);
     if (Shown(home.filpBoostBtnCoinBuy)) return Press(home.filpBoostBtnCoinBuy);
   }
   // The tutorial's race comes first, as it does for a new player.
-  if (visitGarage && !visitedThisRound_ && RookieGuideManager::isClear()) {
+  if (visitGarage && !visitedThisRound_ && Shopping() && RookieGuideManager::isClear()) {
     visitedThisRound_ = true;
+    GaragePilot::videoChance = videoChance;
     // Its presses are the visit's own, not counted here.
     if (UIManager* ui = UIManager::Instance) {
       garageVisit_ = ui->StartCoroutine(GaragePilot::Visit(visits_++));

@@ -28,6 +28,10 @@ class RacePilot {
   float offerChance = 0.5f;
   // Once between races, before the start: a look into the shop and the garage (GaragePilot).
   bool visitGarage = true;
+  // Chance of watching a video in the shop or the garage, and how many races go by between two
+  // rounds of shopping (upgrades, the garage visit): a new player buys later.
+  float videoChance = 1;
+  int shopEvery = 1;
 
   // One frame of `dt` real seconds; true when a button was pressed.
   bool Step(float dt);
@@ -68,6 +72,8 @@ class RacePilot {
   RoutineHandle garageVisit_;
   bool visitedThisRound_ = false;
   int visits_ = 0;
+  int races_ = 0;  // NewRace calls, for shopEvery
+  bool Shopping() const { return shopEvery <= 1 || races_ % shopEvery == 0; }
 };
 
 }  // namespace tr

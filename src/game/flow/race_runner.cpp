@@ -14,7 +14,9 @@
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
 #include "game/track/field_manager.h"
+#include "game/ui/garage_pilot.h"
 #include "game/ui/ui_manager.h"
+#include "game/vehicles/driver_profile.h"
 #include "game/vehicles/vehicles_data.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -95,6 +98,10 @@ RaceEconomy EconomyNow() {
   for (bool done : {MissionManager::SlotDone(1), MissionManager::SlotDone(2), MissionManager::SlotDone(3)})
     e.missionsDone += done;
   if (LuckyBoxManager* l = LuckyBoxManager::Instance) e.luckyBoxChance = l->probability();
+  e.carsBought = GaragePilot::stats.bought;
+  e.carsTried = GaragePilot::stats.tried;
+  e.garageVideos = GaragePilot::stats.watched;
+  e.gifts = GaragePilot::stats.gifts;
   if (VehiclesData::VehiclesDictionary)
     for (const VehiclesData::Ptr& v : VehiclesData::VehiclesDictionary->InOrder())
       if (VehiclesData::IsOwned(v->id)) e.ownedVehicles.push_back(v->id);
@@ -113,6 +120,10 @@ RaceEconomy Since(const RaceEconomy& before, RaceEconomy now) {
   for (const auto& [type, n] : before.missionsByType) now.missionsByType[type] -= n;
   std::erase_if(now.missionsByType, [](const auto& kv) { return kv.second == 0; });
   now.luckyBoxes -= before.luckyBoxes;
+  now.carsBought -= before.carsBought;
+  now.carsTried -= before.carsTried;
+  now.garageVideos -= before.garageVideos;
+  now.gifts -= before.gifts;
   return now;
 }
 
@@ -135,7 +146,48 @@ void AddEconomy(ordered_json& j, const RaceEconomy& e) {
   j["missionsByType"] = byType;
   j["luckyBoxes"] = e.luckyBoxes;
   j["luckyBoxChance"] = e.luckyBoxChance;
+  j["carsBought"] = e.carsBought;
+  j["carsTried"] = e.carsTried;
+  j["garageVideos"] = e.garageVideos;
+  j["gifts"] = e.gifts;
+  j["videos"] = e.videos;
 }
+
+double Round1(double v) { return std::round(v * 10) / 10; }
+
+ordered_json JumpJson(const JumpRecord& r) {
+  ordered_json j;
+  j["takeOffSpeed"] = Round1(r.takeOffSpeed);
+  j["takeOffSpin"] = Round1(r.takeOffSpin);
+  j["airTime"] = Round2(r.airTime);
+  j["flips"] = r.flips;
+  j["countedFlips"] = r.countedFlips;
+  j["landed"] = r.landed;
+  j["landingTilt"] = Round1(r.landingTilt);
+  j["landingRoll"] = Round1(r.landingSideAngle);
+  j["boost"] = ToString(r.boost);
+  j["speedAfter"] = Round1(r.speedAfterBoost);
+  return j;
+}
+
+// Watches the simulated ads for rewarded videos that pay, each counted once by its placement.
+class VideoWatch {
+ public:
+  void Look(std::map<std::string, int>& into) {
+    auto ad = platform::SimulatedAds::FullScreen();
+    if (!ad || ad->kind != platform::AdKind::Reward) {
+      counted_ = false;
+      return;
+    }
+    if (ad->rewarded && !counted_) {
+      counted_ = true;
+      ++into[ad->trigger];
+    }
+  }
+
+ private:
+  bool counted_ = false;
+};
 
 }  // namespace
 
@@ -159,7 +211,14 @@ std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e
   j["endReason"] = r.endReason;
   j["endPiece"] = r.endPiece;
   j["endZ"] = Round2(r.endZ);
-  if (e) AddEconomy(j, *e);
+  ordered_json jumps = ordered_json::array();
+  for (const JumpRecord& jr : r.jumps) jumps.push_back(JumpJson(jr));
+  j["jumps"] = jumps;
+  j["missionTypes"] = r.missionTypes;
+  if (e) {
+    AddEconomy(j, *e);
+    j["ownedVehicles"] = e->ownedVehicles;
+  }
   return j.dump();
 }
 
@@ -175,6 +234,13 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
       return 1;
     }
     out = &file;
+  }
+  const DriverProfile* profile = nullptr;
+  try {
+    profile = &DriverProfile::Get(o.driverProfile);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
   }
   StoreSwap store(o.freshProgress);
   if (o.freshProgress && o.startTrack >= 0) Prefs::SetInt(FieldManager::kTrackKey, o.startTrack);
@@ -195,7 +261,11 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   RaceEconomy last;  // running totals at the end of the previous race
   GameSceneOptions scene;
   scene.autopilot = o.autopilot;
+  scene.driverProfile = profile->name;
+  scene.driverSeed = o.seed;
   RegisterGameScene(scene);
+  VideoWatch videoWatch;
+  std::map<std::string, int> videos;  // of the race under way
   auto frame = o.frame ? o.frame : DefaultFrame;
   try {
     SceneManager::LoadScene(1);
@@ -213,6 +283,8 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
       CollectTheRace();
       RaceEconomy now = EconomyNow();
       economy.push_back(Since(last, now));
+      economy.back().videos = std::move(videos);
+      videos.clear();
       economy.back().upgradesBought =
           now.coinValueLevel + now.filpBoostLevel - last.coinValueLevel - last.filpBoostLevel;
       last = now;
@@ -223,7 +295,10 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
     };
     const float dt = FrameClock::kHeadlessFrameTime;
     const long long cap = (long long)(double(o.races) * (o.maxRaceSeconds + 30) / dt) + 600;
-    for (long long f = 0; f < cap && int(races.size()) < o.races; ++f) frame(dt);
+    for (long long f = 0; f < cap && int(races.size()) < o.races; ++f) {
+      frame(dt);
+      videoWatch.Look(videos);
+    }
     if (int(races.size()) < o.races) throw std::runtime_error("the races did not come to an end");
   } catch (const std::exception& e) {
     log::Error("headless races stopped: {}", e.what());
@@ -238,7 +313,14 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   total.vehicleCoinsSpent = total.vehicleDiamondsSpent = 0;
   total.upgradesBought = total.missionsCompleted = total.luckyBoxes = 0;
   total.missionsByType.clear();
+  total.carsBought = total.carsTried = total.garageVideos = total.gifts = 0;
+  total.videos.clear();
   for (const RaceEconomy& e : economy) {
+    total.carsBought += e.carsBought;
+    total.carsTried += e.carsTried;
+    total.garageVideos += e.garageVideos;
+    total.gifts += e.gifts;
+    for (auto& [placement, n] : e.videos) total.videos[placement] += n;
     total.coinsEarned += e.coinsEarned;
     total.coinsSpent += e.coinsSpent;
     total.diamondsEarned += e.diamondsEarned;
@@ -253,7 +335,15 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   int finished = 0, crashed = 0, timeouts = 0, flips = 0, boosts = 0, coins = 0, withFlips = 0, withBoosts = 0;
   int slopeJumps = 0, platformJumps = 0;
   double time = 0;
+  int revivesOffered = 0, revivesTaken = 0;
+  std::map<std::string, int> payouts, ends;
+  std::map<std::string, int> missionsByType;  // JSON keys are text
   for (const RaceOutcome& r : races) {
+    revivesOffered += r.reviveOffered;
+    revivesTaken += r.reviveTaken;
+    if (!r.payout.empty()) ++payouts[r.payout];
+    if (r.result != "finished") ++ends[r.endReason.empty() ? r.result : r.endReason];
+    for (int type : r.missionTypes) ++missionsByType[std::to_string(type)];
     finished += r.result == "finished";
     crashed += r.result == "crashed";
     timeouts += r.result == "timeout";
@@ -282,6 +372,16 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   sum["coins"] = coins;
   sum["meanRaceTime"] = races.empty() ? 0.0 : Round2(time / double(races.size()));
   sum["seed"] = o.seed;
+  sum["profile"] = profile->name;
+  sum["revivesOffered"] = revivesOffered;
+  sum["revivesTaken"] = revivesTaken;
+  sum["payouts"] = payouts;
+  sum["crashesByReason"] = ends;
+  sum["missionsByType"] = missionsByType;
+  const int tried = payouts.count("tryCar") ? payouts["tryCar"] : 0;
+  const int boughtOnResult = payouts.count("buyCar") ? payouts["buyCar"] : 0;
+  sum["trials"] = tried + total.carsTried;
+  sum["purchases"] = total.upgradesBought + total.carsBought + boughtOnResult;
   AddEconomy(sum, total);
   sum["ownedVehicles"] = total.ownedVehicles;
   if (out) *out << sum.dump() << "\n" << std::flush;

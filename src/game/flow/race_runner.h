@@ -27,6 +27,10 @@ struct RaceEconomy {
   int luckyBoxes = 0;                           // collected in this race
   int luckyBoxChance = 0;
   std::vector<int> ownedVehicles;
+  // Rewarded videos watched to the end, by the placement that asked for them.
+  std::map<std::string, int> videos;
+  // The garage pilot's doings: cars bought, tried for a race, videos towards a car, free gifts.
+  int carsBought = 0, carsTried = 0, garageVideos = 0, gifts = 0;
 };
 
 struct RaceRunOptions {
@@ -38,6 +42,8 @@ struct RaceRunOptions {
   // The ad stand-in's fill: "fill", "nofill" or "fail"; empty leaves it as it is.
   std::string adMode;
   bool autopilot = true;
+  // The kind of player the driver and the pilot act as (DriverProfiles.json).
+  std::string driverProfile = "perfect";
   // Races start from a fresh progress (track 0, level 1, starter vehicle) in a private settings
   // store, so that a run repeats whatever was played before; off, they play on the saved progress.
   bool freshProgress = true;

@@ -1,6 +1,7 @@
 #include "game/ui/garage_pilot.h"
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/ui/carage_panel.h"
@@ -22,6 +23,8 @@ constexpr int kChangeEvery = 3;
 
 bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 bool Shown(const GameObject* g) { return g && g->activeInHierarchy(); }
+// Whether this player watches the video on offer now.
+bool WatchesVideo() { return GaragePilot::videoChance >= 1 || Random::Value() < GaragePilot::videoChance; }
 
 // The carousel's swipe to the next card: a drag of one card's width to the left (in screen
 // pixels, so at any canvas scale), then the lift.
@@ -58,7 +61,7 @@ Routine GaragePilot::Visit(int visit) {
     OpenFromHome("OffersPanel", &MainPanel::buyBtn);
     co_await UiWaitSeconds(kPanelSettle);
     if (Press(shop->FreeGems_5)) ++stats.gifts;
-    if (Press(shop->FreeGems_20)) {
+    if (WatchesVideo() && Press(shop->FreeGems_20)) {
       ++stats.gifts;
       co_await UiWaitSeconds(kAfterVideo);
     }
@@ -89,7 +92,7 @@ Routine GaragePilot::Visit(int visit) {
   int target = -1;
   enum class Act { None, Buy, Watch, Try, Select } act = Act::None;
   if (buy >= 0) target = buy, act = Act::Buy;
-  else if (watch >= 0) target = watch, act = Act::Watch;
+  else if (watch >= 0 && WatchesVideo()) target = watch, act = Act::Watch;
   else if (tryId >= 0 && visit % kTryEvery == kTryEvery - 1) target = tryId, act = Act::Try;
   else if (other >= 0 && visit % kChangeEvery == kChangeEvery - 1) target = other, act = Act::Select;
 

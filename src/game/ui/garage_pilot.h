@@ -14,9 +14,14 @@ struct GaragePilotStats {
 class GaragePilot {
  public:
   static inline GaragePilotStats stats;
+  // Chance of watching a video offered in the shop or the garage (drawn only below 1).
+  static inline float videoChance = 1;
   // One visit; `visit` counts the visits of a run (tries and changes of car come every few).
   static Routine Visit(int visit);
-  static void ResetStatics() { stats = {}; }
+  static void ResetStatics() {
+    stats = {};
+    videoChance = 1;
+  }
 };
 
 }  // namespace tr

@@ -78,6 +78,58 @@ void Autopilot::Attach(bool on) {
     player_->SetFingerSource(nullptr);
 }
 
+void Autopilot::UseProfile(const DriverProfile& profile, uint64_t seed) {
+  profile_ = profile;
+  human_ = profile.human();
+  noise_.seed(seed);
+  lookAheadTime *= profile.lookAheadScale;
+  lookAheadMin *= profile.lookAheadScale;
+}
+
+// From the top 24 bits, so that the draws are the same whatever the standard library.
+float Autopilot::Uniform() { return float(noise_() >> 40) / float(1 << 24); }
+
+float Autopilot::Gauss() {
+  const float u = std::max(Uniform(), 1e-7f), v = Uniform();
+  return std::sqrt(-2 * std::log(u)) * std::cos(2 * kPi * v);
+}
+
+void Autopilot::Humanize(bool air, bool tookOff) {
+  const double now = Time::time();
+  const float dt = Time::deltaTime();
+  const DriverProfile& p = profile_;
+  if (tookOff) {
+    // Letting go is timed by feel: early or late by the spread, and now and then the landing is
+    // misread altogether.
+    aimError_ = Gauss() * p.airTimingNoise * kHoldRate;
+    if (p.misjudgeChance > 0 && Uniform() < p.misjudgeChance)
+      aimError_ += (Uniform() < 0.5f ? -1.0f : 1.0f) * p.misjudgeAngle * (0.5f + 0.5f * Uniform());
+  } else if (!air) {
+    aimError_ = 0;
+  }
+  // The slide answers what was seen a reaction time ago, follows it with a lag and wobbles.
+  seenSteer_.emplace_back(now, steering);
+  while (seenSteer_.size() > 1 && seenSteer_[1].first <= now - p.reactionTime) seenSteer_.pop_front();
+  const float seen = seenSteer_.front().second;
+  handSteer_ = p.steerLag > 0 ? handSteer_ + (seen - handSteer_) * std::min(1.0f, dt / p.steerLag) : seen;
+  constexpr float kWobbleTime = 0.3f;
+  if (p.steerNoise > 0 && dt > 0)
+    wobble_ += -wobble_ * dt / kWobbleTime + p.steerNoise * std::sqrt(2 * dt / kWobbleTime) * Gauss();
+  steering = mathf::Clamp(handSteer_ + wobble_, -1.0f, 1.0f);
+  // The finger goes down a moment late (letting go in the air is already in the aim); a release
+  // is at once.
+  if (holding != wantHold_) {
+    wantHold_ = holding;
+    const float spread = air ? p.airTimingNoise : p.groundTimingNoise;
+    actAt_ = holding ? now + std::fabs(Gauss()) * spread : now;
+  }
+  if (now >= actAt_) handHold_ = wantHold_;
+  // Now and then a hesitation on the ground: the finger comes off for a moment.
+  if (!air && now >= liftUntil_ && p.groundLiftsPerMinute > 0 && Uniform() < p.groundLiftsPerMinute / 60 * dt)
+    liftUntil_ = now + 0.2 + 0.4 * Uniform();
+  holding = handHold_ && (air || now >= liftUntil_);
+}
+
 float Autopilot::spinSign(Vehicles& car) const { return dynamic_cast<MotoVehicles*>(&car) ? -1.0f : 1.0f; }
 float Autopilot::spinDecay(Vehicles& car) const {
   return (dynamic_cast<MotoVehicles*>(&car) ? 270.0f : 360.0f) * car.jumpingRoateSpeelDownRate;
@@ -112,7 +164,7 @@ bool Autopilot::AirHold(Vehicles& car) {
   timeToLand = PredictTimeToLand(car);
   const float t = timeToLand;
   const float rate = car.rotatingSpeed;
-  const float angle = spinAngle_ - landingPitch_;
+  const float angle = spinAngle_ - landingPitch_ + aimError_;
   const SpinReach reach = SpinReach::From(angle, rate, t, kHoldRate, spinDecay(car));
   predictedLandingAngle = FromUpright(reach.release);
   if (!doFlips) return false;
@@ -199,7 +251,8 @@ FingerState Autopilot::ReadFinger() {
   if (!car || !car->rb) return f;
   const bool air = car->isFloating;
   const float pitch = spinSign(*car) * v3::SignedAngle(vec3::up, car->transform()->up(), car->transform()->right());
-  if (air && !wasAir_) {
+  const bool tookOff = air && !wasAir_;
+  if (tookOff) {
     spinAngle_ = pitch;
     targetRevolutions_ = -1;
   }
@@ -217,6 +270,7 @@ FingerState Autopilot::ReadFinger() {
     if (Physics::Raycast(car->posistion(), vec3::down, 3, GlobalValue::TrackLayer, hit))
       rideHeight_ = mathf::Clamp(car->posistion().y - hit.point.y, 0.2f, 2.0f);
   }
+  if (human_) Humanize(air, tookOff);
   // A fresh press lands on the touch-down point, so it steers from the next step on. In the air
   // the finger stays where it is: moving it there side-steps the vehicle.
   if (holding && fingerDown_ && !air) {

@@ -7,7 +7,13 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
+#include "game/vehicles/driver_profile.h"
 #include "game/vehicles/player.h"
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <utility>
 
 namespace tr {
 
@@ -63,6 +69,12 @@ class Autopilot : public Component, public FingerSource {
 
   FingerState ReadFinger() override;
 
+  // Drives as `profile` from now on, with its noise drawn from a generator of its own seeded by
+  // `seed` (the game's random source is left alone, so the rest of the race draws as it would).
+  // The look-ahead is scaled by the profile's.
+  void UseProfile(const DriverProfile& profile, uint64_t seed);
+  const DriverProfile& profile() const { return profile_; }
+
   void Start() override;
   void OnDisable() override;
   void OnEnable() override;
@@ -86,6 +98,10 @@ class Autopilot : public Component, public FingerSource {
   float PredictTimeToLand(Vehicles& car);
   float spinDecay(Vehicles& car) const;
   float spinSign(Vehicles& car) const;
+  // The human limits over what was decided: a late and unsteady hand.
+  void Humanize(bool air, bool tookOff);
+  float Uniform();
+  float Gauss();
 
   Player* player_ = nullptr;
   bool wasAir_ = false;
@@ -97,6 +113,16 @@ class Autopilot : public Component, public FingerSource {
   float lastSteer_ = 0;
   bool fingerDown_ = false;
   bool letGo_ = false;  // told to let go in this flight: no more spin until it lands
+
+  DriverProfile profile_;
+  bool human_ = false;
+  std::mt19937_64 noise_;
+  std::deque<std::pair<double, float>> seenSteer_;  // (time, wanted slide), the last reaction time's
+  float handSteer_ = 0, wobble_ = 0;
+  bool wantHold_ = false, handHold_ = false;
+  double actAt_ = 0;       // when the hand follows the last change of mind
+  double liftUntil_ = 0;   // a hesitation on the ground lasts until then
+  float aimError_ = 0;     // degrees this flight's landing is misjudged by
 };
 
 }  // namespace tr

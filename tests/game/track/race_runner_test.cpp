@@ -176,5 +176,99 @@ TEST_F(HeadlessRaces, FiftyRacesFinishNineInTenWithFlipsAndBoostsInEach) {
   EXPECT_GE(finished, 45);
 }
 
+// A profile's noise comes from its own seeded generator: the same seed and profile repeat byte
+// for byte, and a human profile plays otherwise than the perfect driver on that seed.
+TEST_F(HeadlessRaces, TheSameSeedAndProfileRepeatAndEachJumpIsReported) {
+  RaceRunOptions o;
+  o.races = 3;
+  o.seed = 5;
+  o.driverProfile = "casual";
+  const std::string a = Run(o);
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Run(o), a);
+  for (const char* key : {"\"jumps\":[{", "\"takeOffSpeed\"", "\"takeOffSpin\"", "\"airTime\"", "\"countedFlips\"",
+                          "\"landingTilt\"", "\"landingRoll\"", "\"boost\"", "\"speedAfter\"", "\"endPiece\"",
+                          "\"revivesOffered\"", "\"revivesTaken\"", "\"videos\"", "\"missionsByType\"",
+                          "\"trials\"", "\"purchases\"", "\"profile\":\"casual\""})
+    EXPECT_NE(a.find(key), std::string::npos) << key;
+  TearDown();
+  SetUp();
+  o.driverProfile = "perfect";
+  EXPECT_NE(Run(o), a);
+}
+
+TEST_F(HeadlessRaces, AnUnknownProfileIsRefusedByName) {
+  RaceRunOptions o;
+  o.driverProfile = "expert";
+  o.report = dir.File("report.jsonl");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunHeadlessRaces(o), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("'expert'"), std::string::npos);
+}
+
+// The kinds of player in their order, on early and late tracks: the perfect driver finishes
+// nearly all, and each step down finishes and wins no more than the one above it.
+TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
+  const char* profiles[] = {"novice", "casual", "skilled", "perfect"};
+  int finished[4] = {}, won[4] = {}, races = 0;
+  for (int p = 0; p < 4; ++p) {
+    races = 0;
+    for (int track : {1, 3, 10, 12})
+      for (int seed : {1, 2, 3}) {
+        RaceRunOptions o;
+        o.races = 1;
+        o.seed = uint64_t(1000 * (track + 1) + seed);
+        o.startTrack = track;
+        o.driverProfile = profiles[p];
+        std::vector<RaceOutcome> out;
+        Run(o, &out);
+        SceneManager::Unload();
+        ASSERT_EQ(out.size(), 1u);
+        ++races;
+        finished[p] += out[0].result == "finished";
+        won[p] += out[0].result == "finished" && out[0].place == 1;
+      }
+  }
+  EXPECT_GE(finished[3], races - 1);
+  for (int p = 1; p < 4; ++p) {
+    EXPECT_LE(finished[p - 1], finished[p]) << profiles[p - 1] << " finished more than " << profiles[p];
+    EXPECT_LE(won[p - 1], won[p]) << profiles[p - 1] << " won more than " << profiles[p];
+  }
+  EXPECT_LT(finished[0], finished[3]);
+  EXPECT_LT(won[0], won[3]);
+}
+
+// A casual player's season goes where the perfect driver never does: crashes, revive offers and
+// videos through the simulated ads, and the result panel's offers as well as the plain collect.
+TEST_F(HeadlessRaces, ACasualSeasonCrashesRevivesAndGoesThroughEveryEndPanel) {
+  RaceRunOptions o;
+  o.races = 25;
+  o.seed = 8;
+  o.driverProfile = "casual";
+  std::vector<RaceOutcome> races;
+  const std::string report = Run(o, &races);
+  ASSERT_EQ(races.size(), 25u);
+  int crashed = 0, offered = 0, taken = 0, revivedFinish = 0;
+  std::set<std::string> payouts;
+  for (const RaceOutcome& r : races) {
+    crashed += r.result == "crashed";
+    offered += r.reviveOffered;
+    taken += r.reviveTaken;
+    revivedFinish += r.reviveTaken && r.result == "finished";
+    payouts.insert(r.payout);
+    if (r.reviveTaken) EXPECT_TRUE(r.reviveOffered);
+  }
+  EXPECT_GE(crashed, 2);
+  EXPECT_GE(offered, 5);  // one race in five
+  EXPECT_GE(taken, 1);
+  EXPECT_GE(revivedFinish, 1);
+  for (const char* p : {"plain", "coinVideo", "diamondVideo", "tryCar"}) EXPECT_TRUE(payouts.count(p)) << p;
+  // The revive video and the result's video ran through the stand-in ad library to their reward.
+  for (const char* placement : {"\"Revive_Reborn_open\":", "\"Revive_EndGold_open\":"})
+    EXPECT_NE(report.find(placement), std::string::npos) << placement;
+  EXPECT_NE(report.find("\"luckyBoxes\":1"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tr::test
