@@ -51,7 +51,12 @@ std::string OneLine(std::string_view s, size_t limit) {
 // One short line, however long or strange the path and the reason are.
 std::string Describe(const std::string& file, const std::string& path, int line, int col, const std::string& what) {
   std::string s = OneLine(file, 160);
-  if (line > 0) s += ":" + std::to_string(line) + ":" + std::to_string(col);
+  if (line > 0) {
+    s += ':';
+    s += std::to_string(line);
+    s += ':';
+    s += std::to_string(col);
+  }
   if (!path.empty()) s += ": at " + OneLine(path, 120);
   return s + ": " + OneLine(what, 240);
 }
@@ -81,11 +86,18 @@ std::optional<TooDeep> FindTooDeep(std::string_view t) {
       if (int(stack.size()) >= kMaxJsonDepth) {
         std::string p;
         for (const Level& l : stack) {
-          if (l.object) {
-            p += '/';
-            for (char k : l.key) p += k == '~' ? std::string("~0") : k == '/' ? std::string("~1") : std::string(1, k);
-          } else {
-            p += "/" + std::to_string(l.index);
+          p += '/';
+          if (!l.object) {
+            p += std::to_string(l.index);
+            continue;
+          }
+          for (char k : l.key) {
+            if (k == '~' || k == '/') {
+              p += '~';
+              p += k == '~' ? '0' : '1';
+            } else {
+              p += k;
+            }
           }
         }
         return TooDeep{i, p};
@@ -231,8 +243,8 @@ std::pair<int, int> LocateJsonPointer(std::string_view text, std::string_view po
     size_t e = pointer.find('/', p);
     std::string part(pointer.substr(p, e == std::string_view::npos ? std::string_view::npos : e - p));
     // JSON pointer escapes
-    for (size_t k; (k = part.find("~1")) != std::string::npos;) part.replace(k, 2, "/");
-    for (size_t k; (k = part.find("~0")) != std::string::npos;) part.replace(k, 2, "~");
+    for (size_t k; (k = part.find("~1")) != std::string::npos;) part.replace(k, 2, 1, '/');
+    for (size_t k; (k = part.find("~0")) != std::string::npos;) part.replace(k, 2, 1, '~');
     tok.push_back(part);
     if (e == std::string_view::npos) break;
     p = e;
