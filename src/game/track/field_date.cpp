@@ -7,6 +7,8 @@
 
 namespace tr {
 
+std::vector<FieldDate> FieldDate::FieldList;
+
 namespace {
 
 struct Reader {

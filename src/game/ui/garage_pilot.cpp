@@ -21,7 +21,6 @@ constexpr int kTryEvery = 5;
 constexpr int kChangeEvery = 3;
 
 bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
-bool Shown(const GameObject* g) { return g && g->activeInHierarchy(); }
 
 // The carousel's swipe to the next card: a drag of one card's width to the left (in screen
 // pixels, so at any canvas scale), then the lift.
