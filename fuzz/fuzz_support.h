@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <spdlog/spdlog.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,3 +42,9 @@ inline std::string WriteScratch(const std::string& name, const std::string& byte
 }
 
 }  // namespace tr::fuzz
+
+// The loaders log every refusal; a million lines a run would only slow the search.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  spdlog::set_level(spdlog::level::off);
+  return 0;
+}

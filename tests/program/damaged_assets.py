@@ -147,11 +147,12 @@ def run(rel, name, data, needs_path, work):
         if p.returncode < 0 or p.returncode >= 128 or "Sanitizer" in p.stderr.decode("utf-8", "replace"):
             return "crashed (%d): %s" % (p.returncode, last[:200])
         base = os.path.basename(rel)
-        # The file by name, or by its resource path when it is missing ("Prefabs/Vehicles/4").
-        named = rel.split("/", 1)[-1][:-5]
+        # The file by name, or when it is missing by its resource path ("Prefabs/Vehicles/4") or
+        # by the name a table gives it ("no race piece named 'Accel_Pads'").
+        names = [base] if data is not None else [base, rel.split("/", 1)[-1][:-5], "'%s'" % base[:-5]]
         if len(last) > 400:
             return "an error line of %d characters" % len(last)
-        if base not in last and named not in last:
+        if not any(n in last for n in names):
             return "the error does not name %s: %s" % (rel, last[:200])
         if data is not None and not re.search(r":\d+:\d+: ", last):
             return "the error gives no line and column: " + last[:200]
