@@ -19,40 +19,24 @@ namespace {
 
 constexpr size_t kMaxPictureBytes = 32u << 20;
 
-// The Huffman tables of a JPEG: stb_image writes one code length per value counted, into room for
-// 256, without checking the counts; a table that counts more would write past it. Such a table is
-// no JPEG, so the file is refused before stb sees it. Walks the segments, skipping the
-// compressed data after each scan header. An empty text when the tables are sound.
+// The Huffman tables of a JPEG: stb_image writes one code length and one value per code counted,
+// into room for 256, without checking the counts; a table that counts more would write past it.
+// Such a table is no JPEG, so the file is refused before stb sees it. Every table marker in the
+// file is read as stb would read it, wherever it lies: stb skips stray bytes to find the next
+// marker, so a walk of the segments alone could miss one it reads. An empty text when all are sound.
 std::string CheckJpegTables(const std::string& b) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
-  size_t i = 2;  // after the start marker
-  while (i + 4 <= b.size()) {
-    if (byte(i) != 0xFF) return "";  // stb reports the damage itself
-    unsigned char marker = byte(i + 1);
-    if (marker == 0xFF) {
-      ++i;  // fill byte
-      continue;
-    }
-    if (marker == 0xD9) return "";  // end of image
-    if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      i += 2;
-      continue;
-    }
-    size_t length = size_t(byte(i + 2)) << 8 | byte(i + 3);
-    size_t end = std::min(b.size(), i + 2 + length);
-    if (marker == 0xC4) {
-      for (size_t t = i + 4; t + 17 <= end;) {
-        size_t values = 0;
-        for (size_t k = 1; k <= 16; ++k) values += byte(t + k);
-        if (values > 256) return "a Huffman table of " + std::to_string(values) + " codes (at most 256)";
-        t += 17 + values;
-      }
-    }
-    i = end;
-    if (marker == 0xDA) {
-      // Compressed data runs to the next marker that is neither a stuffed zero nor a restart.
-      while (i + 1 < b.size() && !(byte(i) == 0xFF && byte(i + 1) != 0 && !(byte(i + 1) >= 0xD0 && byte(i + 1) <= 0xD7)))
-        ++i;
+  auto byte = [&](size_t i) { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0u; };  // 0 past the end, as stb
+  for (size_t m = 0; m + 1 < b.size(); ++m) {
+    if (byte(m) != 0xFF || byte(m + 1) != 0xC4) continue;
+    size_t t = m + 2;
+    long left = long(byte(t) << 8 | byte(t + 1)) - 2;
+    t += 2;
+    while (left > 0 && t < b.size()) {
+      long codes = 0;
+      for (size_t k = 1; k <= 16; ++k) codes += byte(t + k);
+      if (codes > 256) return "a Huffman table of " + std::to_string(codes) + " codes (at most 256)";
+      t += 17 + size_t(codes);
+      left -= 17 + codes;
     }
   }
   return "";
