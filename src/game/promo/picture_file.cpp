@@ -42,6 +42,14 @@ std::string CheckJpegTables(const std::string& b) {
   return "";
 }
 
+// A start marker as stb finds one: 0xFF, any number of fill bytes 0xFF, then 0xD8.
+bool LooksLikeJpeg(const std::string& b) {
+  size_t i = 0;
+  if (b.empty() || static_cast<unsigned char>(b[0]) != 0xFF) return false;
+  while (i < b.size() && static_cast<unsigned char>(b[i]) == 0xFF) ++i;
+  return i < b.size() && static_cast<unsigned char>(b[i]) == 0xD8;
+}
+
 }  // namespace
 
 std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* error) {
@@ -58,7 +66,7 @@ std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* err
     bytes.append(chunk, size_t(in.gcount()));
     if (bytes.size() > kMaxPictureBytes) return fail("larger than " + std::to_string(kMaxPictureBytes >> 20) + " MB");
   }
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xD8)
+  if (LooksLikeJpeg(bytes))
     if (std::string why = CheckJpegTables(bytes); !why.empty()) return fail("not a sound JPEG: " + why);
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
