@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need; does nothing when all are there.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ clang-16 libclang-rt-16-dev pkg-config python3
   libsdl2-dev libgl1-mesa-dev libegl-dev libgles-dev libglm-dev libbullet-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev nettle-dev libstb-dev
   fonts-dejavu-core libcli11-dev libspdlog-dev

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite; in CI (CI=true) also the sanitizer build.
+# Sets up, builds and runs the whole test suite; in CI (CI=true) also the sanitizer builds: clang
+# with the address and undefined-behaviour sanitizers (the whole suite and a short run of every
+# fuzz target), and ThreadSanitizer over the tests of the threaded code.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -42,7 +44,11 @@ if [ "${CI:-}" = "true" ] || [ "${TR_SANITIZE:-}" = "1" ]; then
   # no suppression can name. The window tests ran above, in the release build.
   # The long race tallies (fifty races, and one to three a track: ten minutes sanitized) measure
   # the driver, which the release build has done; the sanitized build plays races in the shorter
-  # tests. So do the profile tallies (four kinds of player on twelve races each, a casual season).
+  # tests. So do the profile tallies (four kinds of player on twelve races each, a casual season),
+  # and the damaged-content run (a thousand headless races), whose crashes the fuzz targets look
+  # for here.
   (unset DISPLAY; run_suite asan "$root/build-asan" \
-    'HeadlessRaces\.(TheDriverFinishesEveryTrack|FiftyRaces|TheProfilesFinishAndWin|ACasualSeason)')
+    'HeadlessRaces\.(TheDriverFinishesEveryTrack|FiftyRaces|TheProfilesFinishAndWin|ACasualSeason)|program\.damaged_assets')
+  "$root/scripts/build.sh" tsan
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$root/build-tsan/tests/test_threads"
 fi

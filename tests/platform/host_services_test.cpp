@@ -126,6 +126,20 @@ TEST_F(HostServices, DamagedRemoteConfigIsKeptAsideAndReplacedByTheDefaults) {
   EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("UPYiRXX", "0"), "1");
 }
 
+// Printing a value nested this deep recursed once a level and ended the program at every start
+// until the file was removed; it is refused like any other damage, and the file is kept.
+TEST_F(HostServices, DeeplyNestedRemoteDataIsDamageNotACrash) {
+  namespace cv5 = org::quillsystem::recommend::cloudv5;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string config = "{\"AaBqUlG\": \"9\", \"UPYiRXX\": " + deep + "}";
+  Write(dir.File("remote_config.json"), config);
+  Write(dir.File("sqcard.json"), "{\"enable\": 1, \"cards\": " + deep + "}");
+  EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("AaBqUlG", "x"), "x");
+  EXPECT_EQ(cv5::SqcardCloudV5::getSqcardEnable(), 0);
+  EXPECT_EQ(cv5::SqcardCloudV5::getSqcardInfo(nullptr, "", ""), "");
+  EXPECT_EQ(Read(dir.File("remote_config.json")), config);
+}
+
 TEST_F(HostServices, CloudFilesAreReadOnlyByPlainName) {
   std::filesystem::create_directories(dir.File("cloud"));
   Write(dir.File("cloud/layout.json"), "[1]");

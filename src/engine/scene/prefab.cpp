@@ -253,9 +253,20 @@ void ApplyNode(Scene& scene, const std::shared_ptr<const TemplateFile>& file, Ga
   }
 }
 
+// How deep objects may nest in one instance, counting the levels of the templates it includes:
+// the real ones are a few levels deep, and every walk of an object tree recurses once a level.
+constexpr int kMaxObjectDepth = 128;
+thread_local int t_buildDepth = 0;
+
 GameObject* BuildNode(Scene& scene, const std::shared_ptr<const TemplateFile>& file, const Json& node,
                       const std::string& ptr, Transform* parent, LoadContext& ctx, bool isRoot) {
   if (!node.is_object()) ctx.Fail(ptr, "expected an object node");
+  struct DepthGuard {
+    DepthGuard() { ++t_buildDepth; }
+    ~DepthGuard() { --t_buildDepth; }
+  } depth;
+  if (t_buildDepth > kMaxObjectDepth)
+    ctx.Fail(ptr, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels (included templates count)");
   GameObject* go;
   if (node.contains("template")) {
     // A nested template: built as its own instance, then this node's keys override it.

@@ -89,13 +89,13 @@ const Json& TableRecord::Get(const std::string& key) const {
 int TableRecord::IntText(const std::string& key) const {
   const Json& v = Get(key);
   if (auto n = ParseIntText(JsonText(v))) return *n;
-  Fail(key, "expected an integer written as text (as \"3\"), found " + v.dump());
+  Fail(key, "expected an integer written as text (as \"3\"), found " + JsonBrief(v));
 }
 
 double TableRecord::DecimalText(const std::string& key) const {
   const Json& v = Get(key);
   if (auto n = ParseDecimalText(JsonText(v))) return *n;
-  Fail(key, "expected a number written as text (as \"2.5\"), found " + v.dump());
+  Fail(key, "expected a number written as text (as \"2.5\"), found " + JsonBrief(v));
 }
 
 void TableRecord::Fail(const std::string& key, const std::string& message) const {

@@ -98,7 +98,8 @@ void VideoCloudAttributeMessage::Refresh() {
       pending.erase(key);
     }
   }
-  for (auto& [key, url] : pending) {
+  for (auto& [name, url] : pending) {
+    const std::string key = name;  // a copy the lambda can capture: older clang cannot capture a binding
     auto t = std::make_shared<DownloadTask>();
     t->FilePath = Folder() + "/" + key + ".mp4";
     t->Url = url;

@@ -7,6 +7,8 @@
 
 namespace tr {
 
+std::vector<FieldDate> FieldDate::FieldList;
+
 namespace {
 
 struct Reader {
@@ -23,17 +25,17 @@ struct Reader {
   int Int(const Json& v, const std::string& path) const {
     if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)) ||
         v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN)
-      Fail(path, "expected an integer, found " + v.dump());
+      Fail(path, "expected an integer, found " + JsonBrief(v));
     return v.get<int>();
   }
   const Json& Array(const Json& v, const std::string& path) const {
-    if (!v.is_array()) Fail(path, "expected an array, found " + v.dump());
+    if (!v.is_array()) Fail(path, "expected an array, found " + JsonBrief(v));
     return v;
   }
   std::vector<std::string> Names(const Json& v, const std::string& path) const {
     std::vector<std::string> out;
     for (size_t i = 0; i < Array(v, path).size(); ++i) {
-      if (!v[i].is_string()) Fail(path + "/" + std::to_string(i), "expected a piece name, found " + v[i].dump());
+      if (!v[i].is_string()) Fail(path + "/" + std::to_string(i), "expected a piece name, found " + JsonBrief(v[i]));
       out.push_back(v[i].get<std::string>());
     }
     return out;

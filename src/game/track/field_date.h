@@ -10,8 +10,9 @@ namespace tr {
 
 class FieldDate {
  public:
-  // Every record in file order; empty until loaded (once per process).
-  static inline std::vector<FieldDate> FieldList;
+  // Every record in file order; empty until loaded (once per process). Defined in the source
+  // file: a vector of the class cannot be made inside the class, where the class is incomplete.
+  static std::vector<FieldDate> FieldList;
 
   int length = 0;
   int startAICont = 4;

@@ -41,10 +41,10 @@ struct Reader {
     return *v;
   }
   int Int(const Json& v, const std::string& path) const {
-    if (!v.is_number_integer()) Fail(path, "expected an integer, found " + v.dump());
+    if (!v.is_number_integer()) Fail(path, "expected an integer, found " + JsonBrief(v));
     if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
                                : (v.get<int64_t>() > INT32_MAX || v.get<int64_t>() < INT32_MIN))
-      Fail(path, "integer out of range: " + v.dump());
+      Fail(path, "integer out of range: " + JsonBrief(v));
     return v.get<int>();
   }
   // A number the game would misbehave on (a negative price makes a car free) is a data error.
@@ -55,26 +55,26 @@ struct Reader {
     return i;
   }
   bool Bool(const Json& v, const std::string& path) const {
-    if (!v.is_boolean()) Fail(path, "expected true or false, found " + v.dump());
+    if (!v.is_boolean()) Fail(path, "expected true or false, found " + JsonBrief(v));
     return v.get<bool>();
   }
   std::string Text(const Json& v, const std::string& path) const {
-    if (!v.is_string()) Fail(path, "expected a string, found " + v.dump());
+    if (!v.is_string()) Fail(path, "expected a string, found " + JsonBrief(v));
     return v.get<std::string>();
   }
   const Json& Object(const Json& v, const std::string& path) const {
-    if (!v.is_object()) Fail(path, "expected an object, found " + v.dump());
+    if (!v.is_object()) Fail(path, "expected an object, found " + JsonBrief(v));
     return v;
   }
   // Handling values are numbers written as text ("32.5").
   double DecimalText(const Json& v, const std::string& path) const {
-    if (!v.is_string()) Fail(path, "expected a number written as text (as \"2.5\"), found " + v.dump());
+    if (!v.is_string()) Fail(path, "expected a number written as text (as \"2.5\"), found " + JsonBrief(v));
     auto d = ParseDecimalText(v.get<std::string>());
     if (!d) Fail(path, "'" + v.get<std::string>() + "' is not a number");
     return *d;
   }
   int IntText(const Json& v, const std::string& path) const {
-    if (!v.is_string()) Fail(path, "expected an integer written as text (as \"3\"), found " + v.dump());
+    if (!v.is_string()) Fail(path, "expected an integer written as text (as \"3\"), found " + JsonBrief(v));
     auto i = ParseIntText(v.get<std::string>());
     if (!i) Fail(path, "'" + v.get<std::string>() + "' is not an integer");
     return *i;

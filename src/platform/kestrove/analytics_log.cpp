@@ -34,7 +34,8 @@ void AnalyticsLog::Append(const std::string& method, nlohmann::ordered_json args
 
 nlohmann::ordered_json AnalyticsLog::ToJson(const android::os::Bundle& bundle) {
   nlohmann::ordered_json o = nlohmann::ordered_json::object();
-  for (auto& [k, v] : bundle.entries()) std::visit([&](auto&& x) { o[k] = x; }, v);
+  // Not a structured binding: older clang (the Android toolchain's) cannot capture one in a lambda.
+  for (auto& entry : bundle.entries()) std::visit([&](auto&& x) { o[entry.first] = x; }, entry.second);
   return o;
 }
 

@@ -171,7 +171,12 @@ TEST_F(PhysicsSandbox, BoxQueriesAgreeWithTheSameBoxAsAHull) {
   Step();
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(-1, 1);
-  auto around = [&](float reach) { return at + reach * Vec3(u(rng), u(rng), u(rng)); };
+  // Drawn one by one: the order in which a call's arguments are worked out differs between GCC
+  // and clang, and the rays must not. z first, the order GCC has always drawn them in.
+  auto around = [&](float reach) {
+    const float z = u(rng), y = u(rng), x = u(rng);
+    return at + reach * Vec3(x, y, z);
+  };
   int rays = 0, hits = 0;
   for (int i = 0; i < 400; ++i) {
     const Vec3 from = around(12), dir = around(3) - from;

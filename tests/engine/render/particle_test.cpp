@@ -32,7 +32,6 @@ class Particles : public ::testing::Test {
 TEST_F(Particles, RateOverTimeEmitsThatManyPerSecond) {
   struct Case {
     float rate, seconds, dt;
-    int expected;
   } cases[] = {{10, 1, 0.1f}, {10, 1, 1.0f / 60}, {3, 2, 0.02f}, {0.5f, 3.9f, 0.1f}, {100, 0.5f, 0.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << "/s for " << c.seconds << " s in steps of " << c.dt);

@@ -198,6 +198,39 @@ INSTANTIATE_TEST_SUITE_P(
                    {"prefabs/C.json", "{}"}},
                   ""}));
 
+// Every walk of an object tree recurses once a level: a tree far deeper than any real one, in one
+// file or through a chain of included templates, is refused before it is built.
+TEST_F(Templates_, ObjectsNestedTooDeepAreRefused) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "{\"children\": [";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  // Each level of the chain is two objects: the one naming the template and the template's root.
+  for (int i = 0; i < 70; ++i)
+    Write("prefabs/Chain/" + std::to_string(i) + ".json",
+          "{\"name\": \"c\", \"children\": [{\"template\": \"Prefabs/Chain/" + std::to_string(i + 1) + "\"}]}");
+  Write("prefabs/Chain/70.json", "{\"name\": \"end\"}");
+  Write("prefabs/Deep.json", deep);
+  struct Case {
+    const char* path;
+    const char* needle;
+  } cases[] = {{"Prefabs/Deep", "nested deeper than 256 levels"},
+               {"Prefabs/Chain/0", "objects nested deeper than 128 levels"}};
+  for (const Case& c : cases) {
+    try {
+      Templates::Instantiate(scene, c.path);
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const DataError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(c.needle), std::string::npos) << what;
+      EXPECT_LT(what.size(), 600u) << what;
+      EXPECT_GT(e.line, 0) << what;
+    }
+    EXPECT_EQ(scene.ObjectCount(), 0u) << c.path;
+  }
+  // A chain well inside the limit builds.
+  EXPECT_NE(Templates::Instantiate(scene, "Prefabs/Chain/40"), nullptr);
+}
+
 TEST_F(Templates_, MissingTemplateAndFolderListing) {
   EXPECT_THROW(Templates::Instantiate(scene, "Prefabs/Nothing"), DataError);
   Write("prefabs/Field/B.json", "{}");

@@ -13,7 +13,7 @@ namespace {
 class LoomThreads : public SdkWorld {};
 
 TEST_F(LoomThreads, ActionsFromManyThreadsRunOnTheMainThreadOnceInOrder) {
-  constexpr int kThreads = 6, kEach = 2000;
+  constexpr int kThreads = 8, kEach = 2000;
   const auto mainId = std::this_thread::get_id();
   std::vector<std::vector<int>> seen(kThreads);  // touched on the main thread only
   int offMain = 0;
