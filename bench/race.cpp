@@ -19,6 +19,7 @@
 #include "game/track/field_manager.h"
 #include "game/vehicles/vehicles_manager.h"
 
+#include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -110,6 +111,7 @@ void BM_Race(benchmark::State& state) {
   int most = 0;
   double timed = 0;
   double physics = 0;  // of `timed`, in the physics step
+  Drawable::drawing = false;  // headless: nothing is drawn
   for (auto _ : state) {
     if (!RaceOn()) {
       if (!StartRace(racers)) {
@@ -130,6 +132,7 @@ void BM_Race(benchmark::State& state) {
     if (PhysicsWorld::Of(*SceneManager::current()) == world) physics += world->stepSeconds() - physics0;
   }
   SceneManager::Unload();
+  Drawable::drawing = true;
   if (timed <= 0) return;
   const double perSimSecond = timed / (double(state.iterations()) * dt);
   const double bare = BarePhysicsCost(most);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/drawable.h"
 #include "game/vehicles/player.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ GameObject* CameraMove::Target() const {
 }
 
 void CameraMove::LateUpdate() {
+  if (!Drawable::drawing) return;
   GameObject* target = Target();
   if (!target) return;
   const Vec3 at = target->transform()->position();

@@ -142,7 +142,7 @@ void Vehicles::Update() {
   if (isFloating) rb->useGravity = true;
 
   if (!GameManager::isGameCompUpdate() || isClearGoal) {
-    ShowEffect(false);
+    if (Drawable::drawing) ShowEffect(false);  // the dust is only seen
     OnCarSlowDown();
     if (!isFloat) rb->SetFreezeRotation(true, true, true);
     return;
@@ -166,12 +166,13 @@ void Vehicles::Update() {
     if (CheckToJumpDownAccel()) OnJumpDownToAccel();
     RotateCar();
   }
-  ShowEffect(true);
+  if (Drawable::drawing) ShowEffect(true);
 }
 
 void Vehicles::FixedUpdate() {
   if (!rb) return;
-  if (IsShowIndentation()) {
+  // Tyre marks are only seen: headless they are never laid.
+  if (Drawable::drawing && IsShowIndentation()) {
     ShowIndentationComp();
   } else {
     for (TireIndentation* mark : indentationComp)
@@ -183,6 +184,7 @@ void Vehicles::FixedUpdate() {
 }
 
 void Vehicles::LateUpdate() {
+  if (!Drawable::drawing) return;  // shadow, label and crown only follow the car for the picture
   Vec3 pos = transform()->position();
   if (shadows) shadows->transform()->SetPositionAndRotation(pos + shadowToCar, shadowsRotate);
   if (ranking) ranking->transform()->SetPositionAndRotation(pos + rankingToCar, quat::Identity());
@@ -317,6 +319,7 @@ void Vehicles::CheckToAddForceAtWheel() {
 // --- wheel visuals and dust ---------------------------------------------------------------------
 
 bool Vehicles::WheelsInSight() {
+  if (!Drawable::drawing) return false;
   if (!wheelLookFound_) {
     wheelLookFound_ = true;
     for (Transform* model : wheelTransform)
@@ -383,6 +386,7 @@ void Vehicles::CreateIndentationComp() {
 // --- rank label ---------------------------------------------------------------------------------
 
 void Vehicles::SetGameRanking(int rank) {
+  if (!Drawable::drawing) return;  // the label and the crown are only seen
   GameObject* label = ranking ? ranking->gameObject() : nullptr;
   Player* player = Player::GetPlayer();
   if (!isPlayer() && player && player->car) {
