@@ -256,6 +256,7 @@ void Vehicles::OnCarSlowDown() {
 namespace {
 // A named effect at a point; nothing when the scene has no effect manager (tests, sandboxes).
 void Effect(const char* name, const Vec3& at) {
+  if (!Drawable::drawing) return;
   if (auto* effects = EffectManager::Instance) effects->CreateEffectToPos(name, at);
 }
 }  // namespace
@@ -429,7 +430,8 @@ const Vehicles::TrackTouch& Vehicles::TouchTrack() {
   float best = v3::Distance(touch_.nearestGround, p.center);
   // The ground layers are among the track's: off the track is off the ground too.
   static_assert((GlobalValue::GroundLayer & ~GlobalValue::TrackLayer) == 0);
-  for (Collider* c : Physics::OverlapBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer)) {
+  Physics::OverlapBoxNonAlloc(p.center, p.halfExtents, p.rotation, trackTouched_, GlobalValue::TrackLayer);
+  for (Collider* c : trackTouched_) {
     const int bit = 1 << c->gameObject()->layer;
     touch_.track = true;
     if (bit & GlobalValue::JumpBorderLayer) {
