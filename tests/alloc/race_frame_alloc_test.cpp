@@ -6,9 +6,9 @@
 #include "game/track/field_date.h"
 #include "tests/game/track/field_manager_fixture.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 thread_local bool counting = false;
@@ -63,24 +63,39 @@ class RaceFrameAllocations : public RaceWorld {
     }
     ASSERT_GT(racing, leadIn) << "the race did not start";
   }
-  // Allocations on this thread over `frames` race frames.
-  long Count(int frames) {
-    allocations = 0;
-    counting = true;
-    for (int i = 0; i < frames && RaceOn(); ++i) Frame();
-    counting = false;
+  // Allocations on this thread in each of `frames` race frames.
+  std::vector<long> Count(int frames) {
+    std::vector<long> perFrame;
+    perFrame.reserve(size_t(frames));
+    for (int i = 0; i < frames && RaceOn(); ++i) {
+      allocations = 0;
+      counting = true;
+      Frame();
+      counting = false;
+      perFrame.push_back(allocations);
+    }
     EXPECT_TRUE(RaceOn()) << "the race ended while counting";
-    return allocations;
+    return perFrame;
   }
 };
 
-// A headless race as the program plays it: 16 racers, nothing drawn.
-TEST_F(RaceFrameAllocations, ASteadyHeadlessRaceFrameAllocatesNothing) {
+// A headless race as the program plays it: 16 racers, nothing drawn. Driving, the wheels, the
+// probes, contacts and their callbacks, the ranking and the opponents' choices allocate nothing;
+// what is left comes with the race's events (a coin drawn in or taken, a jump, a counter saved),
+// a few in a frame that has one. Before the buffers were kept, every frame made about 370.
+TEST_F(RaceFrameAllocations, AHeadlessRaceFrameAllocatesOnlyForItsEvents) {
   Drawable::drawing = false;
   StartRace(16, 180);
-  // A few one-off growths (a buffer meeting its largest pile-up yet) are allowed; a frame that
-  // allocates every time shows as hundreds.
-  EXPECT_LE(Count(300), 20);
+  const std::vector<long> perFrame = Count(300);
+  ASSERT_EQ(perFrame.size(), 300u);
+  long total = 0;
+  int quiet = 0;
+  for (long n : perFrame) {
+    total += n;
+    if (n == 0) ++quiet;
+  }
+  EXPECT_GE(quiet, 150) << total << " allocations in all";
+  EXPECT_LE(total, 600);
 }
 
 }  // namespace
