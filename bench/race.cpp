@@ -26,6 +26,7 @@
 #include "game/track/field_manager.h"
 #include "game/vehicles/vehicles_manager.h"
 
+#include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -301,6 +302,7 @@ void BM_Race(benchmark::State& state) {
   double physics = 0;  // of `timed`, in the physics step
   uint64_t allocations = 0;
   int commits = 0, syncs = 0;
+  Drawable::drawing = false;  // headless: nothing is drawn
   for (auto _ : state) {
     if (!RaceOn()) {
       if (!StartRace(racers)) {
@@ -338,6 +340,7 @@ void BM_Race(benchmark::State& state) {
   SceneManager::Unload();
   Prefs::Use(nullptr);
   g_store.reset();
+  Drawable::drawing = true;
   if (timed <= 0) return;
   const double raceSeconds = double(state.iterations()) * dt;
   const double perSimSecond = timed / raceSeconds;

@@ -147,6 +147,7 @@ void FeedUi(int width, int height) {
 }  // namespace
 
 int Program::RunHeadless() {
+  Drawable::drawing = false;  // nothing is drawn: the picture's work is skipped
   Input::SetScreenSize(o_.width, o_.height);
   SceneManager::SetInputHook([this] { FeedUi(o_.width, o_.height); });
   if (o_.races > 0) {

@@ -62,6 +62,16 @@ std::vector<Collider*> Physics::OverlapBox(const Vec3& center, const Vec3& halfE
   return w ? w->OverlapBox(center, halfExtents, orientation, layerMask, q) : std::vector<Collider*>{};
 }
 
+int Physics::OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
+                                std::vector<Collider*>& results, int layerMask, QueryTriggerInteraction q) {
+  PhysicsWorld* w = world();
+  if (!w) {
+    results.clear();
+    return 0;
+  }
+  return w->OverlapBox(center, halfExtents, orientation, results, layerMask, q);
+}
+
 bool Physics::CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation, int layerMask,
                        QueryTriggerInteraction q) {
   PhysicsWorld* w = world();

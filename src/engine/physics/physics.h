@@ -51,6 +51,10 @@ class Physics {
   static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
                                            const Quat& orientation = Quat(1, 0, 0, 0), int layerMask = kAllLayers,
                                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  // The same into `results` (cleared first), reusing its room: no allocation once it is large enough.
+  static int OverlapBoxNonAlloc(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
+                                std::vector<Collider*>& results, int layerMask = kAllLayers,
+                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   static bool CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation = Quat(1, 0, 0, 0),
                        int layerMask = kAllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,

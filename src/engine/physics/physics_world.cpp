@@ -691,11 +691,10 @@ void WorldImpl::Step(float dt) {
   ++boxesVersion_;
   ++steps;
   WriteBack();
-  std::vector<PairRec> now;
-  CollectPairs(now);
-  std::vector<PairRec> before = std::move(pairs_);
-  pairs_ = now;
-  Deliver(now, before);
+  // This step's pairs become the last step's after delivery; the buffers go round.
+  std::swap(pairs_, pairsBefore_);
+  CollectPairs(pairs_);
+  Deliver(pairs_, pairsBefore_);
 }
 
 void WorldImpl::WriteBack() {
@@ -770,8 +769,9 @@ btRigidBody* WorldImpl::LiveBody(const Rigidbody* rb) {
 
 // --- contacts and callbacks -------------------------------------------------------------------
 
-void WorldImpl::CollectPairs(std::vector<PairRec>& out) {
-  std::unordered_map<uint64_t, size_t> index;
+void WorldImpl::CollectPairs(StepPairs& out) {
+  out.clear();
+  found_.clear();
   int n = dispatcher_.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
@@ -785,56 +785,68 @@ void WorldImpl::CollectPairs(std::vector<PairRec>& out) {
       bool trigger = a->trigger || b->trigger;
       if (pt.getDistance() > (trigger ? 0.0f : kContactOffset)) continue;
       bool swap = a->id > b->id;
-      ColliderRec* lo = swap ? b : a;
-      ColliderRec* hi = swap ? a : b;
-      uint64_t key = (uint64_t(lo->id) << 32) | hi->id;
-      auto [it, added] = index.emplace(key, out.size());
-      if (added) {
-        PairRec p;
-        p.key = key;
-        p.trigger = trigger;
-        p.a = Weak<Collider>(lo->comp);
-        p.b = Weak<Collider>(hi->comp);
-        out.push_back(std::move(p));
-      }
-      if (trigger) continue;
+      FoundContact f;
+      f.lo = swap ? b : a;
+      f.hi = swap ? a : b;
+      f.key = (uint64_t(f.lo->id) << 32) | f.hi->id;
+      f.seq = uint32_t(found_.size());
+      f.trigger = trigger;
       // Bullet's normal points from body 1 to body 0.
-      RawContact rc;
       Vec3 n01 = FromBt(pt.m_normalWorldOnB);
       Vec3 on0 = FromBt(pt.getPositionWorldOnA()), on1 = FromBt(pt.getPositionWorldOnB());
-      rc.onA = swap ? on1 : on0;
-      rc.onB = swap ? on0 : on1;
-      rc.normal = swap ? -n01 : n01;
-      rc.separation = pt.getDistance();
-      out[it->second].contacts.push_back(rc);
+      f.rc.onA = swap ? on1 : on0;
+      f.rc.onB = swap ? on0 : on1;
+      f.rc.normal = swap ? -n01 : n01;
+      f.rc.separation = pt.getDistance();
+      found_.push_back(f);
     }
   }
-  std::sort(out.begin(), out.end(), [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+  // By pair, and within a pair in Bullet's order.
+  std::sort(found_.begin(), found_.end(),
+            [](const FoundContact& x, const FoundContact& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+  for (const FoundContact& f : found_) {
+    if (out.pairs.empty() || out.pairs.back().key != f.key) {
+      PairRec p;
+      p.key = f.key;
+      // A pair is a trigger pair by its first point, as the colliders were when it was found.
+      p.trigger = f.trigger;
+      p.a = Weak<Collider>(f.lo->comp);
+      p.b = Weak<Collider>(f.hi->comp);
+      p.firstContact = uint32_t(out.contacts.size());
+      out.pairs.push_back(std::move(p));
+    }
+    PairRec& p = out.pairs.back();
+    if (p.trigger) continue;
+    out.contacts.push_back(f.rc);
+    ++p.contactCount;
+  }
 }
 
 namespace {
-
-enum class Phase { Enter, Stay, Exit };
-
+enum Phase { kEnter, kStay, kExit };
+}  // namespace
 
 // Tells every component of `self`'s object (and of its body's object) about `other`.
-void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, Phase phase,
-              const std::vector<RawContact>& contacts, bool selfIsA) {
+void WorldImpl::SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, int phase,
+                         const RawContact* contacts, size_t contactCount, bool selfIsA) {
   Collider* other = otherRef.get();
   if (!other) return;
-  std::vector<GameObject*> receivers{self->gameObject()};
+  GameObject* receivers[2] = {self->gameObject(), nullptr};
   Rigidbody* body = self->attachedRigidbody();
-  if (body && body->gameObject() != self->gameObject()) receivers.push_back(body->gameObject());
+  if (body && body->gameObject() != self->gameObject()) receivers[1] = body->gameObject();
 
-  Collision col;
+  // The buffers are taken for the call, so a callback that somehow delivers again gets its own.
+  Collision col = std::move(collision_);
+  col.contacts.clear();
   if (!trigger) {
     col.collider = other;
     col.gameObject = other->gameObject();
     col.transform = other->transform();
     col.rigidbody = other->attachedRigidbody();
     col.relativeVelocity = WorldImpl::ImpactVelocity(other) - WorldImpl::ImpactVelocity(self);
-    if (phase != Phase::Exit)
-      for (const RawContact& rc : contacts) {
+    if (phase != kExit)
+      for (size_t i = 0; i < contactCount; ++i) {
+        const RawContact& rc = contacts[i];
         ContactPoint cp;
         cp.point = selfIsA ? rc.onB : rc.onA;
         cp.normal = selfIsA ? rc.normal : -rc.normal;
@@ -844,54 +856,56 @@ void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, Phas
         col.contacts.push_back(cp);
       }
   }
+  auto comps = std::move(receivers_);
   Weak<Collider> selfRef(self);
   for (GameObject* go : receivers) {
+    if (!go) continue;
     // A snapshot: callbacks may add or destroy components.
-    std::vector<std::pair<Component*, std::weak_ptr<char>>> comps;
+    comps.clear();
     for (auto& c : go->components()) comps.emplace_back(c.get(), c->lifetime());
     for (auto& [c, life] : comps) {
       // A deferred Destroy lets this event finish; an immediate one ends it.
       if (life.expired() || !otherRef.get() || !selfRef.get()) continue;
       if (!c->isActiveAndEnabled()) continue;
       if (trigger) {
-        if (phase == Phase::Enter) c->OnTriggerEnter(other);
-        else if (phase == Phase::Stay) c->OnTriggerStay(other);
+        if (phase == kEnter) c->OnTriggerEnter(other);
+        else if (phase == kStay) c->OnTriggerStay(other);
         else c->OnTriggerExit(other);
       } else {
-        if (phase == Phase::Enter) c->OnCollisionEnter(col);
-        else if (phase == Phase::Stay) c->OnCollisionStay(col);
+        if (phase == kEnter) c->OnCollisionEnter(col);
+        else if (phase == kStay) c->OnCollisionStay(col);
         else c->OnCollisionExit(col);
       }
     }
   }
+  comps.clear();
+  receivers_ = std::move(comps);
+  collision_ = std::move(col);
 }
-
-}  // namespace
 
 Vec3 WorldImpl::ImpactVelocity(const Collider* c) {
   const ColliderRec* r = c->rec_;
   return r && r->live && r->owner ? r->owner->preStepVelocity : Vec3(0);
 }
 
-void WorldImpl::Deliver(const std::vector<PairRec>& now, const std::vector<PairRec>& before) {
-  struct Event {
-    const PairRec* pair;
-    Phase phase;
-  };
-  std::vector<Event> events;
+void WorldImpl::Deliver(const StepPairs& nowPairs, const StepPairs& beforePairs) {
+  const std::vector<PairRec>& now = nowPairs.pairs;
+  const std::vector<PairRec>& before = beforePairs.pairs;
+  auto events = std::move(events_);
+  events.clear();
   size_t i = 0, j = 0;
   while (i < now.size() || j < before.size()) {
     if (j == before.size() || (i < now.size() && now[i].key < before[j].key)) {
-      events.push_back({&now[i++], Phase::Enter});
+      events.push_back({&now[i++], kEnter});
     } else if (i == now.size() || before[j].key < now[i].key) {
-      events.push_back({&before[j++], Phase::Exit});
+      events.push_back({&before[j++], kExit});
     } else {
       // The same pair, but a collider turned trigger counts as a new pair.
       if (now[i].trigger != before[j].trigger) {
-        events.push_back({&before[j], Phase::Exit});
-        events.push_back({&now[i], Phase::Enter});
+        events.push_back({&before[j], kExit});
+        events.push_back({&now[i], kEnter});
       } else {
-        events.push_back({&now[i], Phase::Stay});
+        events.push_back({&now[i], kStay});
       }
       ++i;
       ++j;
@@ -901,10 +915,15 @@ void WorldImpl::Deliver(const std::vector<PairRec>& now, const std::vector<PairR
     Collider* a = e.pair->a.get();
     Collider* b = e.pair->b.get();
     if (!a || !b || a->gameObject()->destroyed() || b->gameObject()->destroyed()) continue;
+    // Exits carry no contacts; the others' are in this step's list.
+    const RawContact* contacts = e.phase == kExit ? nullptr : nowPairs.contacts.data() + e.pair->firstContact;
+    const size_t count = e.phase == kExit ? 0 : e.pair->contactCount;
     // Whatever was destroyed by earlier events of this step hears no more of them.
-    SendSide(a, e.pair->b, e.pair->trigger, e.phase, e.pair->contacts, true);
-    if (Collider* b2 = e.pair->b.get()) SendSide(b2, e.pair->a, e.pair->trigger, e.phase, e.pair->contacts, false);
+    SendSide(a, e.pair->b, e.pair->trigger, e.phase, contacts, count, true);
+    if (Collider* b2 = e.pair->b.get()) SendSide(b2, e.pair->a, e.pair->trigger, e.phase, contacts, count, false);
   }
+  events.clear();
+  events_ = std::move(events);
 }
 
 }  // namespace physics_detail

@@ -38,6 +38,9 @@ class PhysicsWorld : public SceneSystem {
                                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
                                     int layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  // The same into `results` (cleared first), whose room is kept for the next query; answers the count.
+  int OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation, std::vector<Collider*>& results,
+                 int layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   bool CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation, int layerMask,
                 QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask,
@@ -55,6 +58,7 @@ class PhysicsWorld : public SceneSystem {
  private:
   std::unique_ptr<physics_detail::WorldImpl> impl_;
   double stepSeconds_ = 0;
+  std::vector<Collider*> checkScratch_;  // the yes-or-no checks' answer, reused
 };
 
 // Gives every scene made from now on its physics world (safe to call more than once).

@@ -121,7 +121,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     Vec3 normal;
     Collider* collider;
   };
-  std::vector<Found> found;
+  // The nearest hit; with collectAll every hit goes to `all` instead.
+  Found nearest{};
+  bool hit = false;
+  std::vector<Found> all;
 
   btVector3 from, to;
 
@@ -154,10 +157,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btScalar Take(float fraction, const btVector3& n, const btCollisionObject* o, ColliderRec* c) {
     Found f{fraction, v3::Normalized(FromBt(n)), c->comp};
     if (collectAll) {
-      found.push_back(f);
+      all.push_back(f);
       return m_closestHitFraction;
     }
-    found.assign(1, f);
+    nearest = f;
+    hit = true;
     m_collisionObject = o;
     // A closest fraction of 0 makes Bullet stop the cast: nothing further can change the answer.
     m_closestHitFraction = anyOnly ? 0 : fraction;
@@ -171,10 +175,11 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   int mask;
   bool triggers;
   bool anyOnly;
-  std::vector<ColliderRec*> found;
+  std::vector<ColliderRec*>& found;  // the world's scratch, reused from query to query
 
-  OverlapCallback(const WorldImpl& w, const btCollisionObject* p, int m, bool t, bool any)
-      : world(w), probe(p), mask(m), triggers(t), anyOnly(any) {}
+  OverlapCallback(const WorldImpl& w, const btCollisionObject* p, int m, bool t, bool any,
+                  std::vector<ColliderRec*>& into)
+      : world(w), probe(p), mask(m), triggers(t), anyOnly(any), found(into) {}
 
   // Once a yes-or-no check has its answer, the remaining objects need no narrow phase.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -258,9 +263,9 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
   RayCallback cb(*this, mask, triggers, exclude, false, from, to);
   cb.anyOnly = hit == nullptr;
   CastRay(from, to, cb);
-  if (cb.found.empty()) return false;
+  if (!cb.hit) return false;
   if (hit) {
-    const auto& f = cb.found[0];
+    const auto& f = cb.nearest;
     hit->distance = f.fraction * length;
     hit->point = origin + d * hit->distance;
     hit->normal = f.normal;
@@ -279,8 +284,8 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(const Vec3& origin, const Vec3& di
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, triggers, nullptr, true, from, to);
   CastRay(from, to, cb);
-  std::stable_sort(cb.found.begin(), cb.found.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
-  for (const auto& f : cb.found) {
+  std::stable_sort(cb.all.begin(), cb.all.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+  for (const auto& f : cb.all) {
     RaycastHit h;
     h.distance = f.fraction * length;
     h.point = origin + d * h.distance;
@@ -291,13 +296,17 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(const Vec3& origin, const Vec3& di
   return out;
 }
 
-std::vector<Collider*> WorldImpl::Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers,
-                                          bool anyOnly) {
+void WorldImpl::Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers, bool anyOnly,
+                        std::vector<Collider*>& out) {
+  out.clear();
   EnsureQueryReady();
   btCollisionObject probe;
   probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
   probe.setWorldTransform(at);
-  OverlapCallback cb(*this, &probe, mask, triggers, anyOnly);
+  // Taken for the query, so that one asked from inside another gets its own.
+  std::vector<ColliderRec*> found = std::move(overlapFound_);
+  found.clear();
+  OverlapCallback cb(*this, &probe, mask, triggers, anyOnly, found);
   btVector3 lo, hi;
   shape.getAabb(at, lo, hi);
   auto test = [&](btCollisionObject* o) {
@@ -306,13 +315,13 @@ std::vector<Collider*> WorldImpl::Overlap(const btConvexShape& shape, const btTr
   };
   if (!useQueryIndex || !index_.ForEachNear(lo, hi, test)) world_.contactTest(&probe, cb);
   // In registration order, so the answer does not depend on Bullet's pair order.
-  std::sort(cb.found.begin(), cb.found.end(), [](auto* a, auto* b) { return a->id < b->id; });
-  std::vector<Collider*> out;
-  for (ColliderRec* c : cb.found) {
+  std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->id < b->id; });
+  for (ColliderRec* c : found) {
     out.push_back(c->comp);
     if (anyOnly) break;
   }
-  return out;
+  found.clear();
+  overlapFound_ = std::move(found);
 }
 
 }  // namespace physics_detail
@@ -338,31 +347,41 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
                                                 int layerMask, QueryTriggerInteraction q) {
+  std::vector<Collider*> out;
+  OverlapBox(center, halfExtents, orientation, out, layerMask, q);
+  return out;
+}
+
+int PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation,
+                             std::vector<Collider*>& results, int layerMask, QueryTriggerInteraction q) {
   btBoxShape box = ProbeBox(halfExtents);
-  return impl_->Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(center)), layerMask,
-                        SeesTriggers(q), false);
+  impl_->Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(center)), layerMask, SeesTriggers(q), false,
+                 results);
+  return int(results.size());
 }
 
 bool PhysicsWorld::CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation, int layerMask,
                             QueryTriggerInteraction q) {
   btBoxShape box = ProbeBox(halfExtents);
-  return !impl_->Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(center)), layerMask,
-                         SeesTriggers(q), true)
-              .empty();
+  impl_->Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(center)), layerMask, SeesTriggers(q), true,
+                 checkScratch_);
+  return !checkScratch_.empty();
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
                                                    QueryTriggerInteraction q) {
   btSphereShape sphere(std::max(radius, 1e-4f));
-  return impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, SeesTriggers(q),
-                        false);
+  std::vector<Collider*> out;
+  impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, SeesTriggers(q), false,
+                 out);
+  return out;
 }
 
 bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask, QueryTriggerInteraction q) {
   btSphereShape sphere(std::max(radius, 1e-4f));
-  return !impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, SeesTriggers(q),
-                         true)
-              .empty();
+  impl_->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, SeesTriggers(q), true,
+                 checkScratch_);
+  return !checkScratch_.empty();
 }
 
 }  // namespace tr

@@ -14,7 +14,8 @@ void QueryIndex::Build(const btCollisionObjectArray& objects) {
   cells_.clear();
   nx_ = nz_ = 0;
   query_ = 0;
-  std::vector<uint32_t> gridded;
+  std::vector<uint32_t>& gridded = gridded_;
+  gridded.clear();
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
@@ -26,7 +27,7 @@ void QueryIndex::Build(const btCollisionObjectArray& objects) {
     }
     const auto index = uint32_t(statics_.size());
     statics_.push_back({o, p->m_aabbMin, p->m_aabbMax});
-    staticOf_[o] = index;
+    staticOf_.emplace_back(o, index);
     const btVector3 size = p->m_aabbMax - p->m_aabbMin;
     if (!std::isfinite(size.x() + size.z() + p->m_aabbMin.x() + p->m_aabbMin.z()) || size.x() > kLarge ||
         size.z() > kLarge) {
@@ -37,6 +38,7 @@ void QueryIndex::Build(const btCollisionObjectArray& objects) {
     lo.setMin(p->m_aabbMin);
     hi.setMax(p->m_aabbMax);
   }
+  std::sort(staticOf_.begin(), staticOf_.end());
   if (gridded.empty()) return;
   // Eight-metre cells, coarser when the statics spread so far that the grid would pass a million.
   cell_ = 8;
@@ -55,13 +57,15 @@ void QueryIndex::Build(const btCollisionObjectArray& objects) {
   for (uint32_t s : gridded) eachCell(statics_[s], [&](size_t c) { ++start_[c + 1]; });
   for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
   cells_.resize(start_.back());
-  std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+  std::vector<uint32_t>& next = next_;
+  next.assign(start_.begin(), start_.end() - 1);
   for (uint32_t s : gridded) eachCell(statics_[s], [&](size_t c) { cells_[next[c]++] = s; });
 }
 
 void QueryIndex::Moved(btCollisionObject* object) {
-  auto it = staticOf_.find(object);
-  if (it == staticOf_.end() || statics_[it->second].moved || !object->getBroadphaseHandle()) return;
+  auto it = std::lower_bound(staticOf_.begin(), staticOf_.end(), std::pair<const btCollisionObject*, uint32_t>(object, 0));
+  if (it == staticOf_.end() || it->first != object || statics_[it->second].moved || !object->getBroadphaseHandle())
+    return;
   statics_[it->second].moved = true;
   btBroadphaseProxy* p = object->getBroadphaseHandle();
   moving_.push_back({p, p->m_aabbMin, p->m_aabbMax});

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace tr::physics_detail {
@@ -59,7 +58,9 @@ class QueryIndex {
     btVector3 lo, hi;
   };
   std::vector<Moving> moving_;
-  std::unordered_map<const btCollisionObject*, uint32_t> staticOf_;
+  // Each static's index, by object address: a sorted list, so a rebuild reuses its room.
+  std::vector<std::pair<const btCollisionObject*, uint32_t>> staticOf_;
+  std::vector<uint32_t> gridded_, next_;  // scratch of Build
   uint32_t query_ = 0;
 };
 

@@ -101,7 +101,19 @@ struct PairRec {
   uint64_t key = 0;  // low id << 32 | high id
   bool trigger = false;
   Weak<Collider> a, b;  // a has the lower id
-  std::vector<RawContact> contacts;  // none for triggers
+  // Its contacts in the step's contact list (none for triggers).
+  uint32_t firstContact = 0, contactCount = 0;
+};
+
+// The touching pairs of one step and their contacts, kept from step to step so that their
+// buffers are reused and a steady step allocates nothing.
+struct StepPairs {
+  std::vector<PairRec> pairs;  // by key
+  std::vector<RawContact> contacts;
+  void clear() {
+    pairs.clear();
+    contacts.clear();
+  }
 };
 
 class WorldImpl : public btOverlapFilterCallback {
@@ -133,9 +145,9 @@ class WorldImpl : public btOverlapFilterCallback {
                const BodyRec* exclude = nullptr);
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int mask,
                                      bool triggers);
-  // With anyOnly, at most one of the colliders found (a yes-or-no check).
-  std::vector<Collider*> Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers,
-                                 bool anyOnly);
+  // The colliders found, into `out`; with anyOnly at most one (a yes-or-no check).
+  void Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers, bool anyOnly,
+               std::vector<Collider*>& out);
 
   void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
@@ -189,8 +201,10 @@ class WorldImpl : public btOverlapFilterCallback {
     ++boxesVersion_;
   }
   void WriteBack();
-  void CollectPairs(std::vector<PairRec>& out);
-  void Deliver(const std::vector<PairRec>& now, const std::vector<PairRec>& before);
+  void CollectPairs(StepPairs& out);
+  void Deliver(const StepPairs& now, const StepPairs& before);
+  void SendSide(Collider* self, const Weak<Collider>& otherRef, bool trigger, int phase, const RawContact* contacts,
+                size_t contactCount, bool selfIsA);
 
   PhysicsWorld& owner_;
   Scene& scene_;
@@ -211,7 +225,24 @@ class WorldImpl : public btOverlapFilterCallback {
   uint32_t nextId_ = 1;
   bool structureDirty_ = true;
   unsigned matrixVersion_ = 0;
-  std::vector<PairRec> pairs_;
+  StepPairs pairs_, pairsBefore_;
+  // Scratch of the contact delivery, reused from step to step.
+  struct FoundContact {
+    uint64_t key;
+    uint32_t seq;  // the order Bullet gave, kept within a pair
+    bool trigger;
+    ColliderRec *lo, *hi;
+    RawContact rc;
+  };
+  std::vector<FoundContact> found_;
+  std::vector<ColliderRec*> overlapFound_;
+  struct Event {
+    const PairRec* pair;
+    int phase;
+  };
+  std::vector<Event> events_;
+  Collision collision_;
+  std::vector<std::pair<Component*, std::weak_ptr<char>>> receivers_;
   float lastDt_ = 0.02f;
   QueryIndex index_;
   uint64_t indexVersion_ = 1, indexBuilt_ = 0;

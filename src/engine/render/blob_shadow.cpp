@@ -24,6 +24,7 @@ void BlobShadow::OnEnable() {
 }
 
 void BlobShadow::LateUpdate() {
+  if (!drawing) return;  // its ground probe is for the picture only
   Vec3 from = transform()->position() + offset;
   float y = RenderSettings::shadowGroundHeight;
   if (useGroundProbe)

@@ -15,6 +15,10 @@ class Drawable : public Component {
   ~Drawable() override;
   // Distance hiding and the like switch this off without disabling the component.
   bool rendererEnabled = true;
+  // Off when nothing is drawn in this run (headless): work that only feeds the picture
+  // (particles, trails, shadows, wheel models, labels, the camera, distance hiding) is skipped.
+  // It never touches the simulation, so a race plays the same either way.
+  static inline bool drawing = true;
 
   // Adds what this component draws, seen from `view`, to the queue. No GL here.
   virtual void Collect(const ViewInfo& view, RenderQueue& queue) = 0;

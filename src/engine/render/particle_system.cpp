@@ -116,7 +116,9 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::Update() { Step(Time::deltaTime()); }
+void ParticleSystem::Update() {
+  if (drawing) Step(Time::deltaTime());
+}
 
 void ParticleSystem::Step(float dt) {
   if (state_ == State::Paused || dt <= 0) return;

@@ -10,7 +10,9 @@ void TrailRenderer::OnEnable() {
   points_.clear();
 }
 
-void TrailRenderer::LateUpdate() { Advance(Time::deltaTime()); }
+void TrailRenderer::LateUpdate() {
+  if (drawing) Advance(Time::deltaTime());
+}
 
 void TrailRenderer::Advance(float dt) {
   for (auto& p : points_) p.age += dt;

@@ -41,9 +41,11 @@ void Scene::CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 
 void Scene::Destroy(GameObject* go) {
   if (!go || go->destroyed_) return;
-  std::vector<GameObject*> sub;
+  std::vector<GameObject*>& sub = destroyScratch_;  // nothing below calls out, so it is never re-entered
+  sub.clear();
   CollectSubtree(go, sub);
   for (GameObject* g : sub) g->destroyed_ = true;
+  sub.clear();
   doomed_.push_back(go);
 }
 
@@ -62,7 +64,8 @@ void Scene::DestroyImmediate(GameObject* go) {
 }
 
 void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
-  std::vector<GameObject*> all;
+  std::vector<GameObject*> all = std::move(deleteScratch_);
+  all.clear();
   for (GameObject* r : roots) CollectSubtree(r, all);
   // Disable and destroy while the tree is still whole, parents first.
   for (GameObject* g : all) {
@@ -85,7 +88,14 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
     g->life_.reset();
     for (auto& c : g->components_) c->life_.reset();
   }
-  std::unordered_set<GameObject*> gone(all.begin(), all.end());
+  // A sorted list stands for the set of the gone.
+  std::vector<GameObject*> goneList = std::move(goneScratch_);
+  goneList.assign(all.begin(), all.end());
+  std::sort(goneList.begin(), goneList.end());
+  struct {
+    const std::vector<GameObject*>& list;
+    size_t count(GameObject* g) const { return std::binary_search(list.begin(), list.end(), g) ? 1 : 0; }
+  } gone{goneList};
   // Destructions already asked for inside this tree are done now: the frame's end must not
   // visit them again once their memory is freed.
   std::erase_if(doomed_, [&](GameObject* g) { return gone.count(g) > 0; });
@@ -97,23 +107,31 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
     r->RefreshHierarchy();
   }
   auto drop = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-    std::vector<std::unique_ptr<GameObject>> dying;
+    std::vector<std::unique_ptr<GameObject>> dying = std::move(dyingScratch_);
+    dying.clear();
     for (auto& o : list)
       if (o && gone.count(o.get())) dying.push_back(std::move(o));  // leaves an empty slot
     if (walking()) {
       // A walk is indexing this list: keep the slots and the memory until the frame ends.
       for (auto& d : dying) graveyard_.push_back(std::move(d));
+      dying.clear();
+      dyingScratch_ = std::move(dying);
       return;
     }
     std::erase_if(list, [](const std::unique_ptr<GameObject>& o) { return !o; });
     // Children first, so no object outlives the parent pointer it holds.
     std::reverse(dying.begin(), dying.end());
     dying.clear();
+    dyingScratch_ = std::move(dying);
   };
   drop(objects_);
   drop(added_);
   hookedDirty_ = true;
   std::erase_if(survivors_, [&](GameObject* g) { return gone.count(g) > 0; });
+  goneList.clear();
+  goneScratch_ = std::move(goneList);
+  all.clear();
+  deleteScratch_ = std::move(all);
 }
 
 void Scene::Clear() {
@@ -253,8 +271,10 @@ void Scene::SystemsLateFrame() {
 void Scene::EndFrame() {
   // Destructions requested during destruction callbacks are handled in the same pass.
   while (!doomed_.empty() || !doomedComponents_.empty()) {
-    auto comps = std::move(doomedComponents_);
-    doomedComponents_.clear();
+    // Swapped with the scratch, so both lists keep their room.
+    std::vector<Component*>& comps = compsScratch_;
+    comps.clear();
+    comps.swap(doomedComponents_);
     for (Component* c : comps) {
       GameObject* g = c->go_;
       if (g->destroyed_) continue;  // goes with its object below
@@ -268,18 +288,24 @@ void Scene::EndFrame() {
       std::erase_if(g->components_, [c](auto& p) { return p.get() == c; });
       hookedDirty_ = true;
     }
-    auto roots = std::move(doomed_);
-    doomed_.clear();
+    std::vector<GameObject*>& roots = rootsScratch_;
+    roots.clear();
+    roots.swap(doomed_);
     // Only the topmost of the doomed trees; children go with them.
-    std::vector<GameObject*> top;
-    std::unordered_set<GameObject*> set(roots.begin(), roots.end());
+    std::vector<GameObject*>& top = topScratch_;
+    top.clear();
+    std::vector<GameObject*>& set = goneScratch_;  // sorted; DeleteNow below takes it afresh
+    set.assign(roots.begin(), roots.end());
+    std::sort(set.begin(), set.end());
     for (GameObject* r : roots) {
       bool covered = false;
       for (Transform* p = r->transform()->parent(); p; p = p->parent())
-        if (set.count(p->gameObject())) covered = true;
+        if (std::binary_search(set.begin(), set.end(), p->gameObject())) covered = true;
       if (!covered) top.push_back(r);
     }
+    set.clear();
     if (!top.empty()) DeleteNow(top);
+    roots.clear();
   }
   for (auto& o : added_)
     if (o) objects_.push_back(std::move(o));

@@ -147,6 +147,11 @@ class Scene {
   bool startsPending_ = true;
   std::vector<GameObject*> hooked_;
   bool hookedDirty_ = true;
+  // Scratch of destruction, kept so that a frame that destroys something need not allocate.
+  // A pass that may run again from inside a callback takes its buffer for the time it runs.
+  std::vector<GameObject*> destroyScratch_, deleteScratch_, goneScratch_, rootsScratch_, topScratch_;
+  std::vector<Component*> compsScratch_;
+  std::vector<std::unique_ptr<GameObject>> dyingScratch_;
 };
 
 template <class T> Weak<T>::Weak(T* p) : p_(p) {

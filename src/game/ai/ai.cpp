@@ -70,7 +70,8 @@ AINode* AI::ChooseNextNode() {
   AIManager* m = manager();
   if (!m) return nullptr;
   const Vec3 from = position();
-  std::vector<AINode*> candidates = m->GetNextNodeList(from);
+  std::vector<AINode*>& candidates = candidates_;
+  m->GetNextNodeList(from, candidates);
   const bool aimAtError = errorNodeProbability() > float(Random::Range(0, 100));
   std::erase_if(candidates, [&](AINode* n) { return n->isErrorNode != aimAtError; });
   while (!candidates.empty()) {

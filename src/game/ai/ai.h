@@ -51,6 +51,7 @@ class AI : public Component {
 
  private:
   AIManager* manager() const;
+  std::vector<AINode*> candidates_;  // ChooseNextNode's, its room kept between choices
 };
 
 }  // namespace tr

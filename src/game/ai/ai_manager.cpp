@@ -88,6 +88,12 @@ void AIManager::BuildNodeList() {
 
 std::vector<AINode*> AIManager::GetNextNodeList(const Vec3& position) const {
   std::vector<AINode*> out;
+  GetNextNodeList(position, out);
+  return out;
+}
+
+void AIManager::GetNextNodeList(const Vec3& position, std::vector<AINode*>& out) const {
+  out.clear();
   const float lo = position.z + NextDisMin, hi = position.z + NextDisMax;
   for (const Weak<AINode>& w : nodeList) {
     AINode* n = w.get();
@@ -95,7 +101,6 @@ std::vector<AINode*> AIManager::GetNextNodeList(const Vec3& position) const {
     const float z = n->zPos();
     if (z > lo && z < hi) out.push_back(n);
   }
-  return out;
 }
 
 std::optional<std::vector<Vehicles*>> AIManager::CreateAIWhenGaming(int count) {

@@ -50,6 +50,8 @@ class AIManager : public Component, public Singleton<AIManager> {
   std::optional<std::vector<Vehicles*>> CreateAIWhenGaming(int count);
   // Waypoints whose z lies strictly between position z + NextDisMin and + NextDisMax.
   std::vector<AINode*> GetNextNodeList(const Vec3& position) const;
+  // The same into `out` (cleared first), reusing its room.
+  void GetNextNodeList(const Vec3& position, std::vector<AINode*>& out) const;
 
   static void Reflect(Fields<AIManager>& f) {
     f("beforePlayerCount", &AIManager::beforePlayerCount)("createMinDistance", &AIManager::createMinDistance)(

@@ -124,7 +124,13 @@ void RankingManager::BuidCarArray() {
 }
 
 std::vector<size_t> RankingManager::SelectionOrder(const std::vector<SortKey>& keys) {
-  std::vector<size_t> order(keys.size());
+  std::vector<size_t> order;
+  SelectionOrder(keys, order);
+  return order;
+}
+
+void RankingManager::SelectionOrder(const std::vector<SortKey>& keys, std::vector<size_t>& order) {
+  order.resize(keys.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   for (size_t i = 0; i < order.size(); ++i) {
     const SortKey& here = keys[order[i]];
@@ -141,22 +147,20 @@ std::vector<size_t> RankingManager::SelectionOrder(const std::vector<SortKey>& k
     }
     std::swap(order[i], order[m]);
   }
-  return order;
 }
 
 void RankingManager::SortRunningCar() {
   if (!runningCar) return;
-  std::vector<SortKey> keys;
-  keys.reserve(runningCar->size());
+  keys_.clear();
   for (const Weak<Vehicles>& w : *runningCar) {
     Vehicles* v = Alive(w);
-    keys.push_back(v ? SortKey{v->posistion().z, v->isClearGoal, true} : SortKey{0, false, false});
+    keys_.push_back(v ? SortKey{v->posistion().z, v->isClearGoal, true} : SortKey{0, false, false});
   }
-  const std::vector<size_t> order = SelectionOrder(keys);
-  std::vector<Weak<Vehicles>> sorted;
-  sorted.reserve(order.size());
-  for (size_t k : order) sorted.push_back((*runningCar)[k]);
-  runningCar = std::move(sorted);
+  SelectionOrder(keys_, order_);
+  sorted_.clear();
+  for (size_t k : order_) sorted_.push_back((*runningCar)[k]);
+  // The old list's room serves the next sort.
+  runningCar->swap(sorted_);
 }
 
 int RankingManager::GetPlayerRanking(bool diagnostic) const {

@@ -64,8 +64,15 @@ class RankingManager : public Component {
   };
   // The order the sort leaves: element k is the index of the entry that ends up at position k.
   static std::vector<size_t> SelectionOrder(const std::vector<SortKey>& keys);
+  static void SelectionOrder(const std::vector<SortKey>& keys, std::vector<size_t>& order);
 
   static void ResetStatics() { Instance = nullptr; }
+
+ private:
+  // The sort's buffers, kept from frame to frame.
+  std::vector<SortKey> keys_;
+  std::vector<size_t> order_;
+  std::vector<Weak<Vehicles>> sorted_;
 };
 
 }  // namespace tr

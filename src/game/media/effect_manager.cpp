@@ -1,6 +1,7 @@
 #include "game/media/effect_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/render/drawable.h"
 
 namespace tr {
 
@@ -53,6 +54,7 @@ EffectUtil* EffectManager::CreateEffectInObject(const std::string& name, Transfo
 }
 
 EffectUtil* EffectManager::Create(const std::string& name, Transform* parent, const Vec3& pos, bool local) {
+  if (!Drawable::drawing) return nullptr;  // an effect is only seen; headless none is built
   auto it = registry().find(name);
   if (it == registry_.end()) {
     log::Debug("{}is not exits", name);

@@ -15,6 +15,8 @@
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <cstdio>
 
 namespace tr {
@@ -52,7 +54,20 @@ std::string Format(const char* f, int n) {
   return s;
 }
 
-std::string SlotKey(const char* prefix, int slot) { return prefix + std::to_string(slot); }
+// Asked for on every counter change in a race: the few keys there are are made once (a deque,
+// so the references handed out stay put).
+const std::string& SlotKey(const char* prefix, int slot) {
+  struct Key {
+    const char* prefix;
+    int slot;
+    std::string key;
+  };
+  static std::deque<Key> made;
+  for (const Key& k : made)
+    if (k.slot == slot && std::strcmp(k.prefix, prefix) == 0) return k.key;
+  made.push_back({prefix, slot, prefix + std::to_string(slot)});
+  return made.back().key;
+}
 
 }  // namespace
 
@@ -249,18 +264,24 @@ void MissionManager::Update() {
 std::vector<const MissionData*> MissionManager::missions() const {
   std::vector<const MissionData*> out;
   for (int slot = 1; slot <= 3; ++slot) {
-    std::string key = SlotKey(kSlotKey, slot);
-    if (!Prefs::HasKey(key)) break;
-    auto it = MissionData::missionDictionary.find(Prefs::GetInt(key));
-    if (it == MissionData::missionDictionary.end()) {
-      // A damaged or outdated save: the missions are drawn again rather than stopping the game.
-      log::Warn("stored mission {} of slot {} is not in MissionData.json; the missions will be drawn again",
-                Prefs::GetInt(key), slot);
-      break;
-    }
-    out.push_back(&it->second);
+    const MissionData* m = MissionInSlot(slot);
+    if (!m) break;
+    out.push_back(m);
   }
   return out;
+}
+
+const MissionData* MissionManager::MissionInSlot(int slot) const {
+  const std::string& key = SlotKey(kSlotKey, slot);
+  if (!Prefs::HasKey(key)) return nullptr;
+  auto it = MissionData::missionDictionary.find(Prefs::GetInt(key));
+  if (it == MissionData::missionDictionary.end()) {
+    // A damaged or outdated save: the missions are drawn again rather than stopping the game.
+    log::Warn("stored mission {} of slot {} is not in MissionData.json; the missions will be drawn again",
+              Prefs::GetInt(key), slot);
+    return nullptr;
+  }
+  return &it->second;
 }
 
 bool MissionManager::SlotDone(int slot) { return Prefs::GetInt(SlotKey(kStatusKey, slot), -1) > 0; }
@@ -323,10 +344,12 @@ void MissionManager::OnGameStart() {
 }
 
 void MissionManager::WhenCounterChangeValue(int type, int valueBefore) {
-  auto ms = missions();
-  for (size_t i = 0; i < ms.size(); ++i) {
-    if (ms[i]->type != type || SlotDone(int(i) + 1)) continue;
-    int t = ms[i]->target();
+  // Slot by slot, as missions() reads them, without building the list on every count.
+  for (size_t i = 0; i < 3; ++i) {
+    const MissionData* m = MissionInSlot(int(i) + 1);
+    if (!m) break;
+    if (m->type != type || SlotDone(int(i) + 1)) continue;
+    int t = m->target();
     float before = t <= 0 ? 1.0f : float(valueBefore) / float(t);
     if (before < 1) hasMissionValueHasChange[i] = true;
   }

@@ -133,6 +133,8 @@ class MissionManager : public Component, public Singleton<MissionManager> {
 
   // Slots 1..3 until the first without a key.
   std::vector<const MissionData*> missions() const;
+  // The mission of slot 1 to 3; null when that slot (or one before it) has none.
+  const MissionData* MissionInSlot(int slot) const;
   std::array<bool, 3> missionStatus() const;
   static bool SlotDone(int slot);
   static std::string refreshDay();

@@ -27,6 +27,7 @@ void RenderHideManager::AddRenderHideCompTo(GameObject* obj, float customDistanc
 }
 
 void RenderHideManager::CheckAll() {
+  if (!Drawable::drawing) return;
   if (Player* p = Player::GetPlayer()) target = Weak<GameObject>(p->gameObject());
   GameObject* t = target.get();
   Vec3 at = t ? t->transform()->position() : Vec3(0);

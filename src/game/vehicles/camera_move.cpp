@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/drawable.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles.h"
 #include "game/vehicles/vehicles_manager.h"
@@ -42,6 +43,7 @@ GameObject* CameraMove::Target() const {
 }
 
 void CameraMove::LateUpdate() {
+  if (!Drawable::drawing) return;
   GameObject* target = Target();
   if (!target) return;
   const Vec3 at = target->transform()->position();

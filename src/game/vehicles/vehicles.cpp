@@ -153,7 +153,7 @@ void Vehicles::Update() {
   if (isFloating) rb->useGravity = true;
 
   if (!GameManager::isGameCompUpdate() || isClearGoal) {
-    ShowEffect(false);
+    if (Drawable::drawing) ShowEffect(false);  // the dust is only seen
     OnCarSlowDown();
     if (!isFloat) rb->SetFreezeRotation(true, true, true);
     return;
@@ -178,12 +178,13 @@ void Vehicles::Update() {
     if (CheckToJumpDownAccel()) OnJumpDownToAccel();
     RotateCar();
   }
-  ShowEffect(true);
+  if (Drawable::drawing) ShowEffect(true);
 }
 
 void Vehicles::FixedUpdate() {
   if (!rb) return;
-  if (IsShowIndentation()) {
+  // Tyre marks are only seen: headless they are never laid.
+  if (Drawable::drawing && IsShowIndentation()) {
     ShowIndentationComp();
   } else {
     for (TireIndentation* mark : indentationComp)
@@ -195,6 +196,7 @@ void Vehicles::FixedUpdate() {
 }
 
 void Vehicles::LateUpdate() {
+  if (!Drawable::drawing) return;  // shadow, label and crown only follow the car for the picture
   HideWhenReached();
   Vec3 pos = transform()->position();
   if (shadows) shadows->transform()->SetPositionAndRotation(pos + shadowToCar, shadowsRotate);
@@ -272,6 +274,7 @@ void Vehicles::OnCarSlowDown() {
 namespace {
 // A named effect at a point; nothing when the scene has no effect manager (tests, sandboxes).
 void Effect(const char* name, const Vec3& at) {
+  if (!Drawable::drawing) return;
   if (auto* effects = EffectManager::Instance) effects->CreateEffectToPos(name, at);
 }
 }  // namespace
@@ -338,6 +341,7 @@ void Vehicles::CheckToAddForceAtWheel() {
 // --- wheel visuals and dust ---------------------------------------------------------------------
 
 bool Vehicles::WheelsInSight() {
+  if (!Drawable::drawing) return false;
   if (!wheelLookFound_) {
     wheelLookFound_ = true;
     for (Transform* model : wheelTransform)
@@ -404,6 +408,7 @@ void Vehicles::CreateIndentationComp() {
 // --- rank label ---------------------------------------------------------------------------------
 
 void Vehicles::SetGameRanking(int rank) {
+  if (!Drawable::drawing) return;  // the label and the crown are only seen
   GameObject* label = ranking ? ranking->gameObject() : nullptr;
   Player* player = Player::GetPlayer();
   if (!isPlayer() && player && player->car) {
@@ -508,7 +513,8 @@ const Vehicles::TrackTouch& Vehicles::TouchTrack() {
   float best = v3::Distance(touch_.nearestGround, p.center);
   // The ground layers are among the track's: off the track is off the ground too.
   static_assert((GlobalValue::GroundLayer & ~GlobalValue::TrackLayer) == 0);
-  for (Collider* c : Physics::OverlapBox(p.center, p.halfExtents, p.rotation, GlobalValue::TrackLayer)) {
+  Physics::OverlapBoxNonAlloc(p.center, p.halfExtents, p.rotation, trackTouched_, GlobalValue::TrackLayer);
+  for (Collider* c : trackTouched_) {
     const int bit = 1 << c->gameObject()->layer;
     touch_.track = true;
     if (bit & GlobalValue::JumpBorderLayer) {

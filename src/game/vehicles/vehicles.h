@@ -186,6 +186,7 @@ class Vehicles : public Component {
   // Whether touch_ was found for this probe pose in this physics step.
   bool TouchIsFor(const Probe& p) const;
   TrackTouch touch_;
+  std::vector<Collider*> trackTouched_;  // the probe's answer, its room kept from step to step
   // What the player's car stands on, as the slope and platform missions see it.
   struct Footing {
     bool slopeRamp = false;     // a ramp of a slope piece

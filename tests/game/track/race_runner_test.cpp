@@ -2,6 +2,9 @@
 #include "engine/audio/audio_clip.h"
 #include "game/flow/race_runner.h"
 #include "game/media/audio_clips.h"
+#include "engine/render/particle_system.h"
+#include "game/flow/game_manager.h"
+#include "game/vehicles/camera_move.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <filesystem>
@@ -16,8 +19,12 @@ class HeadlessRaces : public RaceWorld {
  protected:
   std::string Run(RaceRunOptions o, std::vector<RaceOutcome>* races = nullptr) {
     o.report = dir.File("report.jsonl");
-    o.frame = [this](float) { Frame(); };
-    if (races) o.onRace = [races](const RaceOutcome& r) { races->push_back(r); };
+    if (!o.frame) o.frame = [this](float) { Frame(); };
+    if (races)
+      o.onRace = [races, also = o.onRace](const RaceOutcome& r) {
+        if (also) also(r);
+        races->push_back(r);
+      };
     EXPECT_EQ(RunHeadlessRaces(o), 0);
     std::ifstream in(o.report);
     std::stringstream ss;
@@ -82,6 +89,50 @@ TEST_F(HeadlessRaces, EachRaceRunsTheWholeLifeCycleAndAWinMovesTheTrackOn) {
     EXPECT_EQ(races[i].trackId, races[i - 1].trackId + (won ? 1 : 0)) << i;
     EXPECT_GT(races[i].raceTime, 0) << i;
     EXPECT_GT(races[i].racers, 1) << i;
+  }
+}
+
+// Headless nothing is drawn, so the picture's work is skipped; the races must not notice: the
+// same seed plays the same races, to the last digit of where each one ended.
+TEST_F(HeadlessRaces, SkippingThePicturesWorkPlaysTheSameRaces) {
+  struct Run_ {
+    std::string report;
+    std::vector<RaceOutcome> races;
+    float cameraFurthest = 0;  // the camera's furthest z while racing
+    int particles = 0;         // the most particles alive in one frame
+  };
+  auto play = [&](bool drawing) {
+    Drawable::drawing = drawing;
+    Run_ r;
+    RaceRunOptions o;
+    o.races = 3;
+    o.seed = 7;
+    o.frame = [&](float) {
+      Frame();
+      if (CameraMove* camera = GameManager::Instance ? GameManager::Instance->cameraComp : nullptr)
+        r.cameraFurthest = std::max(r.cameraFurthest, camera->transform()->position().z);
+      int alive = 0;
+      for (Drawable* d : Drawable::Live())
+        if (auto* ps = dynamic_cast<ParticleSystem*>(d)) alive += ps->particleCount();
+      r.particles = std::max(r.particles, alive);
+    };
+    r.report = Run(o, &r.races);
+    Drawable::drawing = true;
+    TearDown();
+    SetUp();
+    return r;
+  };
+  const Run_ drawn = play(true), headless = play(false);
+  EXPECT_EQ(drawn.report, headless.report);
+  // The camera and the particles only moved when the races were drawn.
+  EXPECT_GT(drawn.cameraFurthest, 100);
+  EXPECT_EQ(headless.cameraFurthest, 0);
+  EXPECT_GT(drawn.particles, 0);
+  EXPECT_EQ(headless.particles, 0);
+  ASSERT_EQ(drawn.races.size(), headless.races.size());
+  for (size_t i = 0; i < drawn.races.size(); ++i) {
+    EXPECT_EQ(drawn.races[i].endZ, headless.races[i].endZ) << i;
+    EXPECT_EQ(drawn.races[i].raceTime, headless.races[i].raceTime) << i;
   }
 }
 
