@@ -127,17 +127,24 @@ TEST_F(HostServices, DamagedRemoteConfigIsKeptAsideAndReplacedByTheDefaults) {
 }
 
 // Printing a value nested this deep recursed once a level and ended the program at every start
-// until the file was removed; it is refused like any other damage, and the file is kept.
+// until the file was removed; it is refused like any other damage: kept aside as it was, and the
+// defaults take its place.
 TEST_F(HostServices, DeeplyNestedRemoteDataIsDamageNotACrash) {
   namespace cv5 = org::quillsystem::recommend::cloudv5;
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::string config = "{\"AaBqUlG\": \"9\", \"UPYiRXX\": " + deep + "}";
   Write(dir.File("remote_config.json"), config);
   Write(dir.File("sqcard.json"), "{\"enable\": 1, \"cards\": " + deep + "}");
-  EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("AaBqUlG", "x"), "x");
+  // The defaults' value, not the damaged file's 9.
+  EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("AaBqUlG", "x"),
+            nlohmann::json::parse(RemoteConfig::DefaultText())["AaBqUlG"].get<std::string>());
   EXPECT_EQ(cv5::SqcardCloudV5::getSqcardEnable(), 0);
   EXPECT_EQ(cv5::SqcardCloudV5::getSqcardInfo(nullptr, "", ""), "");
-  EXPECT_EQ(Read(dir.File("remote_config.json")), config);
+  EXPECT_EQ(Read(dir.File("remote_config.json")), RemoteConfig::DefaultText());
+  bool keptAside = false;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("remote_config.json.damaged-", 0) == 0) keptAside = Read(e.path()) == config;
+  EXPECT_TRUE(keptAside);
 }
 
 TEST_F(HostServices, CloudFilesAreReadOnlyByPlainName) {

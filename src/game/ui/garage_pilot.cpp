@@ -22,7 +22,6 @@ constexpr int kTryEvery = 5;
 constexpr int kChangeEvery = 3;
 
 bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
-bool Shown(const GameObject* g) { return g && g->activeInHierarchy(); }
 // Whether this player watches the video on offer now.
 bool WatchesVideo() { return GaragePilot::videoChance >= 1 || Random::Value() < GaragePilot::videoChance; }
 
