@@ -38,8 +38,9 @@ TEST(BuiltinMeshes, AreClosedUnitShapesWithOutwardFrontFaces) {
       Vec3 g = glm::cross(b - a, d - a);
       if (glm::length(g) < 1e-8f) continue;  // sphere poles
       EXPECT_LT(glm::dot(g, n), 0) << "triangle " << t / 3;
-      if (std::string(c.name) != "plane" && std::string(c.name) != "quad")
+      if (std::string(c.name) != "plane" && std::string(c.name) != "quad") {
         EXPECT_GT(glm::dot((a + b + d) / 3.0f - centre, n), -1e-4f) << "triangle " << t / 3 << " faces inwards";
+      }
     }
   }
   EXPECT_EQ(Meshes::Get("quad")->normals[0], Vec3(0, 0, -1));  // faces a camera looking along +z

@@ -72,8 +72,9 @@ TEST_F(EffectTest, EveryTemplateInTheEffectsFolderBuilds) {
   for (const std::string& path : all) {
     GameObject* go = nullptr;
     EXPECT_NO_THROW(go = Templates::Instantiate(scene, path)) << path;
-    if (go && path != "Prefabs/Effects/EffectManager")
+    if (go && path != "Prefabs/Effects/EffectManager") {
       EXPECT_NE(go->GetComponent<EffectUtil>(), nullptr) << path << " has no clock";
+    }
   }
   Frames(3);
 }

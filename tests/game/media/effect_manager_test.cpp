@@ -186,9 +186,9 @@ TEST_P(LuckyBoxPickTest, GrowsWaitsAndShrinksThenRemovesItself) {
     Vec3 expected = withPlayer ? Vec3(0, 0, float(frame)) + label : Vec3(3, 0, 40);
     EXPECT_NEAR(glm::distance(fx->transform()->position(), expected), 0, 1e-4f) << "frame " << frame;
     float s = fx->transform()->localScale().x;
-    if (frame == 3) EXPECT_NEAR(s, 0.1f + 1.9f * (3 / 60.0f) / 0.11f, 1e-3f);
-    if (frame > 7 && frame <= 20) EXPECT_FLOAT_EQ(s, 2) << "full size while waiting, frame " << frame;
-    if (frame == 25) EXPECT_NEAR(s, 2 - 1.9f * (5 / 60.0f) / 0.16f, 1e-3f);
+    if (frame == 3) { EXPECT_NEAR(s, 0.1f + 1.9f * (3 / 60.0f) / 0.11f, 1e-3f); }
+    if (frame > 7 && frame <= 20) { EXPECT_FLOAT_EQ(s, 2) << "full size while waiting, frame " << frame; }
+    if (frame == 25) { EXPECT_NEAR(s, 2 - 1.9f * (5 / 60.0f) / 0.16f, 1e-3f); }
   }
   EXPECT_EQ(fx->distToPlayer, withPlayer ? label : Vec3(9, 9, 9));
   std::vector<int> expected;

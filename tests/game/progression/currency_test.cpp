@@ -144,7 +144,7 @@ TEST_F(Currency, StoredNumbersOutOfRangeFallBackWithOneWarning) {
     EXPECT_EQ(c.read(), expected);
     const bool fallsBack = c.stored != expected;
     EXPECT_EQ(log.lines().size(), fallsBack ? 1u : 0u);
-    if (fallsBack) EXPECT_EQ(Prefs::GetInt(c.key), expected);
+    if (fallsBack) { EXPECT_EQ(Prefs::GetInt(c.key), expected); }
   }
 }
 

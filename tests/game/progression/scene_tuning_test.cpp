@@ -38,7 +38,7 @@ TEST_F(SceneTuning, EveryEconomyFieldIsSetInTheGameScene) {
     ASSERT_FALSE(t->fields.empty()) << type;
     for (const auto& [key, read] : t->fields) {
       ASSERT_TRUE(c->contains(key)) << type << "." << key << " is not set in the scene";
-      if ((*c)[key].is_number()) EXPECT_GT((*c)[key].get<double>(), 0) << type << "." << key;
+      if ((*c)[key].is_number()) { EXPECT_GT((*c)[key].get<double>(), 0) << type << "." << key; }
     }
   }
   // What the built scene's managers hold is what the file says.

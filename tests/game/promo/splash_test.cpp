@@ -79,7 +79,7 @@ TEST_F(Splash, SwitchAndStayTime) {
     cloud[CloudHelper::kStaySeconds] = stay;
     auto d = Decide();
     EXPECT_EQ(d.stay, shows) << enabled << "/" << stay;
-    if (shows) EXPECT_EQ(d.staySeconds, stay == "x" ? 8 : std::stoi(stay));
+    if (shows) { EXPECT_EQ(d.staySeconds, stay == "x" ? 8 : std::stoi(stay)); }
   }
 }
 

@@ -184,10 +184,12 @@ TEST_F(RacePieceContent, SlopeAndPlatformMissionsAreIssuedOnlyOnTracksWithSuchPi
       for (size_t i = 0; i < list.missionId.size(); ++i) {
         if (list.missionWeight[i] <= (i ? list.missionWeight[i - 1] : 0)) continue;  // never drawn
         const MissionData& m = MissionData::Get(list.missionId[i], "the test");
-        if (m.type == MissionData::Type_JumpFromSlope)
+        if (m.type == MissionData::Type_JumpFromSlope) {
           EXPECT_TRUE(kinds.count(RacePart::kSlope)) << "mission " << m.id << " on track " << track;
-        if (m.type == MissionData::Type_JumpFromPlatform)
+        }
+        if (m.type == MissionData::Type_JumpFromPlatform) {
           EXPECT_TRUE(kinds.count(RacePart::kPlatform)) << "mission " << m.id << " on track " << track;
+        }
       }
   }
 }

@@ -148,8 +148,8 @@ TEST_F(HeadlessRaces, TheDriverAnswersTheReviveOfferAndCollectsEveryRace) {
   const std::set<std::string> payouts = {"plain", "coinVideo", "diamondVideo", "tryCar", "buyCar"};
   for (const RaceOutcome& r : races) {
     EXPECT_TRUE(payouts.count(r.payout)) << "'" << r.payout << "'";
-    if (r.reviveTaken) EXPECT_TRUE(r.reviveOffered);
-    if (r.result == "finished") EXPECT_EQ(r.endReason, "goal");
+    if (r.reviveTaken) { EXPECT_TRUE(r.reviveOffered); }
+    if (r.result == "finished") { EXPECT_EQ(r.endReason, "goal"); }
   }
 }
 
@@ -308,7 +308,7 @@ TEST_F(HeadlessRaces, ACasualSeasonCrashesRevivesAndGoesThroughEveryEndPanel) {
     taken += r.reviveTaken;
     revivedFinish += r.reviveTaken && r.result == "finished";
     payouts.insert(r.payout);
-    if (r.reviveTaken) EXPECT_TRUE(r.reviveOffered);
+    if (r.reviveTaken) { EXPECT_TRUE(r.reviveOffered); }
   }
   EXPECT_GE(crashed, 2);
   EXPECT_GE(offered, 5);  // one race in five
