@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -71,9 +75,9 @@ TEST(PictureFile, DamagedAndHostileFilesAreRefusedNamingTheFile) {
     std::string bytes;
     const char* why;
   } cases[] = {
-      {"overfull.jpg", kOverfullHuffman, "Huffman table"},
-      {"stray.jpg", kStrayHuffman, "Huffman table"},
-      {"filled.jpg", kFilledStart, "Huffman table"},
+      {"overfull.jpg", kOverfullHuffman, "not a sound JPEG"},
+      {"stray.jpg", kStrayHuffman, "not a sound JPEG"},
+      {"filled.jpg", kFilledStart, "not a sound JPEG"},
       {"huge.png", kHugePng, ""},
       {"half.png", kHugePng.substr(0, 20), ""},
       {"empty.png", "", ""},
@@ -113,6 +117,35 @@ TEST(PictureFile, OverflowingCoefficientsDecodeWithoutUndefinedBehaviour) {
     EXPECT_EQ(img->pixels.size(), size_t(img->width) * size_t(img->height) * 4);
   else
     EXPECT_NE(error.find("coefficients.jpg"), std::string::npos) << error;
+}
+
+// A sound JPEG (as a server may send for the splash) decodes whole, with its own colours.
+TEST(PictureFile, ASoundJpegDecodesWithItsColours) {
+  test::TempDir dir;
+  const int w = 40, h = 24;
+  std::vector<unsigned char> rgb(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &rgb[(size_t(y) * w + x) * 3];
+      p[0] = x < w / 2 ? 220 : 30;  // red on the left, blue on the right
+      p[1] = 40;
+      p[2] = x < w / 2 ? 30 : 210;
+    }
+  const std::string file = dir.File("splash.png");  // a JPEG under the name the game stores it by
+  ASSERT_NE(stbi_write_jpg(file.c_str(), w, h, 3, rgb.data(), 95), 0);
+  std::string error;
+  auto img = LoadPictureFile(file, &error);
+  ASSERT_NE(img, nullptr) << error;
+  ASSERT_EQ(img->width, w);
+  ASSERT_EQ(img->height, h);
+  const uint8_t* left = &img->pixels[(size_t(h / 2) * w + 4) * 4];
+  const uint8_t* right = &img->pixels[(size_t(h / 2) * w + w - 5) * 4];
+  EXPECT_NEAR(left[0], 220, 16);
+  EXPECT_NEAR(left[2], 30, 16);
+  EXPECT_NEAR(right[0], 30, 16);
+  EXPECT_NEAR(right[2], 210, 16);
+  EXPECT_EQ(left[3], 255);
+  EXPECT_EQ(CheckPictureFile(file), "");
 }
 
 TEST(PictureFile, CommittedPicturesLoad) {

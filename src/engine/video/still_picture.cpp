@@ -1,0 +1,77 @@
+#include "engine/video/still_picture.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tr {
+
+namespace {
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+}  // namespace
+
+bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error, int maxSide) {
+  auto fail = [&](const std::string& why) {
+    error = why;
+    return false;
+  };
+  if (bytes.empty() || bytes.size() > size_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)) return fail("no JPEG data");
+  // FFmpeg's own messages would go to the terminal: every failure is told through `error`.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+  if (!codec) return fail("no JPEG decoder in this FFmpeg");
+  std::unique_ptr<AVCodecContext, CodecFree> ctx(avcodec_alloc_context3(codec));
+  std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+  std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+  if (!ctx || !frame || !packet) return fail("out of memory");
+  ctx->thread_count = 1;
+  // Damage is an error, not a picture made of guesses.
+  ctx->err_recognition = AV_EF_EXPLODE | AV_EF_CRCCHECK | AV_EF_BITSTREAM;
+  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return fail("cannot start the JPEG decoder");
+  // The decoder reads a little past the end of its input: it gets zeroed padding to read.
+  std::vector<uint8_t> data(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  std::memcpy(data.data(), bytes.data(), bytes.size());
+  packet->data = data.data();
+  packet->size = int(bytes.size());
+  if (avcodec_send_packet(ctx.get(), packet.get()) < 0 || avcodec_send_packet(ctx.get(), nullptr) < 0)
+    return fail("not a sound JPEG");
+  if (avcodec_receive_frame(ctx.get(), frame.get()) < 0) return fail("not a sound JPEG");
+  const int w = frame->width, h = frame->height;
+  if (w <= 0 || h <= 0) return fail("a JPEG without a size");
+  if (w > maxSide || h > maxSide)
+    return fail(std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " + std::to_string(maxSide) +
+                " a side)");
+  std::unique_ptr<SwsContext, SwsFree> sws(sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA,
+                                                          SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (!sws) return fail("a JPEG of a pixel format that cannot be shown");
+  out.width = w;
+  out.height = h;
+  out.pixels.assign(size_t(w) * size_t(h) * 4, 0);
+  uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
+  int dstStride[4] = {w * 4, 0, 0, 0};
+  if (sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, dstStride) != h)
+    return fail("cannot convert the JPEG's pixels");
+  ++out.version;
+  return true;
+}
+
+}  // namespace tr
