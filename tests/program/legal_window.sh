@@ -3,9 +3,7 @@
 # game on screen (lines of dark letters over the light board), OK goes back to the settings,
 # and no browser is asked to open anything.
 source "$(dirname "$0")/lib.sh"
-need_display
-command -v xdotool >/dev/null || skip "no xdotool"
-command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
+need_window_tools
 
 open_game_window
 sleep 2

@@ -10,6 +10,12 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 need_display() { [ -n "${DISPLAY:-}" ] || skip "no display"; }
+# A display, xdotool to drive the window and ImageMagick to look at it.
+need_window_tools() {
+  need_display
+  command -v xdotool >/dev/null || skip "no xdotool"
+  command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
+}
 # Starts the program in a 540 x 960 window on $work/data (extra options first), waits for the game
 # scene and sets `pid`, `win`, WIDTH and HEIGHT, and `scale`, with px/py turning canvas units (from
 # the centre, y up; the 1080 x 1920 reference stays whole) into window pixels and `click X Y`.

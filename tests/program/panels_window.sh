@@ -3,9 +3,7 @@
 # hold-free switch turns green and stays so when the settings reopen; CLEAR DATA and ERASE start
 # the game over, and the switch is back to off.
 source "$(dirname "$0")/lib.sh"
-need_display
-command -v xdotool >/dev/null || skip "no xdotool"
-command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
+need_window_tools
 
 loaded() { [ "$(grep -c "scene 1 (Game) loaded" "$work/log")" -ge "$1" ]; }
 open_game_window

@@ -1,9 +1,7 @@
 # Quitting from the window: the back key (Escape) on the home panel brings up the quit
 # confirmation, STAY closes it and leaves the program running, and QUIT ends the program cleanly.
 source "$(dirname "$0")/lib.sh"
-need_display
-command -v xdotool >/dev/null || skip "no xdotool"
-command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
+need_window_tools
 
 open_game_window
 sleep 2

@@ -2,9 +2,7 @@
 # on the home panel opens the shop, and with nothing to pay, tapping the offered car's price turns
 # that price red for a moment, then white again, and buys nothing.
 source "$(dirname "$0")/lib.sh"
-need_display
-command -v xdotool >/dev/null || skip "no xdotool"
-command -v import >/dev/null && command -v convert >/dev/null || skip "no ImageMagick"
+need_window_tools
 
 open_game_window
 sleep 2
