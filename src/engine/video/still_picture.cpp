@@ -28,48 +28,51 @@ struct SwsFree {
 };
 }  // namespace
 
-bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error, int maxSide) {
+bool DecodeStill(StillFormat format, std::string_view bytes, Image& out, std::string& error, int maxSide) {
+  const char* kind = format == StillFormat::Png ? "PNG" : "JPEG";
   auto fail = [&](const std::string& why) {
     error = why;
     return false;
   };
-  if (bytes.empty() || bytes.size() > size_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE)) return fail("no JPEG data");
+  if (bytes.empty() || bytes.size() > size_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+    return fail(std::string("no ") + kind + " data");
   // FFmpeg's own messages would go to the terminal: every failure is told through `error`.
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-  if (!codec) return fail("no JPEG decoder in this FFmpeg");
+  const AVCodec* codec = avcodec_find_decoder(format == StillFormat::Png ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG);
+  if (!codec) return fail(std::string("no ") + kind + " decoder in this FFmpeg");
   std::unique_ptr<AVCodecContext, CodecFree> ctx(avcodec_alloc_context3(codec));
   std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
   std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
   if (!ctx || !frame || !packet) return fail("out of memory");
   ctx->thread_count = 1;
+  ctx->max_pixels = int64_t(maxSide) * maxSide;  // refused before the decoder makes room for them
   // Damage is an error, not a picture made of guesses.
   ctx->err_recognition = AV_EF_EXPLODE | AV_EF_CRCCHECK | AV_EF_BITSTREAM;
-  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return fail("cannot start the JPEG decoder");
+  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return fail(std::string("cannot start the ") + kind + " decoder");
   // The decoder reads a little past the end of its input: it gets zeroed padding to read.
   std::vector<uint8_t> data(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   std::memcpy(data.data(), bytes.data(), bytes.size());
   packet->data = data.data();
   packet->size = int(bytes.size());
   if (avcodec_send_packet(ctx.get(), packet.get()) < 0 || avcodec_send_packet(ctx.get(), nullptr) < 0)
-    return fail("not a sound JPEG");
-  if (avcodec_receive_frame(ctx.get(), frame.get()) < 0) return fail("not a sound JPEG");
+    return fail(std::string("not a sound ") + kind);
+  if (avcodec_receive_frame(ctx.get(), frame.get()) < 0) return fail(std::string("not a sound ") + kind);
   const int w = frame->width, h = frame->height;
-  if (w <= 0 || h <= 0) return fail("a JPEG without a size");
+  if (w <= 0 || h <= 0) return fail(std::string("a ") + kind + " without a size");
   if (w > maxSide || h > maxSide)
     return fail(std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " + std::to_string(maxSide) +
                 " a side)");
   std::unique_ptr<SwsContext, SwsFree> sws(sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA,
                                                           SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!sws) return fail("a JPEG of a pixel format that cannot be shown");
+  if (!sws) return fail(std::string("a ") + kind + " of a pixel format that cannot be shown");
   out.width = w;
   out.height = h;
   out.pixels.assign(size_t(w) * size_t(h) * 4, 0);
   uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {w * 4, 0, 0, 0};
   if (sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, dstStride) != h)
-    return fail("cannot convert the JPEG's pixels");
+    return fail(std::string("cannot convert the ") + kind + "'s pixels");
   ++out.version;
   return true;
 }

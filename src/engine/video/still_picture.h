@@ -1,5 +1,5 @@
-// Still pictures decoded with FFmpeg: JPEGs from outside (downloaded splash and button images) go
-// through its decoder, which is fuzzed far harder than the single-header one the game uses for PNG.
+// Still pictures decoded with FFmpeg: pictures from outside (downloaded splash and button images)
+// go through its decoders, which are fuzzed far harder than the single-header image library.
 #pragma once
 #include "engine/render/ui_draw.h"
 
@@ -8,8 +8,10 @@
 
 namespace tr {
 
-// Decodes the JPEG in `bytes` into `out` as RGBA. Pictures over `maxSide` pixels a side are
-// refused. False with `error` set to the cause.
-bool DecodeJpeg(std::string_view bytes, Image& out, std::string& error, int maxSide = 4096);
+enum class StillFormat { Png, Jpeg };
+
+// Decodes the picture in `bytes` into `out` as RGBA (no alpha in the file: opaque). Pictures over
+// `maxSide` pixels a side are refused. False with `error` set to the cause.
+bool DecodeStill(StillFormat format, std::string_view bytes, Image& out, std::string& error, int maxSide = 4096);
 
 }  // namespace tr

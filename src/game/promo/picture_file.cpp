@@ -1,16 +1,17 @@
 #include "game/promo/picture_file.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-// PNG only: JPEGs go through FFmpeg's decoder (the one here read out of bounds on damaged ones).
-#define STBI_ONLY_PNG
-// Pictures are downloaded: a header alone must not make the game allocate gigabytes. The splash
-// and the cards are screen-sized.
-#define STBI_MAX_DIMENSIONS 4096
-#include <stb/stb_image.h>
-
+// Pictures are downloaded: FFmpeg's decoders read them where it is built (the image library's
+// read out of bounds on damaged JPEGs and passed null to memcpy on damaged PNGs). Without it, the
+// image library reads PNG only.
 #if TR_HAVE_VIDEO
 #include "engine/video/still_picture.h"
+#else
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+// A header alone must not make the game allocate gigabytes: the splash and the cards are screen-sized.
+#define STBI_MAX_DIMENSIONS 4096
+#include <stb/stb_image.h>
 #endif
 
 #include <algorithm>
@@ -47,16 +48,15 @@ std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* err
     bytes.append(chunk, size_t(in.gcount()));
     if (bytes.size() > kMaxPictureBytes) return fail("larger than " + std::to_string(kMaxPictureBytes >> 20) + " MB");
   }
-  if (LooksLikeJpeg(bytes)) {
+  const bool png = bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
 #if TR_HAVE_VIDEO
-    auto img = std::make_shared<Image>();
-    std::string why;
-    if (!DecodeJpeg(bytes, *img, why)) return fail(why);
-    return img;
+  if (!png && !LooksLikeJpeg(bytes)) return fail("neither a PNG nor a JPEG");
+  auto img = std::make_shared<Image>();
+  std::string why;
+  if (!DecodeStill(png ? StillFormat::Png : StillFormat::Jpeg, bytes, *img, why)) return fail(why);
+  return img;
 #else
-    return fail("a JPEG, and this build reads only PNG");
-#endif
-  }
+  if (!png) return fail(LooksLikeJpeg(bytes) ? "a JPEG, and this build reads only PNG" : "not a PNG");
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
                                               &h, &n, 4);
@@ -68,6 +68,7 @@ std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* err
   std::memcpy(img->pixels.data(), data, img->pixels.size());
   stbi_image_free(data);
   return img;
+#endif
 }
 
 std::string CheckPictureFile(const std::string& path) {
