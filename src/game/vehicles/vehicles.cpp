@@ -330,7 +330,8 @@ void Vehicles::CheckToAddForceAtWheel() {
   for (WheelCollider* w : wheelColliders) {
     if (!w) continue;
     Vec3 down = -w->transform()->up();
-    if (Physics::Raycast(w->transform()->position(), down, 1.5f * w->radius, GlobalValue::GroundLayer)) continue;
+    // Asked of the wheel: its own ray for the coming step is cast in the same walk.
+    if (w->GroundBelow(1.5f * w->radius, GlobalValue::GroundLayer)) continue;
     Vec3 at;
     Quat q;
     w->GetWorldPose(at, q);
