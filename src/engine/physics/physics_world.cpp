@@ -131,7 +131,6 @@ void WorldImpl::Remove(Component* c) {
   else if (auto* w = dynamic_cast<WheelCollider*>(c)) {
     std::erase(wheels_, w);
     std::erase(looseWheels_, w);
-    w->owner_ = nullptr;
     for (auto& b : bodies_) std::erase(b->wheels, w);
   }
 }
@@ -190,7 +189,6 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
       c->handle.body = nullptr;
       c->live = false;
     }
-  for (WheelCollider* w : b->wheels) w->owner_ = nullptr;
   std::erase(writeOrder_, b);
   bodyOf_.erase(rb);
   rb->rec_ = nullptr;
@@ -267,8 +265,7 @@ void WorldImpl::SyncStructure() {
   for (auto& b : bodies_) b->wheels.clear();
   looseWheels_.clear();
   for (WheelCollider* w : wheels_) {
-    w->owner_ = FindOwner(w->gameObject());
-    if (w->owner_) w->owner_->wheels.push_back(w);
+    if (BodyRec* b = FindOwner(w->gameObject())) b->wheels.push_back(w);
     else looseWheels_.push_back(w);
   }
   // Parents are written before their children, so a nested body's pose is taken last.

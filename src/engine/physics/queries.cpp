@@ -229,6 +229,11 @@ bool SegmentMeetsAabb(const btVector3& a, const btVector3& b, const btVector3& l
   return true;
 }
 
+bool SeesTriggers(QueryTriggerInteraction q) {
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+}
+
 }  // namespace
 
 // The cast itself, through the query index when it can take the ray; Bullet's own walk of its
@@ -265,81 +270,6 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
     hit->point = origin + d * hit->distance;
     hit->normal = f.normal;
     hit->collider = f.collider;
-  }
-  return true;
-}
-
-bool WorldImpl::CastPair(RayQuery& qa, RayQuery& qb) {
-  if (!useQueryIndex) return false;
-  struct Leg {
-    RayQuery* q;
-    Vec3 d;
-    float length;
-    btVector3 from, to, lo, hi;
-  };
-  Leg legs[2];
-  RayQuery* queries[2] = {&qa, &qb};
-  for (int i = 0; i < 2; ++i) {
-    Leg& l = legs[i];
-    l.q = queries[i];
-    l.d = v3::Normalized(l.q->dir);
-    if (l.d == Vec3(0) || !(l.q->maxDistance > 0)) return false;
-    l.length = std::min(l.q->maxDistance, kLongestRay);
-    l.from = ToBt(l.q->origin);
-    l.to = ToBt(l.q->origin + l.d * l.length);
-    l.lo = l.from;
-    l.hi = l.from;
-    l.lo.setMin(l.to);
-    l.hi.setMax(l.to);
-  }
-  btVector3 lo = legs[0].lo, hi = legs[0].hi;
-  lo.setMin(legs[1].lo);
-  hi.setMax(legs[1].hi);
-  // A nearest hit can depend on the order of candidates at equal distances.
-  for (const Leg& l : legs)
-    if (!l.q->anyOnly && !index_.SameCells(l.lo, l.hi, lo, hi)) return false;
-  // Two rays from one point along one line: the longer one's box tests stand for both. Every
-  // bounding box is its shape's grown by Bullet's contact threshold, so a shape that the shorter
-  // ray enters is well inside a box that the longer one meets; the extra candidates are only
-  // tested, never hit.
-  const int longer = legs[1].length > legs[0].length ? 1 : 0;
-  const bool oneLine = qa.origin == qb.origin && legs[0].d == legs[1].d;
-  RayCallback cbs[2] = {{*this, qa.mask, qa.triggers, qa.exclude, false, legs[0].from, legs[0].to},
-                        {*this, qb.mask, qb.triggers, qb.exclude, false, legs[1].from, legs[1].to}};
-  btTransform froms[2], tos[2];
-  for (int i = 0; i < 2; ++i) {
-    cbs[i].anyOnly = legs[i].q->anyOnly;
-    froms[i] = btTransform(btQuaternion::getIdentity(), legs[i].from);
-    tos[i] = btTransform(btQuaternion::getIdentity(), legs[i].to);
-  }
-  auto test = [&](btCollisionObject* o, const btVector3& olo, const btVector3& ohi) {
-    btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (oneLine && !SegmentMeetsAabb(legs[longer].from, legs[longer].to, p->m_aabbMin, p->m_aabbMax)) return true;
-    bool more = false;
-    for (int i = 0; i < 2; ++i) {
-      RayCallback& cb = cbs[i];
-      if (cb.m_closestHitFraction <= 0) continue;
-      const Leg& l = legs[i];
-      // Otherwise the tests CastRay makes: the index's box for the leg's box, then the segment.
-      if ((oneLine || (QueryIndex::Meets(l.lo, l.hi, olo, ohi) &&
-                       SegmentMeetsAabb(l.from, l.to, p->m_aabbMin, p->m_aabbMax))) &&
-          cb.needsCollision(p))
-        btCollisionWorld::rayTestSingle(froms[i], tos[i], o, o->getCollisionShape(), o->getWorldTransform(), cb);
-      more |= cb.m_closestHitFraction > 0;
-    }
-    return more;
-  };
-  if (!index_.ForEachNear(lo, hi, test)) return false;
-  for (int i = 0; i < 2; ++i) {
-    RayQuery& q = *legs[i].q;
-    q.hit = cbs[i].hit;
-    q.out = RaycastHit{};
-    if (!q.hit) continue;
-    const auto& f = cbs[i].nearest;
-    q.out.distance = f.fraction * legs[i].length;
-    q.out.point = q.origin + legs[i].d * q.out.distance;
-    q.out.normal = f.normal;
-    q.out.collider = f.collider;
   }
   return true;
 }

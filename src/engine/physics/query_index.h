@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 namespace tr::physics_detail {
@@ -29,22 +28,8 @@ class QueryIndex {
   // Calls visit(object) once for each object whose bounding box meets [lo, hi], until it returns
   // false. False, having visited nothing, when the box covers too much of the grid to be worth it
   // (a long ray): the caller asks Bullet's trees then.
-  // visit may also take the object's bounding box as the index holds it: visit(object, lo, hi).
   template <class Visit>
   bool ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& visit);
-
-  // Whether two boxes cover the same cells, so that a walk over either visits the objects that
-  // both meet in the same order.
-  bool SameCells(const btVector3& alo, const btVector3& ahi, const btVector3& blo, const btVector3& bhi) const {
-    const Range a = CellsOf(alo, ahi), b = CellsOf(blo, bhi);
-    if (a.Empty() && b.Empty()) return true;
-    return a.i0 == b.i0 && a.i1 == b.i1 && a.k0 == b.k0 && a.k1 == b.k1;
-  }
-
-  static bool Meets(const btVector3& alo, const btVector3& ahi, const btVector3& blo, const btVector3& bhi) {
-    return alo.x() <= bhi.x() && ahi.x() >= blo.x() && alo.y() <= bhi.y() && ahi.y() >= blo.y() &&
-           alo.z() <= bhi.z() && ahi.z() >= blo.z();
-  }
 
  private:
   struct Static {
@@ -53,14 +38,9 @@ class QueryIndex {
     uint32_t seen = 0;  // the query that last visited it
     bool moved = false;  // in the moving list now, not to be found by its box in the grid
   };
-  // The cells a walk over [lo, hi] looks at, as ForEachNear takes them.
-  struct Range {
-    int i0, i1, k0, k1;
-    bool Empty() const { return i0 > i1 || k0 > k1; }
-  };
-  Range CellsOf(const btVector3& lo, const btVector3& hi) const {
-    return {std::max(CellX(lo.x()), 0), std::min(CellX(hi.x()), nx_ - 1), std::max(CellZ(lo.z()), 0),
-            std::min(CellZ(hi.z()), nz_ - 1)};
+  static bool Meets(const btVector3& alo, const btVector3& ahi, const btVector3& blo, const btVector3& bhi) {
+    return alo.x() <= bhi.x() && ahi.x() >= blo.x() && alo.y() <= bhi.y() && ahi.y() >= blo.y() &&
+           alo.z() <= bhi.z() && ahi.z() >= blo.z();
   }
   // The cell a coordinate falls in, -1 below the grid and n beyond it.
   int CellX(float x) const { return Cell(x, x0_, nx_); }
@@ -82,14 +62,6 @@ class QueryIndex {
   std::vector<std::pair<const btCollisionObject*, uint32_t>> staticOf_;
   std::vector<uint32_t> gridded_, next_;  // scratch of Build
   uint32_t query_ = 0;
-
-  template <class Visit>
-  static bool Call(Visit& visit, btCollisionObject* o, const btVector3& lo, const btVector3& hi) {
-    if constexpr (std::is_invocable_v<Visit&, btCollisionObject*, const btVector3&, const btVector3&>)
-      return visit(o, lo, hi);
-    else
-      return visit(o);
-  }
 };
 
 template <class Visit>
@@ -97,7 +69,8 @@ bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& v
   constexpr int kMostCells = 48;
   if (!std::isfinite(lo.x() + lo.y() + lo.z() + hi.x() + hi.y() + hi.z())) return false;
   // Cells outside the grid hold nothing.
-  const auto [i0, i1, k0, k1] = CellsOf(lo, hi);
+  const int i0 = std::max(CellX(lo.x()), 0), i1 = std::min(CellX(hi.x()), nx_ - 1);
+  const int k0 = std::max(CellZ(lo.z()), 0), k1 = std::min(CellZ(hi.z()), nz_ - 1);
   if (i0 <= i1 && k0 <= k1 && (i1 - i0 + 1) * (k1 - k0 + 1) > kMostCells) return false;
   if (++query_ == 0) {  // wrapped: no static may keep a mark that looks current
     for (Static& s : statics_) s.seen = 0;
@@ -107,7 +80,7 @@ bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& v
     Static& s = statics_[i];
     if (s.seen == query_ || s.moved) return true;
     s.seen = query_;
-    return !Meets(lo, hi, s.lo, s.hi) || Call(visit, s.object, s.lo, s.hi);
+    return !Meets(lo, hi, s.lo, s.hi) || visit(s.object);
   };
   for (uint32_t i : large_)
     if (!look(i)) return true;
@@ -116,8 +89,7 @@ bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& v
       for (uint32_t c = start_[size_t(k) * nx_ + i], e = start_[size_t(k) * nx_ + i + 1]; c < e; ++c)
         if (!look(cells_[c])) return true;
   for (const Moving& m : moving_)
-    if (Meets(lo, hi, m.lo, m.hi) && !Call(visit, static_cast<btCollisionObject*>(m.proxy->m_clientObject), m.lo, m.hi))
-      return true;
+    if (Meets(lo, hi, m.lo, m.hi) && !visit(static_cast<btCollisionObject*>(m.proxy->m_clientObject))) return true;
   return true;
 }
 

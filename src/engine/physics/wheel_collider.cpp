@@ -6,7 +6,6 @@
 #include "engine/physics/world_impl.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace tr {
 
@@ -59,62 +58,7 @@ void WheelCollider::GetWorldPose(Vec3& pos, Quat& rot) const {
 
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2 * kPi); }
 
-bool WheelCollider::GroundBelow(float distance, int layerMask, QueryTriggerInteraction q) {
-  PhysicsWorld* world = scene() ? PhysicsWorld::Of(*scene()) : nullptr;
-  return world && world->impl().GroundBelow(this, distance, layerMask, SeesTriggers(q));
-}
-
 namespace physics_detail {
-
-namespace {
-bool SameBits(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-}  // namespace
-
-bool WorldImpl::GroundBelow(WheelCollider* w, float distance, int mask, bool triggers) {
-  const Transform* t = w->transform();
-  const Vec3 up = t->up();
-  RayQuery below;
-  below.origin = t->position();
-  below.dir = -up;
-  below.maxDistance = distance;
-  below.mask = mask;
-  below.triggers = triggers;
-  below.anyOnly = true;
-  w->ahead_.step = -1;
-  EnsureQueryReady();
-  if (w->isActiveAndEnabled()) {
-    // The step's own cast, as StepWheels makes it.
-    RayQuery own;
-    own.origin = t->TransformPoint(w->center);
-    own.dir = -up;
-    own.maxDistance = std::max(w->suspensionDistance, 0.0f) + std::max(w->radius, 1e-3f);
-    own.mask = w->groundMask;
-    own.exclude = w->owner_;
-    if (CastPair(below, own)) {
-      auto& a = w->ahead_;
-      a = WheelCollider::CastAhead{steps, own.origin, up, own.maxDistance, own.mask, own.exclude,
-                                   MovesOn(own.mask), indexBuilt_, own.hit, own.out};
-      return below.hit;
-    }
-  }
-  return Raycast(below.origin, below.dir, distance, mask, triggers, nullptr);
-}
-
-bool WorldImpl::CastWheel(WheelCollider* w, const BodyRec* own, const Vec3& top, const Vec3& up, float length,
-                          RaycastHit& hit) {
-  auto& a = w->ahead_;
-  if (a.step == steps) {
-    a.step = -1;
-    EnsureQueryReady();
-    // Nothing it could meet has moved, joined or left since, and it is the same ray.
-    if (indexBuilt_ == a.index && MovesOn(a.mask) == a.moves && a.mask == w->groundMask && a.exclude == own &&
-        a.length == length && SameBits(a.top, top) && SameBits(a.up, up)) {
-      hit = a.hit;
-      return a.found;
-    }
-  }
-  return Raycast(top, -up, length, w->groundMask, false, &hit, own);
-}
 
 void WorldImpl::StepWheels(float dt) {
   auto cast = [&](WheelCollider* w, const BodyRec* own) {
@@ -128,7 +72,7 @@ void WorldImpl::StepWheels(float dt) {
     float travel = std::max(w->suspensionDistance, 0.0f);
     float r = std::max(w->radius, 1e-3f);
     RaycastHit hit;
-    if (CastWheel(w, own, top, up, travel + r, hit)) {
+    if (Raycast(top, -up, travel + r, w->groundMask, false, &hit, own)) {
       w->grounded_ = true;
       w->extension_ = mathf::Clamp(hit.distance - r, 0.0f, travel);
       w->hit_ = WheelHit{};

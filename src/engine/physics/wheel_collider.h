@@ -4,7 +4,6 @@
 // `center`) and runs down the object's -y axis for suspensionDistance + radius.
 #pragma once
 #include "engine/core/math.h"
-#include "engine/physics/physics.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 
@@ -12,7 +11,6 @@ namespace tr {
 
 namespace physics_detail {
 class WorldImpl;
-struct BodyRec;
 }
 
 class Collider;
@@ -67,10 +65,6 @@ class WheelCollider : public Component {
   // Where the visible wheel goes: the wheel's centre, with its steer and its spin.
   void GetWorldPose(Vec3& pos, Quat& rot) const;
   float rpm() const;
-  // Whether a collider of `layerMask` lies within `distance` of the wheel's object down its -y
-  // axis, now: what a ray cast there answers. Asked before the step, the wheel's own ray for the
-  // step is cast with it, in the same walk over what the two could meet.
-  bool GroundBelow(float distance, int layerMask, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   float sprungMass() const { return sprungMass_; }
 
   static void Reflect(Fields<WheelCollider>& f) {
@@ -92,19 +86,6 @@ class WheelCollider : public Component {
   float spinExcess_ = 0;  // spin beyond rolling while the tyre slips
   float spinDeg_ = 0;     // accumulated spin angle for the visual wheel
   float sprungMass_ = 0;
-  physics_detail::BodyRec* owner_ = nullptr;  // the body it pushes, null for a loose wheel
-  // The wheel's ray cast ahead of its step, and what it was cast from: taken by the step while
-  // the same ray would meet the same objects.
-  struct CastAhead {
-    int64_t step = -1;
-    Vec3 top{0}, up{0};
-    float length = 0;
-    int mask = 0;
-    const physics_detail::BodyRec* exclude = nullptr;
-    uint64_t moves = 0, index = 0;
-    bool found = false;
-    RaycastHit hit;
-  } ahead_;
 };
 
 template <> struct FieldIO<JointSpring> {

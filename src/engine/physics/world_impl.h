@@ -151,25 +151,6 @@ class WorldImpl : public btOverlapFilterCallback {
 
   void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
-  // One ray of a pair asked together: what Raycast takes, and its answer.
-  struct RayQuery {
-    Vec3 origin{0}, dir{0};
-    float maxDistance = 0;
-    int mask = 0;
-    bool triggers = false;
-    const BodyRec* exclude = nullptr;
-    bool anyOnly = false;  // a yes-or-no ray; otherwise the nearest hit
-    bool hit = false;
-    RaycastHit out;
-  };
-  // Both rays in one walk over their candidates, each answered exactly as Raycast alone would
-  // answer it (its own segment, mask and order of candidates). False, having answered neither,
-  // when one walk cannot give both that order: then each is asked alone. After EnsureQueryReady.
-  bool CastPair(RayQuery& a, RayQuery& b);
-  // The game's check for ground under a wheel's object, asked before the step: the wheel's own
-  // ray for the step goes with it and is kept, for as long as nothing it could meet moves.
-  bool GroundBelow(WheelCollider* w, float distance, int mask, bool triggers);
-
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   // Velocity of the collider's body before the last step (zero when static).
   static Vec3 ImpactVelocity(const Collider* c);
@@ -210,24 +191,6 @@ class WorldImpl : public btOverlapFilterCallback {
   Pose ObjectPoseOf(const BodyRec* b) const;
   void PlaceBodyTriggers(BodyRec* b);
   void StepWheels(float dt);
-  // The wheel's own ray down its travel: kept from GroundBelow when it still holds.
-  bool CastWheel(WheelCollider* w, const BodyRec* own, const Vec3& top, const Vec3& up, float length,
-                 RaycastHit& hit);
-  // Moves and changes of the objects on the layers of `mask` so far: equal counts, nothing on
-  // those layers has moved in between.
-  uint64_t MovesOn(int mask) const {
-    uint64_t n = 0;
-    for (int l = 0; l < 32; ++l)
-      if (mask & (1 << l)) n += layerMoves_[l];
-    return n;
-  }
-  void NoteMoved(const btCollisionObject* o) {
-    auto* h = static_cast<const Handle*>(o->getUserPointer());
-    if (!h) return;
-    if (h->collider) ++layerMoves_[h->collider->layer & 31];
-    else if (h->body)
-      for (const ColliderRec* s : h->body->solids) ++layerMoves_[s->layer & 31];
-  }
   // An object joined or left the world (or rejoined it with a new filter): the query index is
   // rebuilt before the next query.
   void IndexChanged() { ++indexVersion_; }
@@ -236,7 +199,6 @@ class WorldImpl : public btOverlapFilterCallback {
   void RefitBox(btCollisionObject* o) {
     world_.updateSingleAabb(o);
     ++boxesVersion_;
-    NoteMoved(o);
   }
   void WriteBack();
   void CollectPairs(StepPairs& out);
@@ -285,13 +247,7 @@ class WorldImpl : public btOverlapFilterCallback {
   QueryIndex index_;
   uint64_t indexVersion_ = 1, indexBuilt_ = 0;
   uint64_t boxesVersion_ = 0, boxesRead_ = 0;
-  uint64_t layerMoves_[32] = {};
 };
-
-inline bool SeesTriggers(QueryTriggerInteraction q) {
-  return q == QueryTriggerInteraction::Collide ||
-         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
-}
 
 // Pose of a collider's shape relative to the frame of `ownerObject` (position and rotation of
 // that object, its scale applied to offsets), or in the world when ownerObject is null.

@@ -330,8 +330,7 @@ void Vehicles::CheckToAddForceAtWheel() {
   for (WheelCollider* w : wheelColliders) {
     if (!w) continue;
     Vec3 down = -w->transform()->up();
-    // Asked of the wheel: its own ray for the coming step is cast in the same walk.
-    if (w->GroundBelow(1.5f * w->radius, GlobalValue::GroundLayer)) continue;
+    if (Physics::Raycast(w->transform()->position(), down, 1.5f * w->radius, GlobalValue::GroundLayer)) continue;
     Vec3 at;
     Quat q;
     w->GetWorldPose(at, q);
