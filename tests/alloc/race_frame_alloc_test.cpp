@@ -99,22 +99,19 @@ class RaceFrameAllocations : public RaceWorld {
 };
 
 // A headless race as the program plays it: 16 racers, nothing drawn. Driving, the wheels, the
-// probes, contacts and their callbacks, the ranking and the opponents' choices allocate nothing;
-// what is left comes with the race's events (a coin drawn in or taken, a jump, a counter saved),
-// a few in a frame that has one. Before the buffers were kept, every frame made about 370.
-TEST_F(RaceFrameAllocations, AHeadlessRaceFrameAllocatesOnlyForItsEvents) {
+// probes, contacts and their callbacks, the ranking, the opponents' choices and the race's events
+// (coins drawn in and taken, jumps and flips, counters saved, the routines they start) reuse what
+// they had: what is left is the first use of some room (a routine of a size not started before),
+// a fixed few however many events the race has. Before the buffers were kept, every frame made
+// about 370; with the events still allocating, 300 frames made about 210.
+TEST_F(RaceFrameAllocations, AHeadlessRaceFrameAllocatesAFixedFewAtMost) {
   Drawable::drawing = false;
   StartRace(16, 180);
   const std::vector<long> perFrame = Count(300);
   ASSERT_EQ(perFrame.size(), 300u);
   long total = 0;
-  int quiet = 0;
-  for (long n : perFrame) {
-    total += n;
-    if (n == 0) ++quiet;
-  }
-  EXPECT_GE(quiet, 150) << total << " allocations in all";
-  EXPECT_LE(total, 600);
+  for (long n : perFrame) total += n;
+  EXPECT_LE(total, 12) << "allocations in 300 race frames";
 }
 
 }  // namespace

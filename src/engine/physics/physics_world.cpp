@@ -100,6 +100,9 @@ WorldImpl::WorldImpl(PhysicsWorld& owner, Scene& scene)
   world_.getPairCache()->setOverlapFilterCallback(this);
   gContactAddedCallback = OnContactAdded;
   matrixVersion_ = Physics::layerMatrixVersion();
+  // Room for what a race's first removals and contacts put here, so they do not grow it then.
+  graveyard_.reserve(16);
+  collision_.contacts.reserve(16);
 }
 
 WorldImpl::~WorldImpl() {
@@ -269,15 +272,17 @@ void WorldImpl::SyncStructure() {
     else looseWheels_.push_back(w);
   }
   // Parents are written before their children, so a nested body's pose is taken last.
-  writeOrder_.clear();
-  for (auto& b : bodies_) writeOrder_.push_back(b.get());
+  // By depth, then by the bodies' own order: a stable sort without stable_sort's buffer.
   auto depth = [](const BodyRec* b) {
     int d = 0;
     for (const Transform* t = b->comp->transform(); t; t = t->parent()) ++d;
     return d;
   };
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                   [&](const BodyRec* a, const BodyRec* b) { return depth(a) < depth(b); });
+  orderScratch_.clear();
+  for (size_t i = 0; i < bodies_.size(); ++i) orderScratch_.push_back({depth(bodies_[i].get()), i});
+  std::sort(orderScratch_.begin(), orderScratch_.end());
+  writeOrder_.clear();
+  for (const auto& [d, i] : orderScratch_) writeOrder_.push_back(bodies_[i].get());
   for (auto& b : bodies_)
     if (b->active && (b->shapeDirty || !b->body)) RebuildBody(b.get());
   graveyard_.clear();

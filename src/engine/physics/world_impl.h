@@ -220,6 +220,7 @@ class WorldImpl : public btOverlapFilterCallback {
   std::vector<WheelCollider*> wheels_;
   std::vector<WheelCollider*> looseWheels_;  // no body above them
   std::vector<BodyRec*> writeOrder_;  // parents before children
+  std::vector<std::pair<int, size_t>> orderScratch_;  // depth and index of each body, for the order
   std::vector<std::unique_ptr<btCollisionShape>> graveyard_;  // shapes a compound may still use
   std::unordered_map<const Rigidbody*, BodyRec*> bodyOf_;
   uint32_t nextId_ = 1;

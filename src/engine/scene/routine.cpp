@@ -6,12 +6,56 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace tr {
 
 namespace {
 thread_local RoutineRunner* g_current = nullptr;
+
+// Free blocks by size, in steps of 64 bytes; larger ones go straight to the heap.
+constexpr std::size_t kStep = 64, kClasses = 64;
+struct Pool {
+  std::vector<void*> free[kClasses];
+  ~Pool();
+};
+// Left true once the thread's pool is gone: frames ended later (by statics torn down after it)
+// go straight back to the heap.
+thread_local bool g_poolGone = false;
+thread_local Pool g_pool;
+Pool::~Pool() {
+  for (auto& list : free)
+    for (void* p : list) ::operator delete(p);
+  g_poolGone = true;
 }
+std::size_t ClassOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep; }
+}  // namespace
+
+namespace routine_detail {
+void* Take(std::size_t bytes) {
+  const std::size_t c = ClassOf(bytes);
+  if (c >= kClasses || g_poolGone) return ::operator new(bytes);
+  auto& list = g_pool.free[c];
+  if (list.empty()) return ::operator new(c * kStep);
+  void* p = list.back();
+  list.pop_back();
+  return p;
+}
+void Give(void* p, std::size_t bytes) noexcept {
+  const std::size_t c = ClassOf(bytes);
+  if (c >= kClasses || g_poolGone) {
+    ::operator delete(p);
+    return;
+  }
+  try {
+    auto& list = g_pool.free[c];
+    if (list.capacity() == 0) list.reserve(32);
+    list.push_back(p);
+  } catch (...) {
+    ::operator delete(p);
+  }
+}
+}  // namespace routine_detail
 
 void Routine::promise_type::unhandled_exception() {
   try {
@@ -83,7 +127,7 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine r) {
 }
 
 std::shared_ptr<RoutineState> RoutineRunner::Launch(Component* owner, Routine::Handle h) {
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(routine_detail::PoolAllocator<RoutineState>());
   s->handle = h;
   s->owner = owner;
   s->runner = this;

@@ -5,6 +5,7 @@
 //   RoutineHandle h = StartCoroutine(Blink());
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -15,6 +16,25 @@ namespace tr {
 class Component;
 class RoutineRunner;
 struct RoutineState;
+
+// Room for routine frames and their states, kept per thread when they end and handed out again:
+// the game starts the same few routines over and over (a coin's fade, a pulse, a sound's fade),
+// and these starts then allocate nothing.
+namespace routine_detail {
+void* Take(std::size_t bytes);
+void Give(void* p, std::size_t bytes) noexcept;
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+};
+}  // namespace routine_detail
 
 // What a suspended routine waits for.
 struct RoutineWait {
@@ -35,6 +55,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    static void* operator new(std::size_t bytes) { return routine_detail::Take(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { routine_detail::Give(p, bytes); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -15,7 +15,14 @@ struct WalkGuard {
 };
 }  // namespace
 
-Scene::Scene(int index, std::string name) : index_(index), name_(std::move(name)) {}
+Scene::Scene(int index, std::string name) : index_(index), name_(std::move(name)) {
+  // Room for the destruction of a good-sized object tree (a collected coin with its effects), so
+  // that the first ones of a race do not grow these.
+  constexpr size_t kTree = 64;
+  for (auto* v : {&destroyScratch_, &deleteScratch_, &goneScratch_, &rootsScratch_, &topScratch_}) v->reserve(kTree);
+  compsScratch_.reserve(kTree);
+  dyingScratch_.reserve(kTree);
+}
 
 Scene::~Scene() { Clear(); }
 

@@ -235,8 +235,24 @@ bool KeyValueStore::Put(const std::string& key, Value value) {
   auto it = rows_.find(key);
   if (it != rows_.end() && it->second == value) return true;  // unchanged: nothing to write
   rows_.insert_or_assign(key, std::move(value));
-  dirty_.insert(key);
+  MarkDirty(key);
   return true;
+}
+
+void KeyValueStore::MarkDirty(const std::string& key) {
+  if (dirty_.find(key) != dirty_.end()) return;
+  if (spareKeys_.empty()) {
+    dirty_.insert(key);
+    return;
+  }
+  auto node = std::move(spareKeys_.back());
+  spareKeys_.pop_back();
+  node.value() = key;  // into the room the spare string already has
+  dirty_.insert(std::move(node));
+}
+
+void KeyValueStore::ClearDirty() {
+  while (!dirty_.empty()) spareKeys_.push_back(dirty_.extract(dirty_.begin()));
 }
 
 bool KeyValueStore::SetInt(const std::string& key, int value) { return Put(key, value); }
@@ -245,7 +261,7 @@ bool KeyValueStore::SetString(const std::string& key, const std::string& value) 
 bool KeyValueStore::Delete(const std::string& key) {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
-  if (rows_.erase(key)) dirty_.insert(key);
+  if (rows_.erase(key)) MarkDirty(key);
   return true;
 }
 
@@ -253,7 +269,7 @@ bool KeyValueStore::DeleteAll() {
   std::lock_guard lock(mutex_);
   if (!db_) return false;
   rows_.clear();
-  dirty_.clear();
+  ClearDirty();
   wipePending_ = true;
   return true;
 }
@@ -266,7 +282,7 @@ bool KeyValueStore::Commit() {
 bool KeyValueStore::CommitLocked() {
   if (!db_ || (dirty_.empty() && !wipePending_)) return true;
   if (!persistent()) {  // memory is all there is: the rows are the store
-    dirty_.clear();
+    ClearDirty();
     wipePending_ = false;
     ++commits_;
     return true;
@@ -308,7 +324,7 @@ bool KeyValueStore::CommitLocked() {
   }
   if (failing_) log::Info("settings store: writing works again; the pending changes are saved");
   failing_ = false;
-  dirty_.clear();
+  ClearDirty();
   wipePending_ = false;
   ++commits_;
   return true;

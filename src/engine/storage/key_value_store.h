@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace tr {
 
@@ -73,6 +74,11 @@ class KeyValueStore {
   std::string file_, setAside_;
   std::unordered_map<std::string, Value> rows_;
   std::unordered_set<std::string> dirty_;  // keys changed (set or deleted) since the last commit
+  // The set's entries, kept when a commit empties it: a game writes the same few keys frame after
+  // frame, and these make its writes allocate nothing.
+  std::vector<std::unordered_set<std::string>::node_type> spareKeys_;
+  void MarkDirty(const std::string& key);
+  void ClearDirty();
   bool wipePending_ = false;
   bool failing_ = false;  // the last commit failed: later failures are not logged again
   int commits_ = 0, syncs_ = 0, syncedCommits_ = 0;

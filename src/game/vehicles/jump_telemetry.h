@@ -2,6 +2,8 @@
 // down and whether the landing boost was given (and if not, why). Tests and the headless race
 // report read it; nothing in the game's rules depends on it.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,26 @@ enum class BoostOutcome {
 };
 const char* ToString(BoostOutcome o);
 
+// The spin total at each flip count of one jump, in place: a jump's flips cost no allocation.
+// Flips past the room (more than twice what a flight has held) are counted in JumpRecord::flips
+// but not marked here.
+class FlipMarks {
+ public:
+  static constexpr size_t kCapacity = 12;
+  void push_back(float spin) {
+    if (n_ < kCapacity) at_[n_++] = spin;
+  }
+  size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  float operator[](size_t i) const { return at_[i]; }
+  const float* begin() const { return at_.data(); }
+  const float* end() const { return at_.data() + n_; }
+
+ private:
+  std::array<float, kCapacity> at_{};
+  size_t n_ = 0;
+};
+
 struct JumpRecord {
   double takeOffTime = 0;    // scaled seconds since the start
   float takeOffSpeed = 0;
@@ -31,7 +53,7 @@ struct JumpRecord {
   int flips = 0;             // flip counts during the jump, beyond the cap of 3 too
   int countedFlips = 0;      // `afterStuntJump` at landing (at most 3)
   float spinTotal = 0;       // degrees turned by the spin in the air
-  std::vector<float> flipAt;  // spinTotal at each flip count
+  FlipMarks flipAt;          // spinTotal at each flip count
   bool landed = false;
   float landingTilt = 0;     // degrees between the vehicle's up and world up at landing
   float landingSideAngle = 0;  // degrees between the vehicle's right and world +x at landing
@@ -44,6 +66,10 @@ struct JumpRecord {
 
 class JumpTelemetry {
  public:
+  // Room for more jumps than a race has (the most seen is about 60), made with the vehicle: a
+  // take-off in a race allocates nothing.
+  static constexpr size_t kJumpsRoom = 128;
+  JumpTelemetry() { jumps.reserve(kJumpsRoom); }
   std::vector<JumpRecord> jumps;
   int coinsPicked = 0;
   int wallHits = 0;     // frontal hits that pushed the vehicle back
