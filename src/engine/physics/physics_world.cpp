@@ -562,15 +562,17 @@ void WorldImpl::PlaceBodyTriggers(BodyRec* b) {
 void WorldImpl::SyncColliders() {
   for (auto& c : colliders_) {
     if (!c->live) continue;
+    if (c->comp->isTrigger != c->trigger) {
+      structureDirty_ = true;
+      break;
+    }
+    // A static that nothing has moved since the last sync has the same parents.
+    if (!c->owner && c->poseSeen == c->comp->transform()->poseVersion()) continue;
     size_t i = 0;
     const Transform* t = c->comp->transform();
     for (; t && i < c->chain.size(); t = t->parent(), ++i)
       if (c->chain[i] != t) break;
     if (t || i != c->chain.size()) {
-      structureDirty_ = true;
-      break;
-    }
-    if (c->comp->isTrigger != c->trigger) {
       structureDirty_ = true;
       break;
     }
@@ -581,7 +583,9 @@ void WorldImpl::SyncColliders() {
     if (!c->live) continue;
     GameObject* go = c->comp->gameObject();
     ColliderShape d = c->comp->shape();
-    if (!(d == c->built) || AbsScale(go->transform()) != c->builtScale) {
+    // Most colliders are statics that never move: their pose and scale are not worked out again.
+    const bool still = !c->owner && c->poseSeen == go->transform()->poseVersion();
+    if (!(d == c->built) || (!still && AbsScale(go->transform()) != c->builtScale)) {
       Detach(c);
       Attach(c);
       continue;
@@ -599,6 +603,8 @@ void WorldImpl::SyncColliders() {
         if (!c->trigger) c->owner->shapeDirty = true;
       }
     } else {
+      if (still) continue;
+      c->poseSeen = go->transform()->poseVersion();
       Pose world = ShapePose(c->comp, nullptr);
       // A sphere turning on its centre (a spinning coin) is the same sphere: Bullet need not
       // hear of it, nor refit its bounding box.

@@ -59,6 +59,8 @@ struct ColliderRec {
   // of its compound shape.
   std::unique_ptr<btCollisionObject> object;
   Pose pose;  // relative to the owner's object frame, or the world pose for a static
+  // A static's transform pose version when `pose` was last worked out from it.
+  uint64_t poseSeen = UINT64_MAX;
   int childIndex = -1;
 };
 

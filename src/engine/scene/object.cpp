@@ -12,6 +12,7 @@ namespace tr {
 void Transform::Moved() {
   if (!matrixCurrent_ && !rotationCurrent_) return;
   matrixCurrent_ = rotationCurrent_ = false;
+  ++moves_;
   for (Transform* c : children_) c->Moved();
 }
 

@@ -92,6 +92,14 @@ class Transform {
   Transform* Find(std::string_view path) const;
   Transform* root();
   bool IsChildOf(const Transform* t) const;
+  // Changes whenever the world pose (position, rotation, scale, the chain of parents) may have
+  // changed: two equal answers, nothing moved it in between.
+  uint64_t poseVersion() const {
+    // With its caches current, any later move reaches this transform and counts.
+    worldMatrix();
+    rotation();
+    return moves_;
+  }
 
  private:
   friend class GameObject;
@@ -112,6 +120,7 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool matrixCurrent_ = false;
   mutable bool rotationCurrent_ = false;
+  uint64_t moves_ = 0;  // times the caches were found current and put out of date
 };
 
 // Which per-frame hooks a component type overrides; the scene walks skip the others.

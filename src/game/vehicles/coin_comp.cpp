@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/render/drawable.h"
 #include "game/vehicles/magnet_comp.h"
 
 namespace tr {
@@ -14,7 +15,8 @@ void CoinComp::OnGetThis() {
 }
 
 void CoinComp::Update() {
-  transform()->Rotate(vec3::up, kSpinRate * Time::deltaTime(), Space::Self);
+  // The spin is only seen: its sphere is the same sphere at any turn.
+  if (Drawable::drawing) transform()->Rotate(vec3::up, kSpinRate * Time::deltaTime(), Space::Self);
   if (hasPick || pull_.IsRunning()) return;
   MagnetComp* m = MagnetComp::Instance;
   if (m && z() - m->transform()->position().z < kPullReach) pull_ = StartCoroutine(Pull());
