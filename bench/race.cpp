@@ -30,9 +30,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,6 +42,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 
 namespace {
@@ -380,14 +383,23 @@ BENCHMARK(BM_Race)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// A race frame drawn in a window: the game's step and the picture together. With TR_RACE_SHOT set
-// to a file name, the picture after a few seconds of racing is written there.
+// A race frame drawn in a 540 x 960 window: the game's step and the picture together, each frame
+// timed to its swap, beside an empty frame (clear and swap) in the same window in the same run,
+// so the figures read as "so many empty frames". With TR_RACE_SHOT set to a file name, the
+// picture after a few seconds of racing is written there.
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
 void BM_RaceFrameDrawn(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display ($DISPLAY unset)");
     return;
   }
   WindowOptions wo;
+  wo.vsync = false;  // the frame's own cost, not the display's pace
   Window window(wo);
   Renderer renderer;
   Prefs::Use(nullptr);
@@ -402,6 +414,7 @@ void BM_RaceFrameDrawn(benchmark::State& state) {
   SceneManager::clock() = FrameClock();
   SceneManager::LoadScene(1);
   const float dt = FrameClock::kHeadlessFrameTime;
+  using Clock = std::chrono::steady_clock;
   auto frame = [&](bool shot) {
     SceneManager::RunFrame(dt);
     renderer.Render(*SceneManager::current(), window.width(), window.height());
@@ -410,11 +423,35 @@ void BM_RaceFrameDrawn(benchmark::State& state) {
   };
   for (int i = 0; i < 200; ++i) frame(false);
   if (std::getenv("TR_RACE_SHOT")) frame(true);
-  for (auto _ : state) frame(false);
+  std::vector<double> game, empty;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    frame(false);
+    game.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
   state.counters["drawCalls"] = renderer.stats().drawCalls;
   SceneManager::Unload();
+  using ClearColor = void (*)(float, float, float, float);
+  using Clear = void (*)(unsigned);
+  auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+  auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+  if (clearColor && clear) {
+    clearColor(0.2f, 0.3f, 0.4f, 1);
+    for (size_t i = 0; i < game.size(); ++i) {
+      auto t0 = Clock::now();
+      clear(0x00004000 | 0x00000100);  // colour and depth
+      window.Swap();
+      empty.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+  }
+  state.counters["p50_ms"] = 1000 * Percentile(game, 0.5);
+  state.counters["p99_ms"] = 1000 * Percentile(game, 0.99);
+  state.counters["empty_p50_ms"] = 1000 * Percentile(empty, 0.5);
+  state.counters["empty_p99_ms"] = 1000 * Percentile(empty, 0.99);
+  const double emptyP99 = Percentile(empty, 0.99);
+  state.counters["p99_ratio"] = emptyP99 > 0 ? Percentile(game, 0.99) / emptyP99 : 0.0;
 }
-BENCHMARK(BM_RaceFrameDrawn)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_RaceFrameDrawn)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 
