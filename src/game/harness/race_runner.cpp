@@ -8,7 +8,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/key_value_store.h"
 #include "engine/storage/prefs.h"
-#include "game/flow/game_scene.h"
+#include "game/harness/harness_scene.h"
+#include "game/harness/race_loop.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
@@ -259,11 +260,11 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   std::vector<RaceOutcome> races;
   std::vector<RaceEconomy> economy;
   RaceEconomy last;  // running totals at the end of the previous race
-  GameSceneOptions scene;
+  HarnessOptions scene;
   scene.autopilot = o.autopilot;
   scene.driverProfile = profile->name;
   scene.driverSeed = o.seed;
-  RegisterGameScene(scene);
+  RegisterHarnessedGameScene(scene);
   VideoWatch videoWatch;
   std::map<std::string, int> videos;  // of the race under way
   auto frame = o.frame ? o.frame : DefaultFrame;

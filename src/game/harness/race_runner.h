@@ -2,6 +2,8 @@
 // over, next prepare) with the built-in driver as the player, one JSON line per race and a final
 // summary line. The same seed and options give the same report, byte for byte.
 #pragma once
+#include "game/harness/race_loop.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,8 +12,6 @@
 #include <vector>
 
 namespace tr {
-
-struct RaceOutcome;
 
 // The economy over one race: what was earned and spent from the end of the previous race to the
 // end of this one (the upgrades bought on the home panel before it and its payout included), and
