@@ -1,8 +1,9 @@
 #include "engine/video/still_picture.h"
 
+#include "engine/video/rgba_frame.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -22,9 +23,6 @@ struct FrameFree {
 };
 struct PacketFree {
   void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 }  // namespace
 
@@ -63,26 +61,13 @@ bool DecodeStill(StillFormat format, std::string_view bytes, Image& out, std::st
   if (w > maxSide || h > maxSide)
     return fail(std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " + std::to_string(maxSide) +
                 " a side)");
-  std::unique_ptr<SwsContext, SwsFree> sws(sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA,
-                                                          SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!sws) return fail(std::string("a ") + kind + " of a pixel format that cannot be shown");
-  // The converter writes whole blocks of pixels, past the end of a row that is not a multiple of
-  // its block: it gets a frame of its own with padded rows, and the rows are copied out of it.
-  std::unique_ptr<AVFrame, FrameFree> rgba(av_frame_alloc());
-  if (!rgba) return fail("out of memory");
-  rgba->format = AV_PIX_FMT_RGBA;
-  rgba->width = w;
-  rgba->height = h;
-  if (av_frame_get_buffer(rgba.get(), 64) < 0) return fail("out of memory");
-  if (sws_scale(sws.get(), frame->data, frame->linesize, 0, h, rgba->data, rgba->linesize) != h)
-    return fail(std::string("cannot convert the ") + kind + "'s pixels");
-  out.width = w;
-  out.height = h;
-  out.pixels.resize(size_t(w) * size_t(h) * 4);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(out.pixels.data() + size_t(y) * size_t(w) * 4, rgba->data[0] + size_t(y) * size_t(rgba->linesize[0]),
-                size_t(w) * 4);
-  ++out.version;
+  SwsContext* sws = nullptr;
+  AVFrame* padded = nullptr;
+  std::string why;
+  const bool converted = ConvertToRgba(*frame, w, h, sws, padded, out, why);
+  sws_freeContext(sws);
+  av_frame_free(&padded);
+  if (!converted) return fail(std::string("a ") + kind + ": " + why);
   return true;
 }
 
