@@ -13,19 +13,10 @@
 #include "game/ui/ui_tweens.h"
 
 #include <cstdio>
-#include <type_traits>
 
 namespace tr {
 
 namespace {
-template <class C>
-void Show(C* c, bool on) {
-  if (!c) return;
-  if constexpr (std::is_same_v<C, GameObject>)
-    c->SetActive(on);
-  else
-    c->gameObject()->SetActive(on);
-}
 Transform* Child(ui::Button* b, const char* name) { return b ? b->transform()->Find(name) : nullptr; }
 }  // namespace
 
