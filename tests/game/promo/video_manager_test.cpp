@@ -41,14 +41,9 @@ class VideoCards : public PromoWorld {
     nlohmann::json j{{"enable", 1}, {"intervalTimes", interval}, {"label", "cards"}, {"cards", nlohmann::json(cards)}};
     std::ofstream(dir.File("sqcard.json")) << j.dump();
   }
-  // The files in `folder` under the data folder, by name.
+  // What a folder under the data folder holds, by name.
   std::vector<std::string> Files(const std::string& folder) const {
-    std::vector<std::string> out;
-    if (!fs::exists(dir.File(folder))) return out;
-    for (auto& e : fs::directory_iterator(dir.File(folder)))
-      if (e.is_regular_file()) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
+    return fs::exists(dir.File(folder)) ? Listing(dir.File(folder)) : std::vector<std::string>{};
   }
   std::vector<std::string> Cached() const { return Files("Videos"); }
 };
@@ -93,7 +88,7 @@ TEST_F(VideoCards, StaleVideosAndLeftoversAreDeletedFromEveryCache) {
          VideoManager::GetVideo();
          return VideoManager::VideoPath;
        }},
-      {"Videos/Native",
+      {"Videos/Native",  // second: a folder inside the cards' one
        [&]() -> const Cache& {
          cloud[NativeKey::Switch] = "1";
          cloud[NativeKey::VideoList] = server.Url("/a.mp4") + "&" + keyA;
