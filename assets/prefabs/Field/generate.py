@@ -930,7 +930,7 @@ def field_crowd(i):
 
 # Opponents created during the first races, where the track is too short for the rule above: the
 # first two are for a new player to win now and then, the next two for one who drives well.
-FIRST_TRACKS_RACERS = {0: 2, 1: 3, 3: 6, 4: 7}
+FIRST_TRACKS_RACERS = {0: 2, 1: 3, 3: 7, 4: 8}
 
 
 def field_table(piece_names):
