@@ -1,12 +1,14 @@
 // Sandbox scenes for driving the vehicles by hand (in the window, with the mouse) or with the
 // built-in driver (tests, headless): a flat road, ramp jumps, walls, a platform gap and a road
-// with nothing beside it. Each is a template under assets/scenes/playground/.
+// with nothing beside it. Each is a template under assets/scenes/playground/ (the `--sandbox`
+// courses; the physics tests load their own scenes from assets/scenes/physics_test/).
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@ class Vehicles;
 
 struct PlaygroundOptions {
   int vehicleId = 0;          // template "Prefabs/Vehicles/<id>"
-  bool autopilot = false;     // the built-in driver holds the finger
+  // Given every new player's vehicle, to put a driver of its own on it (the harness's built-in
+  // driver); none leaves the finger to the input.
+  std::function<void(GameObject& car)> addDriver;
   bool startRace = true;      // set the race flags so the vehicle answers commands
   bool restartAfterEnd = true;  // put a new vehicle on the start 2 s after a crash or the goal
 };
@@ -28,16 +32,16 @@ const std::vector<std::string>& PlaygroundNames();
 // DataError for a damaged template.
 GameObject* BuildPlayground(Scene& scene, const std::string& name);
 GameObject* BuildPlayground(Scene& scene, const std::string& name, const PlaygroundOptions& options);
-// A vehicle from its template at a pose; with `player` it gets the player's input (and with
-// `autopilot` the built-in driver on that input).
+// A vehicle from its template at a pose; with `player` it gets the player's input (and
+// `addDriver`'s driver on that input).
 Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const Quat& rotation, bool player,
-                       bool autopilot);
+                       const std::function<void(GameObject& car)>& addDriver = {});
 
 // Keeps a sandbox going: starts the race, and after it ends puts a fresh vehicle on the start.
 class PlaygroundDirector : public Component {
  public:
   int vehicleId = 0;
-  bool autopilot = false;
+  std::function<void(GameObject& car)> addDriver;
   bool restartAfterEnd = true;
   float restartDelay = 2;
   Vec3 startPosition{0, 1, 0};
