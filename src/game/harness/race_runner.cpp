@@ -125,13 +125,18 @@ class VideoWatch {
 };
 
 // The days of a season. The economy's clock (mission refresh, free gifts, offers) is the races'
-// own: midnight of a fixed first day plus the game time, so a seed repeats on any date. After
-// the profile's races of a day the next day begins, at its midnight, as the player comes back
-// the day after; some days are spent with no network, when no video loads.
+// own: midnight of the first day plus the game time. A fresh progress starts on a fixed day, so
+// a seed repeats on any date; a kept one today. After the profile's races of a day the next day
+// begins, at its midnight, as the player comes back the day after; some days are spent with no
+// network, when no video loads.
 class SeasonDays {
  public:
-  SeasonDays(const DriverProfile& p, uint64_t seed, bool adsFollowDays)
-      : profile_(p), draws_(seed ^ 0x5ea50fda75ULL), ads_(adsFollowDays), before_(EconomyClock::now) {
+  SeasonDays(const DriverProfile& p, uint64_t seed, bool fresh, bool adsFollowDays)
+      : profile_(p),
+        draws_(seed ^ 0x5ea50fda75ULL),
+        ads_(adsFollowDays),
+        before_(EconomyClock::now),
+        firstDay_(fresh ? *GlobalUtil::ParseDateTime("2026-03-02 00:00:00") : EconomyClock::LocalDay(EconomyClock::Now())) {
     EconomyClock::now = [this] { return Now(); };
     Begin();
   }
@@ -147,7 +152,7 @@ class SeasonDays {
 
   DateTime Now() const {
     const auto since = std::chrono::seconds(static_cast<long long>(Time::time() - dayStart_));
-    return kFirstDay + std::chrono::days(day_) + since;
+    return firstDay_ + std::chrono::days(day_) + since;
   }
   // After each race.
   void RaceOver(int racesPlayed) {
@@ -166,11 +171,11 @@ class SeasonDays {
     platform::SimulatedAds::SetFillMode(offline ? platform::AdFillMode::NoFill : platform::AdFillMode::Fill);
   }
 
-  static inline const DateTime kFirstDay = *GlobalUtil::ParseDateTime("2026-03-02 00:00:00");
   const DriverProfile& profile_;
   std::mt19937_64 draws_;
   bool ads_;
   std::function<DateTime()> before_;
+  DateTime firstDay_;
   platform::AdFillMode adsBefore_ = platform::AdFillMode::Fill;
   bool changedAds_ = false;
   int day_ = 0;
@@ -214,7 +219,7 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
   }
 
   // An ad mode given for the run holds for every day.
-  SeasonDays days(*profile, o.seed, o.adMode.empty());
+  SeasonDays days(*profile, o.seed, o.freshProgress, o.adMode.empty());
   std::vector<RaceOutcome> races;
   std::vector<RaceEconomy> economy;
   RaceEconomy last;  // running totals at the end of the previous race

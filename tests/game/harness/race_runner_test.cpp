@@ -274,7 +274,9 @@ TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
         o.driverProfile = profiles[p];
         std::vector<RaceOutcome> out;
         Run(o, &out);
-        SceneManager::Unload();
+        // Each race as a run of its own program plays it: nothing of the last one carries over.
+        TearDown();
+        SetUp();
         ASSERT_EQ(out.size(), 1u);
         ++races;
         finished[p] += out[0].result == "finished";
