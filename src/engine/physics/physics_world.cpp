@@ -103,6 +103,12 @@ WorldImpl::WorldImpl(PhysicsWorld& owner, Scene& scene)
   // Room for what a race's first removals and contacts put here, so they do not grow it then.
   graveyard_.reserve(16);
   collision_.contacts.reserve(16);
+  overlapFound_.reserve(64);
+  found_.reserve(256);
+  for (StepPairs* p : {&pairs_, &pairsBefore_}) {
+    p->pairs.reserve(256);
+    p->contacts.reserve(256);
+  }
 }
 
 WorldImpl::~WorldImpl() {

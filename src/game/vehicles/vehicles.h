@@ -79,7 +79,10 @@ class Vehicles : public Component {
   // Per jump: air time, flips, landing, boost verdicts.
   JumpTelemetry telemetry;
 
-  Vehicles() { telemetry.owner = this; }
+  Vehicles() {
+    telemetry.owner = this;
+    trackTouched_.reserve(64);  // more pieces than the probe meets at once
+  }
   Vehicles(const Vehicles&) = delete;
   Vehicles& operator=(const Vehicles&) = delete;
 
