@@ -9,6 +9,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 # The committed content; generators read their hand-made inputs from here, whatever they write to.
 ASSETS = os.path.join(REPO, "assets")
+# The physics layer table that the game's build reads too.
+PHYSICS_LAYERS = os.path.join(REPO, "src", "game", "flow", "physics_layers.json")
 
 
 def dumps(obj):
@@ -28,3 +30,13 @@ def output_folder(description):
     ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--out", default=ASSETS, help="the assets folder to write into (default: %(default)s)")
     return os.path.abspath(ap.parse_args().out)
+
+
+def physics_layers():
+    """The layer numbers by name from the game's table, checked as the build checks them."""
+    with open(PHYSICS_LAYERS) as f:
+        layers = json.load(f)["layers"]
+    for name, n in layers.items():
+        if not isinstance(n, int) or not 0 <= n <= 31:
+            raise SystemExit("%s: layers.%s is %r, not a layer number from 0 to 31" % (PHYSICS_LAYERS, name, n))
+    return layers

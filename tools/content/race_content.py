@@ -15,7 +15,7 @@ import math
 import os
 import random
 
-from content_io import ASSETS, output_folder, write
+from content_io import ASSETS, output_folder, physics_layers, write
 
 ROAD = "#4d5058"
 ROAD_DARK = "#43464d"
@@ -26,10 +26,11 @@ WALL_A, WALL_B = "#f2f2f2", "#e03a2f"
 PAD = "#27d3f2"
 GROUND_Y = -6.0
 
-GROUND_LAYER = 9   # road
-RAMP_LAYER = 11    # jump ramps
-TRACK_LAYER = 15   # counts as track (catch floors)
-WALL_LAYER = 13
+LAYERS = physics_layers()
+GROUND_LAYER = LAYERS["Road"]
+RAMP_LAYER = LAYERS["JumpRamp"]
+TRACK_LAYER = LAYERS["CatchFloor"]  # counts as track, not as ground
+WALL_LAYER = LAYERS["Wall"]
 
 
 def r3(v):
