@@ -8,10 +8,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import content_io  # noqa: E402
+import garage_panel  # noqa: E402
+import home_panel  # noqa: E402
 import race_content  # noqa: E402
+import result_panel  # noqa: E402
 import small_panels  # noqa: E402
 
-GENERATORS = [race_content, small_panels]
+GENERATORS = [race_content, small_panels, home_panel, result_panel, garage_panel]
 
 
 def generate(out):
