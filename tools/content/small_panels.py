@@ -3,6 +3,7 @@
 consent, quit, debug) as UI templates under assets/ui. Run it after changing a layout here
 (python3 tools/content/small_panels.py [--out DIR]); the JSON files are what the game reads."""
 from content_io import output_folder, write as write_json
+from ui_kit import node, rect
 
 WHITE = "#FFFFFF"
 INK = "#24324F"
@@ -12,26 +13,11 @@ OUTLINE = [0.1, 0.12, 0.3, 0.85]
 
 
 # --- node helpers ---------------------------------------------------------------------------
-
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-         "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
+# Rects and nodes are the kit's (ui_kit.py); these panels' texts are bold and centred, and their
+# images let presses through, unless told otherwise.
 
 def stretch(inset=0):
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-inset, -inset]}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if children:
-        n["children"] = children
-    if not active:
-        n["active"] = False
-    return n
 
 
 def image(sprite=None, color=None, sliced=False, raycast=False, **extra):
