@@ -38,7 +38,7 @@ function(tr_physics_layers table header)
     list(JOIN bits " | " expr)
     string(APPEND body "constexpr int k${name}Mask = ${expr};\n")
   endforeach()
-  file(CONFIGURE OUTPUT "${header}" CONTENT "// Made by the build from src/game/flow/physics_layers.json: edit the table, not this file.
+  file(CONFIGURE OUTPUT "${header}" CONTENT "// Made by the build from src/game/shared/physics_layers.json: edit the table, not this file.
 #pragma once
 
 namespace tr::physics_layers {

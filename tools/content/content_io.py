@@ -10,7 +10,7 @@ REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 # The committed content; generators read their hand-made inputs from here, whatever they write to.
 ASSETS = os.path.join(REPO, "assets")
 # The physics layer table that the game's build reads too.
-PHYSICS_LAYERS = os.path.join(REPO, "src", "game", "flow", "physics_layers.json")
+PHYSICS_LAYERS = os.path.join(REPO, "src", "game", "shared", "physics_layers.json")
 
 
 def dumps(obj):

@@ -6,7 +6,7 @@
 #include "engine/storage/prefs.h"
 #include "game/ai/ai_manager.h"
 #include "game/ai/ranking_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"

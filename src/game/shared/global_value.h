@@ -2,7 +2,7 @@
 // and the names of data files and resource folders.
 #pragma once
 #include "engine/core/math.h"
-#include "game/flow/physics_layers.h"
+#include "game/shared/physics_layers.h"
 
 namespace tr {
 
@@ -50,7 +50,7 @@ struct GlobalValue {
   static constexpr const char* LuckyBoxTag = "LuckyBox";
   static constexpr const char* WallTag = "Wall";
 
-  // Physics layer masks (game/flow/physics_layers.json): road and jump ramps; the track adds the
+  // Physics layer masks (game/shared/physics_layers.json): road and jump ramps; the track adds the
   // catch floors; the walls.
   static constexpr int GroundLayer = physics_layers::kGroundMask;
   static constexpr int TrackLayer = physics_layers::kTrackMask;
