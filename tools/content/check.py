@@ -38,6 +38,16 @@ def same_bytes(a, b):
         return fa.read() == fb.read()
 
 
+def bake(program, options, leaks=True):
+    env = dict(os.environ)
+    if not leaks and env.get("ASAN_OPTIONS"):
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
+    run = subprocess.run([program] + options, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+    if run.returncode != 0:
+        tail = "\n  ".join(run.stderr.strip().splitlines()[-5:])
+        sys.exit("check: %s %s failed:\n  %s" % (program, " ".join(options), tail))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bake", required=True, help="the bake_content program (draws the sprite atlas and pictures)")
@@ -49,14 +59,14 @@ def main():
     try:
         out = os.path.join(scratch, "assets")
         generate.generate(out)
-        cmd = [args.bake, "--sprite-atlas", os.path.join(out, "ui", "Sprites")]
         folders = list(GENERATED_FOLDERS)
+        bake(args.bake, ["--sprite-atlas", os.path.join(out, "ui", "Sprites")])
         if args.pictures:
-            cmd += ["--vehicle-pictures", os.path.join(out, PICTURES)]
+            if not os.environ.get("DISPLAY"):
+                sys.exit("check: the vehicle pictures need a display (DISPLAY is not set)")
+            # The GL and X drivers leave exit-time leaks that are not ours, as in the program's tests.
+            bake(args.bake, ["--vehicle-pictures", os.path.join(out, PICTURES)], leaks=False)
             folders.append(PICTURES)
-        run = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if run.returncode != 0:
-            sys.exit("check: %s failed: %s" % (" ".join(cmd), run.stderr.strip().splitlines()[-1:]))
         made = files_under(out)
         problems = []
         for rel in sorted(made):

@@ -44,7 +44,7 @@ void BuildSetLocked() {
     log::Warn("sprites: {}; drawing the set instead", error);
     baked = PackSpriteSet(g_artist());
   } else if (!baked) {
-    log::Warn("sprites: {}; and nothing draws the set", error);
+    log::Warn("sprites: {}; no artist is registered, so the set is empty", error);
     baked = SpriteAtlas{};
     baked->picture.width = baked->picture.height = 4;
     baked->picture.pixels.assign(4 * 4 * 4, 0);
