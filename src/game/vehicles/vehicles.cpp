@@ -18,7 +18,7 @@
 #include "game/flow/game_manager.h"
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/vehicles/player.h"
