@@ -28,7 +28,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--keep-progress", o.keepProgress,
                "headless: race on the progress saved in the data folder and keep what is won (default: a fresh "
                "progress each run, so a seed repeats)");
-  app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail")
+  app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail (default: fill, but none on a headless driver's offline days)")
       ->check(CLI::IsMember({"fill", "nofill", "fail"}));
   app.add_flag("--consent-region", o.consentRegion, "play as in a region where analytics consent must be asked");
   app.add_flag("--tutorial", o.tutorial, "switch the first-race tutorial on for this run (until it is cleared)");

@@ -24,7 +24,8 @@ struct Options {
   int startTrack = -1;                    // headless races: the first race's track
   std::string report;
   bool keepProgress = false;  // headless races play on the saved progress
-  std::string adMode = "fill";
+  // Empty: the settings' choice, else fill; a headless season's offline days then go without.
+  std::string adMode;
   // The player is in a region where the analytics consent must be asked (the host's answer).
   bool consentRegion = false;
   bool tutorial = false;  // the first-race tutorial's switch, for this run

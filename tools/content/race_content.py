@@ -922,6 +922,17 @@ def vehicles_table():
     ]
 
 
+def field_crowd(i):
+    """How many times the base number of racers track i fields: 1 up to track 4, 2.35 from track
+    10 on, in even steps between."""
+    return 1 + 1.35 * min(max(i - 4, 0), 6) / 6
+
+
+# Opponents created during the first races, where the track is too short for the rule above: the
+# first two are for a new player to win now and then, the next two for one who drives well.
+FIRST_TRACKS_RACERS = {0: 2, 1: 3, 3: 7, 4: 8}
+
+
 def field_table(piece_names):
     easy = ["Straight_Coins", "Straight_Zigzag", "Straight_Long", "Ramp_Small", "Ramp_Medium", "Hill_Hump",
             "Rolling_Waves", "Accel_Pads"]
@@ -933,7 +944,7 @@ def field_table(piece_names):
         assert n in piece_names, n
     tracks = []
     for i in range(16):
-        pool = easy if i < 4 else mid if i < 9 else hard
+        pool = list(easy if i < 4 else mid if i < 9 else hard)
         weights = []
         for n in pool:
             w = 10
@@ -942,6 +953,14 @@ def field_table(piece_names):
             if n in ("Ramp_Large", "Ramp_Gap_Large", "Platform_Steps", "Wall_Slalom", "Pad_Gap"):
                 w = 4 + i // 2
             weights.append(w)
+        # The first tracks' jumps forgive a late or shaky hand: the wall chicane is where such a
+        # hand loses time, so it comes early and often and the first wins take a quick one.
+        if i <= 4:
+            if "Wall_Chicane" in pool:
+                weights[pool.index("Wall_Chicane")] = 24
+            else:
+                pool.append("Wall_Chicane")
+                weights.append(16)
         length = 5 + i
         order = ["Straight_Start", "-1", "Ramp_Small" if i < 6 else "Ramp_Medium"]
         if i >= 8:
@@ -952,8 +971,10 @@ def field_table(piece_names):
             "prefabWeightArray": weights,
             "partOrder": order,
             "rankReward": [300 + 40 * i, 200 + 25 * i, 150 + 15 * i, 100, 80, 60, 40, 20],
-            "ai": 1 + i // 4,
-            "aiCount": 4 + i // 2,
+            # A tuning type of its own (AIData.json); later tracks field many more racers to pass,
+            # which only a quick driver manages before the goal.
+            "ai": 1 + i,
+            "aiCount": FIRST_TRACKS_RACERS.get(i, int(round((4 + i // 2) * field_crowd(i)))),
             "background": 1 + i % 7,
             "startAICont": min(7, 3 + i // 3),
         })
@@ -994,11 +1015,12 @@ def game_scene():
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
             {"name": "VehiclesManager", "components": [{"type": "VehiclesManager"}]},
-            # Opponents stay within sight ahead (stopDistanceFromPlayer) and new ones appear out of
-            # the fog (createMinDistance); the race table's tuning type sets their pace per track.
+            # New opponents appear out of the fog (createMinDistance). They wait for the player only
+            # once far ahead (stopDistanceFromPlayer): at 30 they waited within reach, and any driver
+            # who finished caught them all. The race table's tuning type sets their pace per track.
             {"name": "AIManager", "components": [
                 {"type": "AIManager", "beforePlayerCount": 4, "createMinDistance": 40,
-                 "stopDistanceFromPlayer": 30.0, "NextDisMin": 5.0, "NextDisMax": 45.0, "NodeNearDistance": 3.0,
+                 "stopDistanceFromPlayer": 100.0, "NextDisMin": 5.0, "NextDisMax": 45.0, "NodeNearDistance": 3.0,
                  "currectNodeBaseProbability": 0.8, "rotateHight": 5.0, "speedLimit": 1.0,
                  "errorNodeCoefficient": 1.0},
                 {"type": "RankingManager"}]},
