@@ -35,10 +35,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_option("--sandbox", o.sandbox, "open a small course instead of the game: flat, ramp, wall, gap or offband")
       ->check(CLI::IsMember({"flat", "ramp", "wall", "gap", "offband"}));
   app.add_option("--vehicle", o.vehicle, "the sandbox's vehicle id")->check(CLI::NonNegativeNumber);
-  app.add_option("--vehicle-pictures", o.vehiclePictures,
-                 "draw every vehicle's garage picture into DIR (one PNG per id) and exit");
-  app.add_option("--sprite-atlas", o.spriteAtlas,
-                 "draw the sprite set into DIR (sprites.png and sprites.json) and exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -31,8 +31,6 @@ struct Options {
   bool tutorial = false;  // the first-race tutorial's switch, for this run
   std::string sandbox;  // a small course to try the car on, instead of the game
   int vehicle = 0;      // the sandbox's vehicle
-  std::string vehiclePictures;  // draw every vehicle's picture into this folder and exit
-  std::string spriteAtlas;      // draw the sprite set's atlas into this folder and exit
 };
 
 // Parses argv; returns an exit code >= 0 when the program should stop (help, bad options).

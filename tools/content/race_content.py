@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the race content: track pieces, start and goal zones, background tiles, coins, tyre
 marks, vehicles 4 and up, the game scene and the two data tables (FieldData.json,
-VehiclesData.json). Run from anywhere: python3 assets/prefabs/Field/generate.py
+VehiclesData.json). Run from anywhere: python3 tools/content/race_content.py [--out DIR]
 
 Everything is laid out by hand here and written as templates; the scenery uses a fixed seed so
 the same files come out every time.
@@ -15,8 +15,7 @@ import math
 import os
 import random
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.normpath(os.path.join(HERE, "..", ".."))
+from content_io import ASSETS, output_folder, physics_layers, write
 
 ROAD = "#4d5058"
 ROAD_DARK = "#43464d"
@@ -27,10 +26,11 @@ WALL_A, WALL_B = "#f2f2f2", "#e03a2f"
 PAD = "#27d3f2"
 GROUND_Y = -6.0
 
-GROUND_LAYER = 9   # road
-RAMP_LAYER = 11    # jump ramps
-TRACK_LAYER = 15   # counts as track (catch floors)
-WALL_LAYER = 13
+LAYERS = physics_layers()
+GROUND_LAYER = LAYERS["Road"]
+RAMP_LAYER = LAYERS["JumpRamp"]
+TRACK_LAYER = LAYERS["CatchFloor"]  # counts as track, not as ground
+WALL_LAYER = LAYERS["Wall"]
 
 
 def r3(v):
@@ -981,14 +981,6 @@ def field_table(piece_names):
     return tracks
 
 
-def write(rel, obj):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(obj, f, indent=1)
-        f.write("\n")
-
-
 def game_scene():
     return {
         "name": "Game",
@@ -1045,29 +1037,29 @@ def game_scene():
         ]}
 
 
-def main():
+def generate(out):
     ps = pieces()
     names = set()
     for p in ps:
-        write("prefabs/Field/RacePart/%s.json" % p.name, p.build())
+        write(out, "prefabs/Field/RacePart/%s.json" % p.name, p.build())
         names.add(p.name)
-    write("prefabs/Field/StartZone.json", start_zone())
-    write("prefabs/Field/GoalZone.json", goal_zone())
-    write("prefabs/Field/GuideRace.json", guide_race())
-    write("prefabs/Field/Coin.json", coin_template())
+    write(out, "prefabs/Field/StartZone.json", start_zone())
+    write(out, "prefabs/Field/GoalZone.json", goal_zone())
+    write(out, "prefabs/Field/GuideRace.json", guide_race())
+    write(out, "prefabs/Field/Coin.json", coin_template())
     lengths = [180, 180, 180, 180, 180, 278.3, 278.3]
     for k in range(1, 8):
-        write("prefabs/Field/BackGround/%d.json" % k, background(k, lengths[k - 1]))
+        write(out, "prefabs/Field/BackGround/%d.json" % k, background(k, lengths[k - 1]))
     for name, t in tyre_marks().items():
-        write("prefabs/Unit/IndentationComp/%s.json" % name, t)
+        write(out, "prefabs/Unit/IndentationComp/%s.json" % name, t)
     made = vehicles()
     for vid, v in made.items():
-        write("prefabs/Vehicles/%d.json" % vid, v)
-    write("data/VehiclesData.json", vehicles_table())
-    write("data/FieldData.json", field_table(names))
-    write("scenes/Game.json", game_scene())
-    print("%d race pieces, 7 backgrounds, %d vehicles written under %s" % (len(ps), len(made), ASSETS))
+        write(out, "prefabs/Vehicles/%d.json" % vid, v)
+    write(out, "data/VehiclesData.json", vehicles_table())
+    write(out, "data/FieldData.json", field_table(names))
+    write(out, "scenes/Game.json", game_scene())
+    print("%d race pieces, 7 backgrounds, %d vehicles written under %s" % (len(ps), len(made), out))
 
 
 if __name__ == "__main__":
-    main()
+    generate(output_folder(__doc__))
