@@ -11,6 +11,7 @@
 #include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/global_value.h"
+#include "game/flow/race_events.h"
 #include "game/media/effect_register.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/video_manager.h"
@@ -65,9 +66,12 @@ void RegisterRaceComponents() {
 
 GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
+  RaceEvents& events = RaceEvents::Of(scene);
   SetVehicleLayerCollisions();
   GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
-  if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
+  // Every manager the race tells is here, or the scene does not load.
+  events.RequireAll(kSceneTemplate);
+  GameManager::Instance->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {
     loop->autopilot = options.autopilot;
     if (options.autopilot) loop->UseDriverProfile(DriverProfile::Get(options.driverProfile), options.driverSeed);
@@ -86,6 +90,19 @@ void RegisterGameScene(const GameSceneOptions& options) {
 }
 
 // --- RaceLoop ----------------------------------------------------------------------------------
+
+void RaceLoop::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Prepared, Listener::Harness)) return;
+  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared&) { heard_ = Heard::Prepared; });
+  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started&) { heard_ = Heard::Started; });
+  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending&) { heard_ = Heard::EndPending; });
+  ev.On<race::Ended>(Listener::Harness, this, [this](const race::Ended& e) {
+    heard_ = Heard::Ended;
+    if (!e.result()) current_.reviveOffered = true;
+  });
+  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued&) { heard_ = Heard::Continued; });
+  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over&) { heard_ = Heard::Over; });
+}
 
 void RaceLoop::Awake() {
   // The built-in driver takes every player's vehicle, the revived one too.
@@ -186,11 +203,11 @@ void RaceLoop::Update() {
   switch (phase_) {
     case Phase::Waiting: {
       // Whoever pressed start (a person, the pilot), the race is watched from here.
-      if (GameManager::isGaming) {
+      if (heard_ == Heard::Started) {
         Begin();
         return;
       }
-      if (!GameManager::isOutOfGame) return;
+      if (heard_ != Heard::Prepared) return;
       // The autopilot may only be added after the first prepare created the car.
       if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
         AddDriver(*p->gameObject());
@@ -207,7 +224,7 @@ void RaceLoop::Update() {
       return;
     }
     case Phase::Racing:
-      if (!GameManager::isGaming) {
+      if (heard_ != Heard::Started && heard_ != Heard::Continued) {
         NoteEnd();
       } else if (Time::time() - startedAt_ > maxRaceSeconds) {
         current_.result = "timeout";
@@ -216,13 +233,12 @@ void RaceLoop::Update() {
       }
       return;
     case Phase::Ending:
-      if (gm->waitToEnd) return;
+      if (heard_ == Heard::EndPending) return;  // the delayed end has not run yet
       // The place the win rule took: the ranking froze it when the end ran.
       if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
         current_.place = ranking->playerRanking;
         current_.racers = ranking->totalCar;
       }
-      current_.reviveOffered = current_.reviveOffered || gm->hasReborn;
       if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
         // No end panels: a revive offer is declined and the race ends as it was.
         Time::SetTimeScale(1);
@@ -233,11 +249,11 @@ void RaceLoop::Update() {
       }
       // The panels decide: a revived race goes on, a collected one has been ended and the next
       // one prepared.
-      if (GameManager::isGaming) {
+      if (heard_ == Heard::Continued) {
         carried_ = current_;
         current_.result.clear();
         phase_ = Phase::Racing;
-      } else if (GameManager::isOutOfGame) {
+      } else if (heard_ == Heard::Prepared) {
         Report();
         waited_ = 0;
         phase_ = Phase::Waiting;

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/flow/race_events.h"
 #include "game/flow/race_pilot.h"
 #include "game/vehicles/driver_profile.h"
 #include "game/vehicles/jump_telemetry.h"
@@ -66,7 +67,8 @@ struct RaceOutcome {
   std::vector<int> missionTypes;
 };
 
-class RaceLoop : public Component {
+// Watches each race through the race's events and reports it; with the pilot it plays the panels.
+class RaceLoop : public Component, public RaceListener {
  public:
   float startDelay = 1.5f;  // seconds on the grid before the start
   float overDelay = 2.5f;   // seconds after the end has run before the next race is built
@@ -85,6 +87,7 @@ class RaceLoop : public Component {
 
   void Awake() override;
   void Update() override;
+  void ListenToRace(RaceEvents& events) override;
 
   static void Reflect(Fields<RaceLoop>& f) {
     f("startDelay", &RaceLoop::startDelay)("overDelay", &RaceLoop::overDelay)(
@@ -93,6 +96,10 @@ class RaceLoop : public Component {
 
  private:
   enum class Phase { Waiting, Racing, Ending, Over };
+  // The last phase the race told of; acted on at this loop's own update, where the report reads
+  // the car (so an end heard in a physics step is read a frame later, as the player sees it).
+  enum class Heard { Prepared, Started, EndPending, Ended, Continued, Over };
+  Heard heard_ = Heard::Prepared;
   void Begin();
   void NoteEnd();
   void Report();

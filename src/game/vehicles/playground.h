@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/flow/race_events.h"
 
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const 
                        bool autopilot);
 
 // Keeps a sandbox going: starts the race, and after it ends puts a fresh vehicle on the start.
-class PlaygroundDirector : public Component {
+class PlaygroundDirector : public Component, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   int vehicleId = 0;
   bool autopilot = false;
   bool restartAfterEnd = true;
