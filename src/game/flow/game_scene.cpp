@@ -91,17 +91,56 @@ void RegisterGameScene(const GameSceneOptions& options) {
 
 // --- RaceLoop ----------------------------------------------------------------------------------
 
+void RaceLoop::Hear(RaceEvent e) {
+  if (e == RaceEvent::Started) {
+    phases_.clear();
+    phases_.reserve(32);  // a race's few phases, so a race frame makes no room for them
+    carEvents_ = {};
+  }
+  phases_.push_back(e);
+}
+
 void RaceLoop::ListenToRace(RaceEvents& ev) {
   if (ev.Listens(RaceEvent::Prepared, Listener::Harness)) return;
-  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared&) { heard_ = Heard::Prepared; });
-  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started&) { heard_ = Heard::Started; });
-  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending&) { heard_ = Heard::EndPending; });
+  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared&) {
+    heard_ = Heard::Prepared;
+    Hear(RaceEvent::Prepared);
+  });
+  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started&) {
+    heard_ = Heard::Started;
+    Hear(RaceEvent::Started);
+  });
+  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending&) {
+    heard_ = Heard::EndPending;
+    Hear(RaceEvent::EndPending);
+  });
   ev.On<race::Ended>(Listener::Harness, this, [this](const race::Ended& e) {
     heard_ = Heard::Ended;
+    Hear(RaceEvent::Ended);
     if (!e.result()) current_.reviveOffered = true;
   });
-  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued&) { heard_ = Heard::Continued; });
-  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over&) { heard_ = Heard::Over; });
+  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued&) {
+    heard_ = Heard::Continued;
+    Hear(RaceEvent::Continued);
+  });
+  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over&) {
+    heard_ = Heard::Over;
+    Hear(RaceEvent::Over);
+  });
+  auto count = [this](RaceEvent e) { ++carEvents_[size_t(e)]; };
+  ev.On<race::FlipCounted>(Listener::Harness, this, [count](const race::FlipCounted& e) { count(e.kEvent); });
+  ev.On<race::JumpCounted>(Listener::Harness, this, [count](const race::JumpCounted& e) { count(e.kEvent); });
+  ev.On<race::CoinPicked>(Listener::Harness, this, [count](const race::CoinPicked& e) { count(e.kEvent); });
+  ev.On<race::LuckyBoxPicked>(Listener::Harness, this, [count](const race::LuckyBoxPicked& e) { count(e.kEvent); });
+  ev.On<race::BoostGiven>(Listener::Harness, this, [count](const race::BoostGiven& e) { count(e.kEvent); });
+  ev.On<race::Crashed>(Listener::Harness, this, [count](const race::Crashed& e) { count(e.kEvent); });
+  ev.On<race::Goal>(Listener::Harness, this, [count](const race::Goal& e) { count(e.kEvent); });
+  ev.On<race::WallHit>(Listener::Harness, this, [count](const race::WallHit& e) {
+    if (e.car.isPlayer()) count(e.kEvent);
+  });
+  ev.On<race::Landed>(Listener::Harness, this, [count](const race::Landed& e) {
+    if (e.car.isPlayer()) count(e.kEvent);
+  });
 }
 
 void RaceLoop::Awake() {
@@ -276,6 +315,8 @@ void RaceLoop::Report() {
       if (m->finishToGiveReward[i]) current_.missionTypes.push_back(m->missionType[i]);
   current_.reviveTaken = pilot.reviveTaken();
   current_.payout = pilot.payout();
+  current_.phases = phases_;
+  current_.carEvents = carEvents_;
   if (onRaceOver) onRaceOver(current_);
 }
 

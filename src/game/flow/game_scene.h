@@ -12,6 +12,7 @@
 #include "game/vehicles/driver_profile.h"
 #include "game/vehicles/jump_telemetry.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct RaceOutcome {
   std::vector<JumpRecord> jumps;
   // The missions completed in the race, by type.
   std::vector<int> missionTypes;
+  // What the race told the loop: its phases in order, from the start to the next prepare, and
+  // how often each event of the player's car came (the car before a revive too).
+  std::vector<RaceEvent> phases;
+  std::array<int, size_t(RaceEvent::Count)> carEvents{};
 };
 
 // Watches each race through the race's events and reports it; with the pilot it plays the panels.
@@ -100,6 +105,9 @@ class RaceLoop : public Component, public RaceListener {
   // the car (so an end heard in a physics step is read a frame later, as the player sees it).
   enum class Heard { Prepared, Started, EndPending, Ended, Continued, Over };
   Heard heard_ = Heard::Prepared;
+  void Hear(RaceEvent e);
+  std::vector<RaceEvent> phases_;
+  std::array<int, size_t(RaceEvent::Count)> carEvents_{};
   void Begin();
   void NoteEnd();
   void Report();

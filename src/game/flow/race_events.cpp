@@ -23,14 +23,16 @@ constexpr L kEnded[] = {L::Ranking, L::Vehicles, L::Camera, L::Game, L::Ads,
 constexpr L kContinued[] = {L::Hud, L::Harness};
 constexpr L kOver[] = {L::Field, L::Vehicles, L::Ranking, L::Ads, L::Tutorial, L::RenderHide, L::Develop, L::Harness};
 // What the player's vehicle did. Sounds and effects stay with the vehicle.
-constexpr L kFlipCounted[] = {L::Currency, L::Missions};
-constexpr L kJumpCounted[] = {L::Missions};
-constexpr L kCoinPicked[] = {L::Currency};
-constexpr L kLuckyBoxPicked[] = {L::LuckyBoxes, L::Analytics};
-constexpr L kBoostGiven[] = {L::Hud};
+constexpr L kFlipCounted[] = {L::Currency, L::Missions, L::Harness};
+constexpr L kJumpCounted[] = {L::Missions, L::Harness};
+constexpr L kCoinPicked[] = {L::Currency, L::Harness};
+constexpr L kLuckyBoxPicked[] = {L::LuckyBoxes, L::Analytics, L::Harness};
+constexpr L kBoostGiven[] = {L::Hud, L::Harness};
 constexpr L kBoostEffect[] = {L::Game, L::Camera};
-constexpr L kCrashed[] = {L::Game, L::Sandbox, L::Settings};
-constexpr L kGoal[] = {L::Game, L::Sandbox};
+constexpr L kCrashed[] = {L::Game, L::Sandbox, L::Settings, L::Harness};
+constexpr L kGoal[] = {L::Game, L::Sandbox, L::Harness};
+constexpr L kWallHit[] = {L::Harness};
+constexpr L kLanded[] = {L::Harness};
 
 // Listeners of the shipped scene that are not part of it.
 constexpr bool Optional(L l) { return l == L::Harness || l == L::Sandbox; }
@@ -51,10 +53,10 @@ std::span<const Listener> RaceEvents::Order(RaceEvent e) {
     case RaceEvent::LuckyBoxPicked: return kLuckyBoxPicked;
     case RaceEvent::BoostGiven: return kBoostGiven;
     case RaceEvent::BoostEffect: return kBoostEffect;
+    case RaceEvent::WallHit: return kWallHit;
+    case RaceEvent::Landed: return kLanded;
     case RaceEvent::Crashed: return kCrashed;
     case RaceEvent::Goal: return kGoal;
-    case RaceEvent::WallHit:  // nothing in the game listens; tests and tools may
-    case RaceEvent::Landed:
     case RaceEvent::Count: break;
   }
   return {};
