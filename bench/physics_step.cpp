@@ -1,5 +1,5 @@
-// Cost of one physics step with 1, 8, 16 and 32 car-like bodies (the sandbox car: a box on four
-// wheel colliders) driving on a long flat surface: the baseline of the game's real-time factor.
+// Cost of one physics step with 1, 8, 16 and 32 car-like bodies (the physics test scenes' car: a
+// box on four wheel colliders) driving on a long flat surface: the baseline of the game's real-time factor.
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
@@ -38,7 +38,7 @@ struct Track {
     // Eight lanes 4 apart, rows 12 apart: cars never touch one another.
     for (int i = 0; i < count; ++i) {
       Vec3 at(-14.0f + 4.0f * float(i % 8), 0.8f, 12.0f * float(i / 8));
-      GameObject* go = Templates::Instantiate(scene, "Scenes/sandbox/car", at, Quat(1, 0, 0, 0));
+      GameObject* go = Templates::Instantiate(scene, "Scenes/physics_test/car", at, Quat(1, 0, 0, 0));
       Car c{go->GetComponent<Rigidbody>(), {}};
       for (const char* w : {"Wheels/FL", "Wheels/FR"})
         c.front.push_back(go->transform()->Find(w)->gameObject()->GetComponent<WheelCollider>());

@@ -21,7 +21,7 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
 #include "game/vehicles/vehicles_manager.h"

@@ -2,7 +2,7 @@
 // must end with the starter vehicle owned, whatever the file held.
 #include "engine/core/paths.h"
 #include "fuzz_support.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/vehicles/vehicles_data.h"
 
 #include <cstdlib>

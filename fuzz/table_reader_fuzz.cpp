@@ -3,7 +3,7 @@
 #include "engine/core/data_error.h"
 #include "fuzz_support.h"
 #include "game/ai/ai_data.h"
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"

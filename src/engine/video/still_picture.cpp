@@ -1,8 +1,9 @@
 #include "engine/video/still_picture.h"
 
+#include "engine/video/rgba_frame.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -22,9 +23,6 @@ struct FrameFree {
 };
 struct PacketFree {
   void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 }  // namespace
 
@@ -63,17 +61,13 @@ bool DecodeStill(StillFormat format, std::string_view bytes, Image& out, std::st
   if (w > maxSide || h > maxSide)
     return fail(std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " + std::to_string(maxSide) +
                 " a side)");
-  std::unique_ptr<SwsContext, SwsFree> sws(sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGBA,
-                                                          SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!sws) return fail(std::string("a ") + kind + " of a pixel format that cannot be shown");
-  out.width = w;
-  out.height = h;
-  out.pixels.assign(size_t(w) * size_t(h) * 4, 0);
-  uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
-  int dstStride[4] = {w * 4, 0, 0, 0};
-  if (sws_scale(sws.get(), frame->data, frame->linesize, 0, h, dst, dstStride) != h)
-    return fail(std::string("cannot convert the ") + kind + "'s pixels");
-  ++out.version;
+  SwsContext* sws = nullptr;
+  AVFrame* padded = nullptr;
+  std::string why;
+  const bool converted = ConvertToRgba(*frame, w, h, sws, padded, out, why);
+  sws_freeContext(sws);
+  av_frame_free(&padded);
+  if (!converted) return fail(std::string("a ") + kind + ": " + why);
   return true;
 }
 

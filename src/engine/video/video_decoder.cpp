@@ -1,5 +1,7 @@
 #include "engine/video/video_decoder.h"
 
+#include "engine/video/rgba_frame.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -25,6 +27,7 @@ struct VideoDecoder::Impl {
   AVCodecContext* codec = nullptr;
   SwsContext* sws = nullptr;
   AVFrame* frame = nullptr;
+  AVFrame* rgba = nullptr;  // the converter's padded rows
   AVPacket* packet = nullptr;
   int stream = -1;
   int outW = 0, outH = 0;
@@ -40,6 +43,7 @@ struct VideoDecoder::Impl {
     sws_freeContext(sws);
     sws = nullptr;
     av_frame_free(&frame);
+    av_frame_free(&rgba);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
     avformat_close_input(&format);
@@ -130,21 +134,13 @@ bool VideoDecoder::ReadFrame(Image& out) {
   Impl& d = *impl_;
   if (!d.codec) return false;
   if (!d.Decode()) return false;
-  d.sws = sws_getCachedContext(d.sws, d.frame->width, d.frame->height, AVPixelFormat(d.frame->format), d.outW, d.outH,
-                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!d.sws) {
+  std::string why;
+  if (!ConvertToRgba(*d.frame, d.outW, d.outH, d.sws, d.rgba, out, why)) {
     av_frame_unref(d.frame);
-    return d.Fail("cannot convert the picture format");
+    return d.Fail(why);
   }
-  out.width = d.outW;
-  out.height = d.outH;
-  out.pixels.resize(size_t(d.outW) * size_t(d.outH) * 4);
-  uint8_t* dst[4] = {out.pixels.data(), nullptr, nullptr, nullptr};
-  int stride[4] = {d.outW * 4, 0, 0, 0};
-  sws_scale(d.sws, d.frame->data, d.frame->linesize, 0, d.frame->height, dst, stride);
   int64_t pts = d.frame->best_effort_timestamp;
   if (pts != AV_NOPTS_VALUE) d.lastTime = double(pts) * d.timeBase;
-  ++out.version;
   av_frame_unref(d.frame);
   return true;
 }

@@ -5,7 +5,7 @@
 #include "game/ai/ai_manager.h"
 #include "game/ai/ai_node.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles.h"
 

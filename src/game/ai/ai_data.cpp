@@ -1,6 +1,6 @@
 #include "game/ai/ai_data.h"
 
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 
 namespace tr {
 

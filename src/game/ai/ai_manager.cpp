@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "game/ai/ai_data.h"
 #include "game/ai/ai_node.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
 #include "game/track/start_point.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
 #include "game/ai/ranking_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/mission.h"
 #include "game/rating/rate_panel.h"

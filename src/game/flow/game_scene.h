@@ -7,9 +7,9 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/harness/race_pilot.h"
+#include "game/harness/driver_profile.h"
 #include "game/flow/race_events.h"
-#include "game/flow/race_pilot.h"
-#include "game/vehicles/driver_profile.h"
 #include "game/vehicles/jump_telemetry.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 // The clock the economy reads ("now" for offers, refresh days), so tests can fix the date.
 #pragma once
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include <functional>
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/storage/prefs.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/mission.h"
 #include "game/sdk/game_ad_manager.h"

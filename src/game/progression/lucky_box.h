@@ -5,7 +5,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 #include "game/flow/race_events.h"
 #include <functional>
 #include <string>

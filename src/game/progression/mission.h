@@ -5,8 +5,8 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
-#include "game/flow/global_util.h"
-#include "game/flow/json_table.h"
+#include "game/shared/global_util.h"
+#include "game/data/json_table.h"
 #include "game/flow/race_events.h"
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "game/rating/feedback_param_util.h"
 
 #include "engine/core/log.h"
-#include "game/flow/current_bundle_version.h"
+#include "game/shared/current_bundle_version.h"
 #include "game/rating/encrypt_util.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "platform/host.h"

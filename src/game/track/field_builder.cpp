@@ -1,7 +1,7 @@
 #include "game/track/field_builder.h"
 
 #include "engine/scene/prefab.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
 #include "game/track/render_hide_manager.h"

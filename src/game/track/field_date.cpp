@@ -2,8 +2,8 @@
 
 #include "engine/core/data_error.h"
 #include "engine/core/random.h"
-#include "game/flow/global_value.h"
-#include "game/flow/json_table.h"
+#include "game/shared/global_value.h"
+#include "game/data/json_table.h"
 
 namespace tr {
 

@@ -4,7 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/progression/currency_manager.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"

@@ -4,7 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/mission.h"
 #include "game/sdk/game_ad_manager.h"

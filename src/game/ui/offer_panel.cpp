@@ -3,7 +3,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/video_cards.h"

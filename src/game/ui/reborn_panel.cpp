@@ -6,7 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/panel_ani.h"

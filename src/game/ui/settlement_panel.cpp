@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/media/audio_manager.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/native_video.h"

@@ -5,8 +5,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_util.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_util.h"
+#include "game/shared/global_value.h"
 #include "game/track/field_manager.h"
 #include "game/vehicles/road_spot.h"
 

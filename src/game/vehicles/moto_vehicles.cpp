@@ -1,7 +1,7 @@
 #include "game/vehicles/moto_vehicles.h"
 
 #include "engine/core/time.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 // Sandbox scenes for driving the vehicles by hand (in the window, with the mouse) or with the
 // built-in driver (tests, headless): a flat road, ramp jumps, walls, a platform gap and a road
-// with nothing beside it. Each is a template under assets/scenes/playground/.
+// with nothing beside it. Each is a template under assets/scenes/playground/ (the `--sandbox`
+// courses; the physics tests load their own scenes from assets/scenes/physics_test/).
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/object.h"

@@ -1,7 +1,7 @@
 #include "game/vehicles/road_spot.h"
 
 #include "engine/physics/physics.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 
 #include <cmath>
 #include <map>

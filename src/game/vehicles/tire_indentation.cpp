@@ -2,7 +2,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/scene/prefab.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/track/field_manager.h"
 #include "game/vehicles/vehicles.h"
 

@@ -3,9 +3,9 @@
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/scene/prefab.h"
-#include "game/flow/android_file_helper.h"
-#include "game/flow/global_value.h"
-#include "game/flow/json_table.h"
+#include "game/data/android_file_helper.h"
+#include "game/shared/global_value.h"
+#include "game/data/json_table.h"
 
 #include <filesystem>
 #include <set>

@@ -1,13 +1,13 @@
 // Rigid bodies: falling and resting, force modes, kinematic switching, frozen rotation, centre
 // of mass, compound bodies and keeping the transform and the body in step.
-#include "tests/engine/physics/sandbox.h"
+#include "tests/engine/physics/physics_test_scene.h"
 
 #include "engine/scene/scene_manager.h"
 
 namespace tr::test {
 namespace {
 
-using Bodies = PhysicsSandbox;
+using Bodies = PhysicsTestScene;
 
 TEST_F(Bodies, FallsAndRestsOnTheSurface) {
   Load("flat");
@@ -37,7 +37,7 @@ struct ModeCase {
   Vec3 input;  // each gives a velocity change of 1 along x for a 2 kg body in one 0.02 s step
 };
 
-class ForceModes : public PhysicsSandbox, public ::testing::WithParamInterface<ModeCase> {};
+class ForceModes : public PhysicsTestScene, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ForceModes, GiveTheSameVelocityChange) {
   GameObject* go = MakeBox("Puck", {0, 10, 0}, {1, 1, 1}, 0, 2);

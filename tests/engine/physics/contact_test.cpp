@@ -1,12 +1,12 @@
 // Trigger and collision callbacks: collected in the step, delivered after it once per collider
 // pair, to both objects (and the body's object of a child collider), safe against callbacks
 // that destroy or disable things.
-#include "tests/engine/physics/sandbox.h"
+#include "tests/engine/physics/physics_test_scene.h"
 
 namespace tr::test {
 namespace {
 
-using Contacts = PhysicsSandbox;
+using Contacts = PhysicsTestScene;
 
 TEST_F(Contacts, EnterFiresOnceThenStayThenExit) {
   GameObject* gate = MakeBox("Gate", {0, 0, 5}, {4, 4, 1}, 12, 0, true);
@@ -150,7 +150,7 @@ struct OneShot : Component {
   void OnTriggerStay(Collider*) override { ++*calls; }
 };
 
-class CoinPickup : public PhysicsSandbox, public ::testing::WithParamInterface<bool> {};
+class CoinPickup : public PhysicsTestScene, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CoinPickup, CallbacksThatDestroyOrDisableAreSafe) {
   GameObject* coin = MakeBox("Coin", {0, 0, 3}, {1, 1, 1}, 12, 0, true);
@@ -189,7 +189,7 @@ struct SphereBoxCase {
   bool meets;
 };
 
-class SphereMeetsBox : public PhysicsSandbox, public ::testing::WithParamInterface<SphereBoxCase> {};
+class SphereMeetsBox : public PhysicsTestScene, public ::testing::WithParamInterface<SphereBoxCase> {};
 
 TEST_P(SphereMeetsBox, WhereTheyOverlap) {
   const Quat turn = quat::Euler(10, 30, -5);

@@ -1,6 +1,6 @@
 // Queries: rays and box overlaps see exactly the colliders of the masked layers, never triggers
 // unless asked; closest points; the layer collision matrix.
-#include "tests/engine/physics/sandbox.h"
+#include "tests/engine/physics/physics_test_scene.h"
 
 #include "engine/scene/scene_manager.h"
 
@@ -12,10 +12,10 @@ namespace tr::test {
 namespace {
 
 // Four slabs stacked along y at x = 0, one per layer, and a trigger slab among them.
-class Queries : public PhysicsSandbox {
+class Queries : public PhysicsTestScene {
  protected:
   void SetUp() override {
-    PhysicsSandbox::SetUp();
+    PhysicsTestScene::SetUp();
     road = MakeBox("Road", {0, 0, 0}, {4, 0.5f, 4}, 9);
     ramp = MakeBox("Ramp", {0, 2, 0}, {4, 0.5f, 4}, 11);
     wall = MakeBox("Wall", {0, 4, 0}, {4, 0.5f, 4}, 13);
@@ -153,7 +153,7 @@ TEST_F(Queries, StaticColliderMovedByCodeIsFoundAtItsNewPlaceAfterTheStep) {
 // Bullet's general ones. Rays and probe boxes from everywhere around a turned, stretched box must
 // get the same answers from both (probes that only graze it, where the general routine's
 // tolerance decides, are left out).
-TEST_F(PhysicsSandbox, BoxQueriesAgreeWithTheSameBoxAsAHull) {
+TEST_F(PhysicsTestScene, BoxQueriesAgreeWithTheSameBoxAsAHull) {
   const Vec3 at(30, 2, -5), size(3, 1, 7);
   const Quat turn = quat::Euler(20, 35, -15);
   GameObject* box = MakeBox("Box", at, size, 5);
@@ -221,7 +221,7 @@ TEST_F(PhysicsSandbox, BoxQueriesAgreeWithTheSameBoxAsAHull) {
 // The query index must find what Bullet's own tree walk finds: the same hit, the same distance,
 // the same colliders, for short and long rays and probes, before and after bodies move, statics
 // move, leave and join.
-TEST_F(PhysicsSandbox, IndexedQueriesAnswerAsTheBroadPhaseDoes) {
+TEST_F(PhysicsTestScene, IndexedQueriesAnswerAsTheBroadPhaseDoes) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(0, 1);
   auto in = [&](float a, float b) { return a + (b - a) * u(rng); };
@@ -343,7 +343,7 @@ struct ClosestCase {
   Vec3 expected;
 };
 
-class ClosestPoints : public PhysicsSandbox, public ::testing::WithParamInterface<ClosestCase> {
+class ClosestPoints : public PhysicsTestScene, public ::testing::WithParamInterface<ClosestCase> {
  protected:
   Collider* Make(const std::string& kind) {
     GameObject* go = scene().CreateObject(kind);
@@ -394,7 +394,7 @@ struct Recorded {
   std::vector<Quat> rotations;
 };
 
-class PileWithQueries : public PhysicsSandbox {
+class PileWithQueries : public PhysicsTestScene {
  protected:
   // Crates dropped onto a floor, near enough to knock into one another.
   std::vector<GameObject*> DropPile() {
@@ -439,7 +439,7 @@ TEST_F(PileWithQueries, QueriesBetweenStepsDoNotChangeHowBodiesMove) {
   }
 }
 
-TEST_F(PhysicsSandbox, FallingBodyIsFoundWhereTheLastStepLeftIt) {
+TEST_F(PhysicsTestScene, FallingBodyIsFoundWhereTheLastStepLeftIt) {
   MakeBox("Floor", {0, -0.5f, 0}, {40, 1, 40}, 9);
   GameObject* crate = MakeBox("Crate", {0, 6, 0}, {1, 1, 1}, 0, 1);
   crate->GetComponent<Rigidbody>()->SetVelocity({8, 0, 0});
@@ -455,7 +455,7 @@ TEST_F(PhysicsSandbox, FallingBodyIsFoundWhereTheLastStepLeftIt) {
   EXPECT_TRUE(Physics::CheckBox(now, Vec3(0.1f), Quat(1, 0, 0, 0), 1));
 }
 
-TEST_F(PhysicsSandbox, BodyPlacedByCodeIsFoundAtItsNewPlaceAfterSyncAndAfterTheStep) {
+TEST_F(PhysicsTestScene, BodyPlacedByCodeIsFoundAtItsNewPlaceAfterSyncAndAfterTheStep) {
   GameObject* crate = MakeBox("Crate", {0, 6, 0}, {1, 1, 1}, 0, 1);
   crate->GetComponent<Rigidbody>()->useGravity = false;
   Step();
@@ -470,7 +470,7 @@ TEST_F(PhysicsSandbox, BodyPlacedByCodeIsFoundAtItsNewPlaceAfterSyncAndAfterTheS
   EXPECT_FALSE(Physics::Raycast({50, 10, 0}, {0, -1, 0}, 20, 1));
 }
 
-TEST_F(PhysicsSandbox, KinematicBodyMovedToATargetIsFoundThere) {
+TEST_F(PhysicsTestScene, KinematicBodyMovedToATargetIsFoundThere) {
   GameObject* lift = MakeBox("Lift", {0, 2, 0}, {2, 0.5f, 2}, 0, 1);
   auto* rb = lift->GetComponent<Rigidbody>();
   rb->isKinematic = true;
@@ -481,7 +481,7 @@ TEST_F(PhysicsSandbox, KinematicBodyMovedToATargetIsFoundThere) {
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20, 1));
 }
 
-TEST_F(PhysicsSandbox, TriggerOnABodyMovesWithIt) {
+TEST_F(PhysicsTestScene, TriggerOnABodyMovesWithIt) {
   GameObject* crate = MakeBox("Crate", {0, 6, 0}, {1, 1, 1}, 0, 1);
   crate->GetComponent<Rigidbody>()->useGravity = false;
   crate->GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
@@ -499,7 +499,7 @@ TEST_F(PhysicsSandbox, TriggerOnABodyMovesWithIt) {
   EXPECT_FALSE(Physics::CheckBox({0, 8, 0}, Vec3(0.1f), Quat(1, 0, 0, 0), 1 << 10, QueryTriggerInteraction::Collide));
 }
 
-TEST_F(PhysicsSandbox, LayerMatrixLetsIgnoredLayersPassThroughButNotQueries) {
+TEST_F(PhysicsTestScene, LayerMatrixLetsIgnoredLayersPassThroughButNotQueries) {
   Load("flat");
   GameObject* ghost = MakeBox("Ghost", {0, 2, 0}, {1, 1, 1}, 4, 1);
   GameObject* crate = MakeBox("Crate", {3, 2, 0}, {1, 1, 1}, 5, 1);
@@ -514,7 +514,7 @@ TEST_F(PhysicsSandbox, LayerMatrixLetsIgnoredLayersPassThroughButNotQueries) {
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(4, 9));
 }
 
-TEST_F(PhysicsSandbox, LayerChangedByCodeChangesWhatACollidesWith) {
+TEST_F(PhysicsTestScene, LayerChangedByCodeChangesWhatACollidesWith) {
   Load("flat");
   Physics::IgnoreLayerCollision(4, 9);
   GameObject* crate = MakeBox("Crate", {0, 1, 0}, {1, 1, 1}, 5, 1);

@@ -1,6 +1,6 @@
-// Physics components in templates: the sandbox scenes load with the colliders they describe,
+// Physics components in templates: the physics test scenes load with the colliders they describe,
 // and malformed physics fields are refused with the JSON path of the fault.
-#include "tests/engine/physics/sandbox.h"
+#include "tests/engine/physics/physics_test_scene.h"
 
 #include "engine/core/data_error.h"
 #include "engine/scene/prefab.h"
@@ -8,14 +8,14 @@
 namespace tr::test {
 namespace {
 
-struct SandboxCase {
+struct SceneCase {
   const char* name;
   std::vector<std::string> colliders;  // "object:layer", in tree order
 };
 
-class SandboxScenes : public PhysicsSandbox, public ::testing::WithParamInterface<SandboxCase> {};
+class PhysicsTestScenes : public PhysicsTestScene, public ::testing::WithParamInterface<SceneCase> {};
 
-TEST_P(SandboxScenes, LoadWithTheirColliders) {
+TEST_P(PhysicsTestScenes, LoadWithTheirColliders) {
   GameObject* root = Load(GetParam().name);
   std::vector<std::string> found;
   for (Collider* c : root->GetComponentsInChildren<Collider>())
@@ -23,13 +23,13 @@ TEST_P(SandboxScenes, LoadWithTheirColliders) {
   EXPECT_EQ(found, GetParam().colliders);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SandboxScenes,
-                         ::testing::Values(SandboxCase{"flat", {"Surface:9"}}, SandboxCase{"ramp", {"Slope:11"}},
-                                           SandboxCase{"wall", {"Block:13"}}, SandboxCase{"platform", {"Deck:9"}},
-                                           SandboxCase{"jump", {"Surface:9", "Slope:11", "Deck:9"}},
-                                           SandboxCase{"car", {"Car:8"}}));
+INSTANTIATE_TEST_SUITE_P(Table, PhysicsTestScenes,
+                         ::testing::Values(SceneCase{"flat", {"Surface:9"}}, SceneCase{"ramp", {"Slope:11"}},
+                                           SceneCase{"wall", {"Block:13"}}, SceneCase{"platform", {"Deck:9"}},
+                                           SceneCase{"jump", {"Surface:9", "Slope:11", "Deck:9"}},
+                                           SceneCase{"car", {"Car:8"}}));
 
-TEST_F(PhysicsSandbox, RampSurfaceIsWhereTheWedgeIsDrawn) {
+TEST_F(PhysicsTestScene, RampSurfaceIsWhereTheWedgeIsDrawn) {
   Load("ramp");
   // Rising from the floor at z 0 to height 2 at z 8.
   for (float z : {1.0f, 4.0f, 7.0f}) {
@@ -44,7 +44,7 @@ struct BadField {
   const char* path;       // where the error must point
 };
 
-class BadPhysicsFields : public PhysicsSandbox, public ::testing::WithParamInterface<BadField> {};
+class BadPhysicsFields : public PhysicsTestScene, public ::testing::WithParamInterface<BadField> {};
 
 TEST_P(BadPhysicsFields, AreRefusedNamingTheirPath) {
   auto file = std::make_shared<TemplateFile>();
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{R"({ "type": "Rigidbody", "centerOfMass": [1, 2] })", "/components/0/centerOfMass"},
         BadField{R"({ "type": "BoxCollider", "size": "big" })", "/components/0/size"}));
 
-TEST_F(PhysicsSandbox, ConvexColliderWithoutPointsCollidesWithNothing) {
+TEST_F(PhysicsTestScene, ConvexColliderWithoutPointsCollidesWithNothing) {
   GameObject* go = scene().CreateObject("Empty");
   go->AddComponent<ConvexCollider>();
   Step();

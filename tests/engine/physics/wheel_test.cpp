@@ -1,13 +1,13 @@
 // Wheel colliders: a car-like body on four ray-cast wheels rests, drives, brakes, steers, and
-// jumps the sandbox ramp onto the platform.
-#include "tests/engine/physics/sandbox.h"
+// jumps the physics test ramp onto the platform.
+#include "tests/engine/physics/physics_test_scene.h"
 
 #include "engine/scene/prefab.h"
 
 namespace tr::test {
 namespace {
 
-class Car : public PhysicsSandbox {
+class Car : public PhysicsTestScene {
  protected:
   GameObject* Spawn(const std::string& course, const Vec3& at = {0, 1, 0}) {
     Load(course);

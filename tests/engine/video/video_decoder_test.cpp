@@ -69,6 +69,39 @@ TEST(VideoDecoder, FramesInOrderScaledAndLooping) {
   EXPECT_EQ(img.version, 10u);
 }
 
+// Clips shown at their own size go through the converter's fast path, which writes whole blocks
+// of pixels past a row that is not a multiple of its block; run under the C library's heap check
+// too (tests/CMakeLists), where a write past the picture fails the run. Scaled ones are checked
+// beside them.
+TEST(VideoDecoder, OddWidthsStayWithinThePicture) {
+  test::TempDir dir;
+  struct Case {
+    int clipW, clipH, outW, outH;
+  } cases[] = {{24, 16, 0, 0}, {40, 2, 0, 0}, {26, 8, 0, 0}, {64, 48, 1, 2}, {64, 48, 17, 2}};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.clipW) + "x" + std::to_string(c.clipH) + " shown at " +
+                             std::to_string(c.outW) + "x" + std::to_string(c.outH);
+    std::string clip = dir.File("clip" + std::to_string(c.clipW) + "x" + std::to_string(c.clipH) + ".mp4");
+    test::TestClipSpec spec;
+    spec.width = c.clipW;
+    spec.height = c.clipH;
+    spec.frames = int(kColours.size());
+    spec.gopSize = 1;
+    spec.qmax = 3;
+    spec.paint = [](int i, test::YuvFrame& f) { f.FillRgb(kColours[size_t(i)].r, kColours[size_t(i)].g, kColours[size_t(i)].b); };
+    if (!test::WriteTestClip(clip, spec)) GTEST_SKIP() << "no MPEG-4 encoder in this FFmpeg";
+    VideoDecoder d;
+    ASSERT_TRUE(d.Open(clip, c.outW, c.outH)) << what << ": " << d.error();
+    const int w = c.outW ? c.outW : c.clipW, h = c.outH ? c.outH : c.clipH;
+    Image img;
+    for (size_t i = 0; i < kColours.size(); ++i) {
+      ASSERT_TRUE(d.ReadFrame(img)) << what << " frame " << i << " " << d.error();
+      ASSERT_EQ(img.pixels.size(), size_t(w) * size_t(h) * 4u) << what;
+      ExpectColour(Centre(img), kColours[i], i);
+    }
+  }
+}
+
 TEST(VideoDecoder, MissingAndNonVideoFilesFailNamingTheFile) {
   test::TempDir dir;
   std::ofstream(dir.File("junk.mp4"), std::ios::binary) << std::string(4096, 'j');

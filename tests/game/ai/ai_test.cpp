@@ -1,7 +1,7 @@
 // The opponents' driver: candidate waypoints, passing them, weighted picks and the wall ray, the
 // commands of one physics step, and creating opponents at the creation points.
 #include "game/ai/ai_data.h"
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 #include "game/track/start_point.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "game/vehicles/vehicles_manager.h"

@@ -16,7 +16,7 @@
 #include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles.h"
 

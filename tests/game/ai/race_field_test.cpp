@@ -1,8 +1,8 @@
 // Whole headless races with the built-in driver and the opponents: where opponents appear, who
 // finishes, and the player's places, checked against an independent count of the cars ahead.
 #include "game/ai/ranking_manager.h"
-#include "game/flow/race_runner.h"
-#include "game/vehicles/autopilot.h"
+#include "game/harness/race_runner.h"
+#include "game/harness/autopilot.h"
 #include "tests/game/track/field_manager_fixture.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 // The race ranking: racer counts, places with missing racers, the sort that keeps finished cars
 // where they are, passes counted once a frame, rank labels and the crown, and the reward by place.
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/mission.h"
 #include "game/track/field_date.h"

@@ -5,7 +5,7 @@
 #include "engine/ui/register.h"
 #include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/promo/register.h"
 #include "game/rating/rate_panel.h"
 #include "game/tutorial/rookie_guide_manager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/paths.h"
 #include "engine/scene/prefab.h"
-#include "game/flow/race_runner.h"
+#include "game/harness/race_runner.h"
 #include "tests/game/track/field_manager_fixture.h"
 #include "tests/support/temp_dir.h"
 

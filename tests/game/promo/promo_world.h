@@ -7,7 +7,7 @@
 #include "game/promo/click_helper.h"
 #include "game/promo/cloud_helper.h"
 #include "game/promo/download.h"
-#include "game/promo/statics.h"
+#include "game/promo/promo_reset.h"
 #include "game/sdk/register.h"
 #include "platform/host.h"
 #include "platform/kestrove/remote_config.h"

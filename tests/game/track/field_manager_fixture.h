@@ -9,7 +9,7 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/promo/statics.h"
+#include "game/promo/promo_reset.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"

@@ -9,7 +9,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
 #include "game/track/field_date.h"

@@ -1,6 +1,6 @@
 // The tutorial played headless by the built-in driver through the real life cycle, from the start
 // to the goal; the next race is a normal one. And with the switch off, the tutorial never runs.
-#include "game/flow/race_runner.h"
+#include "game/harness/race_runner.h"
 #include "tests/game/tutorial/tutorial_world.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/image.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/ui/currency_panel.h"
 #include "game/ui/register.h"
 #include "tests/game/ui/panel_world.h"

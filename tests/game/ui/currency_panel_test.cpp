@@ -2,7 +2,7 @@
 // icons, pulse, count-up), cutting one short with another, spending and closing mid-way.
 #include "engine/scene/prefab.h"
 #include "engine/render/ui_draw.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/progression/currency_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/currency_panel.h"

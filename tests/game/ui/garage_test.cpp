@@ -4,7 +4,7 @@
 #include "engine/net/crypto.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/flow/loading_manager.h"
 #include "game/ui/main_panel.h"
 #include "game/ui/setting_panel.h"

@@ -4,7 +4,7 @@
 #include "engine/scene/prefab.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
 #include "game/sdk/game_log_manager.h"

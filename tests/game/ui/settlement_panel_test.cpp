@@ -3,7 +3,7 @@
 #include "engine/net/crypto.h"
 #include "game/promo/cloud_helper.h"
 #include "game/promo/native_video.h"
-#include "game/promo/statics.h"
+#include "game/promo/promo_reset.h"
 #include "game/rating/rate_panel.h"
 #include "tests/game/ui/result_world.h"
 #include "tests/support/gl_window.h"

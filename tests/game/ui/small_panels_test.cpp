@@ -3,8 +3,8 @@
 // lucky box award panel (no box, no video, a video closed early, the doubled content), the
 // settings (pictures, sensitivity steps, links), the data wipe and the consent screen.
 #include "engine/core/paths.h"
-#include "game/flow/android_file_helper.h"
-#include "game/flow/setting_manager.h"
+#include "game/data/android_file_helper.h"
+#include "game/shared/setting_manager.h"
 #include "game/promo/video_manager.h"
 #include "tests/game/ui/small_panels_world.h"
 

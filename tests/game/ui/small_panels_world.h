@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register.h"
 #include "engine/ui/text.h"
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 #include "game/ui/currency_panel.h"
 #include "game/ui/lucky_award_panel.h"
 #include "game/ui/mission_panel.h"

@@ -1,7 +1,7 @@
 // Spawning on the start grid, revive, selecting and trying vehicles, in the real game scene.
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/progression/currency_manager.h"
 #include "game/promo/picture_file.h"
 #include "game/track/start_point.h"

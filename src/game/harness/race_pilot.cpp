@@ -1,11 +1,11 @@
-#include "game/flow/race_pilot.h"
+#include "game/harness/race_pilot.h"
 
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
-#include "game/ui/garage_pilot.h"
+#include "game/harness/garage_pilot.h"
 #include "game/ui/gaming_panel.h"
 #include "game/ui/lucky_award_panel.h"
 #include "game/ui/main_panel.h"

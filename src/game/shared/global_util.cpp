@@ -1,4 +1,4 @@
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 
 #include "engine/render/camera.h"
 

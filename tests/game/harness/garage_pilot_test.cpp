@@ -1,11 +1,11 @@
 // The built-in driver's garage visits in headless runs: a run on a fresh progress keeps what the
 // driver buys and watches towards in memory, and leaves the player's own vehicles as they were.
 #include "engine/storage/key_value_store.h"
-#include "game/flow/race_runner.h"
+#include "game/harness/race_runner.h"
 #include "game/progression/economy_clock.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
-#include "game/ui/garage_pilot.h"
+#include "game/harness/garage_pilot.h"
 #include "tests/game/ui/garage_world.h"
 
 #include <fstream>

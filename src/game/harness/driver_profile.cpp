@@ -1,6 +1,6 @@
-#include "game/vehicles/driver_profile.h"
+#include "game/harness/driver_profile.h"
 
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 
 #include <sstream>
 #include <stdexcept>

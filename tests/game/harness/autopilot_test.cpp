@@ -1,6 +1,6 @@
 // The built-in driver, through the player's own input: it flips off ramps and lands on its
 // wheels for the boost, steers around walls to the goal, and reports every jump.
-#include "game/vehicles/autopilot.h"
+#include "game/harness/autopilot.h"
 #include "game/flow/game_scene.h"
 #include "engine/scene/prefab.h"
 #include "tests/game/vehicles/vehicle_world.h"

@@ -1,6 +1,6 @@
 // Headless races through the real life cycle with the built-in driver.
 #include "engine/audio/audio_clip.h"
-#include "game/flow/race_runner.h"
+#include "game/harness/race_runner.h"
 #include "game/media/audio_clips.h"
 #include "engine/render/particle_system.h"
 #include "game/flow/game_manager.h"

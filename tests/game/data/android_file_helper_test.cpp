@@ -1,4 +1,4 @@
-#include "game/flow/android_file_helper.h"
+#include "game/data/android_file_helper.h"
 
 #include "tests/engine/storage/log_capture.h"
 #include "tests/game/flow/flow_fixture.h"

@@ -1,9 +1,9 @@
 // The driver profiles table: the committed one and what a bad one is told.
-#include "game/vehicles/driver_profile.h"
+#include "game/harness/driver_profile.h"
 
 #include "engine/core/data_error.h"
 #include "engine/core/paths.h"
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 
 #include <gtest/gtest.h>
 

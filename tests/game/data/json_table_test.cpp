@@ -1,4 +1,4 @@
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 
 #include "engine/core/paths.h"
 #include "tests/support/temp_dir.h"

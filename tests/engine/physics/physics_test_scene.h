@@ -1,5 +1,6 @@
-// Physics test helper: a loaded scene with its physics world, the sandbox templates, and ways
-// to run time (whole frames through the frame loop, or bare fixed steps).
+// Physics test helper: a loaded scene with its physics world, the physics test scenes
+// (assets/scenes/physics_test, not the driving sandboxes), and ways to run time (whole frames
+// through the frame loop, or bare fixed steps).
 #pragma once
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -16,7 +17,7 @@
 
 namespace tr::test {
 
-class PhysicsSandbox : public ::testing::Test {
+class PhysicsTestScene : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -25,7 +26,7 @@ class PhysicsSandbox : public ::testing::Test {
   // Drops the whole scene and starts an empty one.
   void NewScene();
   PhysicsWorld& world();
-  // A sandbox template by name ("flat", "ramp", "wall", "platform", "jump", "car").
+  // A physics test scene by name ("flat", "ramp", "wall", "platform", "jump", "car").
   GameObject* Load(const std::string& name, const Vec3& pos = Vec3(0), const Quat& rot = Quat(1, 0, 0, 0));
   // Frames of 1/60 s through the frame loop, as the game runs.
   void SimulateSeconds(float seconds);

@@ -1,4 +1,4 @@
-#include "game/flow/global_util.h"
+#include "game/shared/global_util.h"
 
 #include "engine/core/random.h"
 #include "tests/game/flow/flow_fixture.h"

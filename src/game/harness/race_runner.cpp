@@ -1,4 +1,4 @@
-#include "game/flow/race_runner.h"
+#include "game/harness/race_runner.h"
 
 #include "engine/core/data_error.h"
 #include "engine/core/frame_clock.h"
@@ -14,9 +14,9 @@
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
 #include "game/track/field_manager.h"
-#include "game/ui/garage_pilot.h"
+#include "game/harness/garage_pilot.h"
 #include "game/ui/ui_manager.h"
-#include "game/vehicles/driver_profile.h"
+#include "game/harness/driver_profile.h"
 #include "game/vehicles/vehicles_data.h"
 #include "platform/host.h"
 #include "platform/vorel/simulated_ads.h"

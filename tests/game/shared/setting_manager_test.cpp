@@ -1,7 +1,7 @@
-#include "game/flow/setting_manager.h"
+#include "game/shared/setting_manager.h"
 
 #include "engine/scene/scene_manager.h"
-#include "game/flow/android_file_helper.h"
+#include "game/data/android_file_helper.h"
 #include "tests/game/flow/flow_fixture.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "game/vehicles/autopilot.h"
+#include "game/harness/autopilot.h"
 
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
-#include "game/flow/global_value.h"
+#include "game/shared/global_value.h"
 #include "game/vehicles/moto_vehicles.h"
 #include "game/vehicles/vehicles.h"
 

@@ -1,4 +1,4 @@
-#include "tests/engine/physics/sandbox.h"
+#include "tests/engine/physics/physics_test_scene.h"
 
 #include "engine/core/time.h"
 #include "engine/physics/register.h"
@@ -9,43 +9,43 @@
 namespace tr::test {
 
 namespace {
-constexpr int kSandboxScene = 9100;
+constexpr int kPhysicsTestScene = 9100;
 }
 
-void PhysicsSandbox::SetUp() {
+void PhysicsTestScene::SetUp() {
   RegisterPhysicsComponents();
   RegisterRenderComponents();
   InstallPhysics();
-  SceneManager::Register(kSandboxScene, SceneRecipe{"physics-sandbox", nullptr, nullptr});
-  SceneManager::LoadScene(kSandboxScene);
+  SceneManager::Register(kPhysicsTestScene, SceneRecipe{"physics-test", nullptr, nullptr});
+  SceneManager::LoadScene(kPhysicsTestScene);
   Time::SetTimeScale(1);
 }
 
-void PhysicsSandbox::TearDown() {
+void PhysicsTestScene::TearDown() {
   SceneManager::Unload();
   Physics::ResetLayerCollisionMatrix();
   Physics::queriesHitTriggers = false;
 }
 
-void PhysicsSandbox::NewScene() {
+void PhysicsTestScene::NewScene() {
   SceneManager::Unload();
-  SceneManager::LoadScene(kSandboxScene);
+  SceneManager::LoadScene(kPhysicsTestScene);
 }
 
-Scene& PhysicsSandbox::scene() { return *SceneManager::current(); }
+Scene& PhysicsTestScene::scene() { return *SceneManager::current(); }
 
-PhysicsWorld& PhysicsSandbox::world() { return *PhysicsWorld::Of(scene()); }
+PhysicsWorld& PhysicsTestScene::world() { return *PhysicsWorld::Of(scene()); }
 
-GameObject* PhysicsSandbox::Load(const std::string& name, const Vec3& pos, const Quat& rot) {
-  return Templates::Instantiate(scene(), "Scenes/sandbox/" + name, pos, rot);
+GameObject* PhysicsTestScene::Load(const std::string& name, const Vec3& pos, const Quat& rot) {
+  return Templates::Instantiate(scene(), "Scenes/physics_test/" + name, pos, rot);
 }
 
-void PhysicsSandbox::SimulateSeconds(float seconds) {
+void PhysicsTestScene::SimulateSeconds(float seconds) {
   int frames = int(seconds * 60 + 0.5f);
   for (int i = 0; i < frames; ++i) SceneManager::RunFrame(FrameClock::kHeadlessFrameTime);
 }
 
-void PhysicsSandbox::Step(int steps) {
+void PhysicsTestScene::Step(int steps) {
   for (int i = 0; i < steps; ++i) {
     Time::inFixedStep = true;
     scene().RunStarts();
@@ -56,7 +56,7 @@ void PhysicsSandbox::Step(int steps) {
   }
 }
 
-GameObject* PhysicsSandbox::MakeBox(const std::string& name, const Vec3& pos, const Vec3& size, int layer, float mass,
+GameObject* PhysicsTestScene::MakeBox(const std::string& name, const Vec3& pos, const Vec3& size, int layer, float mass,
                                     bool trigger) {
   GameObject* go = scene().CreateObject(name);
   go->layer = layer;

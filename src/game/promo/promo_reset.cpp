@@ -1,4 +1,4 @@
-#include "game/promo/statics.h"
+#include "game/promo/promo_reset.h"
 
 #include "game/promo/native_video.h"
 #include "game/promo/splash.h"

@@ -1,4 +1,4 @@
-#include "game/ui/garage_pilot.h"
+#include "game/harness/garage_pilot.h"
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"

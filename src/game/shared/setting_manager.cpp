@@ -1,4 +1,4 @@
-#include "game/flow/setting_manager.h"
+#include "game/shared/setting_manager.h"
 
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_log_manager.h"
@@ -6,8 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
-#include "game/flow/android_file_helper.h"
-#include "game/flow/global_value.h"
+#include "game/data/android_file_helper.h"
+#include "game/shared/global_value.h"
 #include "game/promo/splash.h"
 #include "game/promo/video_manager.h"
 #include "game/vehicles/vehicles_data.h"

@@ -1,4 +1,4 @@
-#include "game/flow/android_file_helper.h"
+#include "game/data/android_file_helper.h"
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
-#include "game/vehicles/driver_profile.h"
+#include "game/harness/driver_profile.h"
 #include "game/vehicles/player.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "game/flow/json_table.h"
+#include "game/data/json_table.h"
 
-#include "game/flow/android_file_helper.h"
-#include "game/flow/global_util.h"
+#include "game/data/android_file_helper.h"
+#include "game/shared/global_util.h"
 
 #include <charconv>
 #include <climits>
