@@ -1,5 +1,5 @@
-// GameManager: owns the life of a race. Keeps the race flags every component reads, tells every
-// manager in a fixed order that a race is prepared, started, ended or over, owns the level and
+// GameManager: owns the life of a race. Keeps the race flags every component reads, tells the
+// race's event channel that a race is prepared, started, ended or over, owns the level and
 // play counters and the selected vehicle, decides whether a crash may be revived, and sends the
 // race analytics events.
 #pragma once
