@@ -21,6 +21,8 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
+#include "game/harness/harness_scene.h"
+#include "game/harness/race_loop.h"
 #include "game/shared/global_value.h"
 #include "game/track/field_date.h"
 #include "game/track/field_manager.h"
@@ -273,9 +275,9 @@ bool StartRace(int racers) {
   FieldDate::Unload();
   FieldDate::LoadFieldDate();
   FieldDate::FieldList[0].startAICont = racers - 1;
-  GameSceneOptions o;
+  HarnessOptions o;
   o.autopilot = true;
-  RegisterGameScene(o);
+  RegisterHarnessedGameScene(o);
   SceneManager::clock() = FrameClock();
   SceneManager::LoadScene(1);
   RaceLoop* loop = SceneManager::current()->FindObjectOfType<RaceLoop>(true);
@@ -396,9 +398,9 @@ void BM_RaceFrameDrawn(benchmark::State& state) {
   FieldDate::Unload();
   FieldDate::LoadFieldDate();
   Prefs::SetInt(FieldManager::kTrackKey, int(state.range(0)) % int(FieldDate::FieldList.size()));
-  GameSceneOptions o;
+  HarnessOptions o;
   o.autopilot = true;
-  RegisterGameScene(o);
+  RegisterHarnessedGameScene(o);
   SceneManager::clock() = FrameClock();
   SceneManager::LoadScene(1);
   const float dt = FrameClock::kHeadlessFrameTime;

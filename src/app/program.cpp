@@ -30,6 +30,7 @@
 #include "engine/ui/sprites.h"
 #include "game/shared/global_util.h"
 #include "game/flow/game_scene.h"
+#include "game/harness/harness_scene.h"
 #include "game/flow/loading_manager.h"
 #include "game/harness/race_runner.h"
 #include "game/media/audio_clips.h"
@@ -94,15 +95,20 @@ void Program::Setup() {
 void Program::RegisterScenes() {
   RegisterLoadingScene();
   RegisterSplashScene();
-  GameSceneOptions game;
-  game.autopilot = o_.autopilot;
-  game.driverProfile = o_.driverProfile;
-  game.driverSeed = o_.seed;
-  RegisterGameScene(game);
+  // The shipped game scene, with the harness only when the built-in driver is asked for.
+  if (o_.autopilot) {
+    HarnessOptions harness;
+    harness.autopilot = true;
+    harness.driverProfile = o_.driverProfile;
+    harness.driverSeed = o_.seed;
+    RegisterHarnessedGameScene(harness);
+  } else {
+    RegisterGameScene();
+  }
   if (!o_.sandbox.empty()) {
     PlaygroundOptions po;
     po.vehicleId = o_.vehicle;
-    po.autopilot = o_.autopilot;
+    if (o_.autopilot) UseBuiltInDriver(po);
     std::string name = o_.sandbox;
     SceneManager::Register(kSandboxScene, {"Sandbox " + name, nullptr,
                                            [name, po](Scene& s) { BuildPlayground(s, name, po); }});

@@ -3,7 +3,7 @@
 #include "engine/scene/prefab.h"
 #include "game/ai/register.h"
 #include "game/flow/game_manager.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/media/audio_register.h"
 #include "game/media/effect_register.h"
 #include "game/media/lucky_box_pick_effect.h"

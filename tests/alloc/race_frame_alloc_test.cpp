@@ -3,6 +3,8 @@
 // pace and are not part of the frame.
 #include "engine/render/drawable.h"
 #include "game/flow/game_scene.h"
+#include "game/harness/harness_scene.h"
+#include "game/harness/race_loop.h"
 #include "game/track/field_date.h"
 #include "tests/game/track/field_manager_fixture.h"
 
@@ -71,9 +73,9 @@ class RaceFrameAllocations : public RaceWorld {
   void StartRace(int racers, int leadIn) {
     FieldDate::LoadFieldDate();
     FieldDate::FieldList[0].startAICont = racers - 1;
-    GameSceneOptions o;
+    HarnessOptions o;
     o.autopilot = true;
-    RegisterGameScene(o);
+    RegisterHarnessedGameScene(o);
     SceneManager::LoadScene(1);
     int racing = 0;
     for (int frame = 0; frame < 60 * 60 && racing <= leadIn; ++frame) {

@@ -1022,7 +1022,6 @@ def game_scene():
              ]},
             {"name": "Sun", "rotation": [48, -35, 0], "components": [{"type": "Light", "intensity": 0.8}]},
             {"name": "CurvedWorld", "active": False, "components": [{"type": "CurvedWorld", "bendAmount": 0.0004}]},
-            {"name": "RaceLoop", "components": [{"type": "RaceLoop"}]},
         ]}
 
 

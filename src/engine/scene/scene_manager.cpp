@@ -105,26 +105,37 @@ void SceneManager::RunFrame(float realSeconds) {
   auto& s = S();
   Time::Use(&s.clock);
   FramePlan plan = s.clock.BeginFrame(realSeconds);
-  s.inFrame = true;
-  if (s.input) s.input();
-  Scene* sc = s.current.get();
-  if (sc) {
-    for (int i = 0; i < plan.fixedSteps; ++i) {
-      Time::inFixedStep = true;
-      sc->RunStarts();
-      sc->FixedUpdate();
-      sc->SystemsFixedStep(FrameClock::kFixedDeltaTime);
+  // A frame that throws is over too: left set, the flag would turn every later LoadScene into a
+  // queued one that no frame ever runs.
+  struct FrameFlag {
+    bool& f;
+    explicit FrameFlag(bool& flag) : f(flag) { f = true; }
+    ~FrameFlag() {
+      f = false;
       Time::inFixedStep = false;
     }
-    sc->RunStarts();
-    sc->Update();
-    sc->TickRoutines(s.clock.time(), s.clock.unscaledTime());
-    sc->LateUpdate();
-    sc->SystemsLateFrame();
-    if (s.render) s.render(*sc);
-    sc->EndFrame();
+  };
+  {
+    FrameFlag flag(s.inFrame);
+    if (s.input) s.input();
+    Scene* sc = s.current.get();
+    if (sc) {
+      for (int i = 0; i < plan.fixedSteps; ++i) {
+        Time::inFixedStep = true;
+        sc->RunStarts();
+        sc->FixedUpdate();
+        sc->SystemsFixedStep(FrameClock::kFixedDeltaTime);
+        Time::inFixedStep = false;
+      }
+      sc->RunStarts();
+      sc->Update();
+      sc->TickRoutines(s.clock.time(), s.clock.unscaledTime());
+      sc->LateUpdate();
+      sc->SystemsLateFrame();
+      if (s.render) s.render(*sc);
+      sc->EndFrame();
+    }
   }
-  s.inFrame = false;
   Prefs::Commit();  // what the frame changed is durable once it has ended
   if (s.async && s.async->prepared && s.async->allowSceneActivation && !s.async->isDone) {
     auto load = s.async;

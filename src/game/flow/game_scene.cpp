@@ -1,36 +1,22 @@
 #include "game/flow/game_scene.h"
 
-#include "engine/core/log.h"
-#include "engine/core/time.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/register.h"
-#include "game/ai/ranking_manager.h"
 #include "game/flow/game_manager.h"
-#include "game/shared/global_value.h"
 #include "game/flow/race_events.h"
 #include "game/media/effect_register.h"
-#include "game/progression/currency_manager.h"
 #include "game/promo/video_manager.h"
-#include "game/progression/mission.h"
 #include "game/register.h"
-#include "game/track/field_date.h"
-#include "game/track/field_manager.h"
 #include "game/track/register.h"
-#include "game/ui/main_panel.h"
-#include "game/ui/ui_manager.h"
-#include "game/harness/autopilot.h"
 #include "game/vehicles/camera_move.h"
 #include "game/vehicles/coin_comp.h"
 #include "game/vehicles/lucky_car_comp.h"
 #include "game/vehicles/magnet_comp.h"
-#include "game/vehicles/player.h"
 #include "game/vehicles/register.h"
 #include "game/vehicles/tire_indentation.h"
-#include "game/vehicles/vehicles.h"
 #include "game/vehicles/vehicles_manager.h"
 
 namespace tr {
@@ -53,7 +39,6 @@ void RegisterRaceComponents() {
   ComponentRegistry::Register<CoinComp>("CoinComp");
   ComponentRegistry::Register<MagnetComp>("MagnetComp");
   ComponentRegistry::Register<LuckyCarComp>("LuckyCarComp");
-  ComponentRegistry::Register<RaceLoop>("RaceLoop");
   static bool resetInstalled = false;
   if (!resetInstalled) {
     SceneManager::AddStaticsReset([] {
@@ -64,7 +49,7 @@ void RegisterRaceComponents() {
   }
 }
 
-GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
+GameObject* BuildGameScene(Scene& scene) {
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
   RaceEvents& events = RaceEvents::Of(scene);
   SetVehicleLayerCollisions();
@@ -72,252 +57,15 @@ GameObject* BuildGameScene(Scene& scene, const GameSceneOptions& options) {
   // Every manager the race tells is here, or the scene does not load.
   events.RequireAll(kSceneTemplate);
   GameManager::Instance->cameraComp = scene.FindObjectOfType<CameraMove>(true);
-  if (RaceLoop* loop = root->GetComponentInChildren<RaceLoop>(true)) {
-    loop->autopilot = options.autopilot;
-    if (options.autopilot) loop->UseDriverProfile(DriverProfile::Get(options.driverProfile), options.driverSeed);
-    if (!options.raceLoop) loop->SetEnabled(false);
-  }
   // The shop's video cards play only from the cache, and nothing else asks for the card list:
   // ask now, so the promoted videos are downloaded (and old ones swept) before the shop opens.
   VideoManager::GetVideo();
   return root;
 }
 
-void RegisterGameScene(const GameSceneOptions& options) {
+void RegisterGameScene() {
   RegisterRaceComponents();
-  SceneManager::Register(1, {"Game", [] { Templates::Get(kSceneTemplate); },
-                             [options](Scene& s) { BuildGameScene(s, options); }});
-}
-
-// --- RaceLoop ----------------------------------------------------------------------------------
-
-void RaceLoop::Hear(RaceEvent e) {
-  if (e == RaceEvent::Started) {
-    phases_.clear();
-    phases_.reserve(32);  // a race's few phases, so a race frame makes no room for them
-    carEvents_ = {};
-  }
-  phases_.push_back(e);
-}
-
-void RaceLoop::ListenToRace(RaceEvents& ev) {
-  if (ev.Listens(RaceEvent::Prepared, Listener::Harness)) return;
-  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared&) {
-    heard_ = Heard::Prepared;
-    Hear(RaceEvent::Prepared);
-  });
-  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started&) {
-    heard_ = Heard::Started;
-    Hear(RaceEvent::Started);
-  });
-  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending&) {
-    heard_ = Heard::EndPending;
-    Hear(RaceEvent::EndPending);
-  });
-  ev.On<race::Ended>(Listener::Harness, this, [this](const race::Ended& e) {
-    heard_ = Heard::Ended;
-    Hear(RaceEvent::Ended);
-    if (!e.result()) current_.reviveOffered = true;
-  });
-  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued&) {
-    heard_ = Heard::Continued;
-    Hear(RaceEvent::Continued);
-  });
-  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over&) {
-    heard_ = Heard::Over;
-    Hear(RaceEvent::Over);
-  });
-  auto count = [this](RaceEvent e) { ++carEvents_[size_t(e)]; };
-  ev.On<race::FlipCounted>(Listener::Harness, this, [count](const race::FlipCounted& e) { count(e.kEvent); });
-  ev.On<race::JumpCounted>(Listener::Harness, this, [count](const race::JumpCounted& e) { count(e.kEvent); });
-  ev.On<race::CoinPicked>(Listener::Harness, this, [count](const race::CoinPicked& e) { count(e.kEvent); });
-  ev.On<race::LuckyBoxPicked>(Listener::Harness, this, [count](const race::LuckyBoxPicked& e) { count(e.kEvent); });
-  ev.On<race::BoostGiven>(Listener::Harness, this, [count](const race::BoostGiven& e) { count(e.kEvent); });
-  ev.On<race::Crashed>(Listener::Harness, this, [count](const race::Crashed& e) { count(e.kEvent); });
-  ev.On<race::Goal>(Listener::Harness, this, [count](const race::Goal& e) { count(e.kEvent); });
-  ev.On<race::WallHit>(Listener::Harness, this, [count](const race::WallHit& e) {
-    if (e.car.isPlayer()) count(e.kEvent);
-  });
-  ev.On<race::Landed>(Listener::Harness, this, [count](const race::Landed& e) {
-    if (e.car.isPlayer()) count(e.kEvent);
-  });
-}
-
-void RaceLoop::Awake() {
-  // The built-in driver takes every player's vehicle, the revived one too.
-  if (VehiclesManager* vm = VehiclesManager::Instance)
-    vm->onPlayerCreated = [this](Vehicles* v) {
-      if (autopilot && !v->gameObject()->GetComponent<Autopilot>()) AddDriver(*v->gameObject());
-    };
-}
-
-void RaceLoop::UseDriverProfile(const DriverProfile& profile, uint64_t seed) {
-  profile_ = profile;
-  driverSeed_ = seed;
-  drivers_ = 0;
-  pilot.reviveChance = profile.reviveChance;
-  pilot.offerChance = profile.offerChance;
-  pilot.videoChance = profile.videoChance;
-  pilot.shopEvery = profile.shopEvery;
-}
-
-void RaceLoop::AddDriver(GameObject& car) {
-  auto* a = car.AddComponent<Autopilot>();
-  a->UseProfile(profile_, driverSeed_ + 0x9E3779B97F4A7C15ull * uint64_t(++drivers_));
-  if (auto* p = car.GetComponent<Player>()) p->SetFingerSource(a);
-}
-
-int RaceLoop::LivePlace() const {
-  if (RankingManager* ranking = RankingManager::Instance) return ranking->playerRanking;
-  Player* p = Player::GetPlayer();
-  if (!p || !p->car) return 1;
-  int ahead = 0;
-  if (VehiclesManager* vm = VehiclesManager::Instance)
-    for (Vehicles* v : vm->Opponents())
-      if (v->posistion().z > p->position().z) ++ahead;
-  return 1 + ahead;
-}
-
-// In a scene without the ranking, the ranking reward is the current track's entry for the place
-// GameManager's hook answers. Only races this loop watches use it.
-void RaceLoop::InstallRankingStandIns() {
-  if (RankingManager::Instance) return;  // the ranking pays by place itself
-  CurrencyManager::rankingReward = [] {
-    const FieldDate* track = FieldManager::currentRecord();
-    const int place = GameManager::PlayerRanking();
-    if (!track || place <= 0 || place > int(track->rankReward.size())) return 0;
-    return track->rankReward[size_t(place - 1)];
-  };
-}
-
-void RaceLoop::Begin() {
-  InstallRankingStandIns();
-  current_ = {};
-  carried_ = {};
-  pilot.NewRace();
-  current_.trackId = FieldManager::racingTrackId();
-  current_.level = GameManager::level();
-  startedAt_ = Time::time();
-  ++racesStarted;
-  phase_ = Phase::Racing;
-}
-
-void RaceLoop::NoteEnd() {
-  current_.raceTime = Time::time() - startedAt_;
-  Player* p = Player::GetPlayer();
-  if (p && p->car) {
-    const JumpTelemetry& t = p->car->telemetry;
-    // A revived race counts the crashed car's jumps and coins too.
-    current_.flips = carried_.flips + t.totalFlips();
-    current_.slopeJumps = carried_.slopeJumps, current_.platformJumps = carried_.platformJumps;
-    for (const JumpRecord& j : t.jumps) {
-      current_.slopeJumps += j.slopeJump;
-      current_.platformJumps += j.platformJump;
-    }
-    current_.boosts = carried_.boosts + t.boostsGiven();
-    current_.coins = carried_.coins + t.coinsPicked;
-    current_.jumps = carried_.jumps;
-    current_.jumps.insert(current_.jumps.end(), t.jumps.begin(), t.jumps.end());
-    current_.endReason = t.endReason;
-    current_.place = LivePlace();
-    current_.endZ = p->position().z;
-    if (FieldManager* f = FieldManager::Instance)
-      for (const Weak<GameObject>& piece : f->PartList)
-        if (GameObject* g = piece.get(); g && g->transform()->position().z <= current_.endZ) current_.endPiece = g->name;
-  }
-  if (current_.result.empty()) current_.result = current_.endReason == "goal" ? "finished" : "crashed";
-  phase_ = Phase::Ending;
-}
-
-void RaceLoop::Update() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const float dt = Time::unscaledDeltaTime();
-  const bool piloting = autopilot || pilotStarts;
-  const bool panels = MainPanel::Get() != nullptr;
-  if (piloting && panels) {
-    pilot.pressDelay = startDelay;
-    pilot.Step(dt);
-  }
-  switch (phase_) {
-    case Phase::Waiting: {
-      // Whoever pressed start (a person, the pilot), the race is watched from here.
-      if (heard_ == Heard::Started) {
-        Begin();
-        return;
-      }
-      if (heard_ != Heard::Prepared) return;
-      // The autopilot may only be added after the first prepare created the car.
-      if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
-        AddDriver(*p->gameObject());
-      if (!piloting || panels) return;
-      // A scene without the home panel starts the race itself.
-      VehiclesManager* vm = VehiclesManager::Instance;
-      if (vm && vm->creatingStartCars) return;
-      waited_ += dt;
-      if (waited_ >= startDelay) {
-        waited_ = 0;
-        gm->OnGameStart();
-        Begin();
-      }
-      return;
-    }
-    case Phase::Racing:
-      if (heard_ != Heard::Started && heard_ != Heard::Continued) {
-        NoteEnd();
-      } else if (Time::time() - startedAt_ > maxRaceSeconds) {
-        current_.result = "timeout";
-        gm->OnGameEnd(false);
-        NoteEnd();
-      }
-      return;
-    case Phase::Ending:
-      if (heard_ == Heard::EndPending) return;  // the delayed end has not run yet
-      // The place the win rule took: the ranking froze it when the end ran.
-      if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
-        current_.place = ranking->playerRanking;
-        current_.racers = ranking->totalCar;
-      }
-      if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
-        // No end panels: a revive offer is declined and the race ends as it was.
-        Time::SetTimeScale(1);
-        Report();
-        waited_ = 0;
-        phase_ = Phase::Over;
-        return;
-      }
-      // The panels decide: a revived race goes on, a collected one has been ended and the next
-      // one prepared.
-      if (heard_ == Heard::Continued) {
-        carried_ = current_;
-        current_.result.clear();
-        phase_ = Phase::Racing;
-      } else if (heard_ == Heard::Prepared) {
-        Report();
-        waited_ = 0;
-        phase_ = Phase::Waiting;
-      }
-      return;
-    case Phase::Over:
-      waited_ += dt;
-      if (waited_ < overDelay) return;
-      waited_ = 0;
-      phase_ = Phase::Waiting;
-      gm->OnGameOver();
-      return;
-  }
-}
-
-void RaceLoop::Report() {
-  current_.missionTypes.clear();
-  if (MissionManager* m = MissionManager::Instance)
-    for (size_t i = 0; i < 3; ++i)
-      if (m->finishToGiveReward[i]) current_.missionTypes.push_back(m->missionType[i]);
-  current_.reviveTaken = pilot.reviveTaken();
-  current_.payout = pilot.payout();
-  current_.phases = phases_;
-  current_.carEvents = carEvents_;
-  if (onRaceOver) onRaceOver(current_);
+  SceneManager::Register(1, {"Game", [] { Templates::Get(kSceneTemplate); }, [](Scene& s) { BuildGameScene(s); }});
 }
 
 }  // namespace tr

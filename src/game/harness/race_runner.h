@@ -2,36 +2,13 @@
 // over, next prepare) with the built-in driver as the player, one JSON line per race and a final
 // summary line. The same seed and options give the same report, byte for byte.
 #pragma once
+#include "game/harness/race_report.h"
+
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <ostream>
 #include <string>
-#include <vector>
 
 namespace tr {
-
-struct RaceOutcome;
-
-// The economy over one race: what was earned and spent from the end of the previous race to the
-// end of this one (the upgrades bought on the home panel before it and its payout included), and
-// where the balances, levels and vehicles stand then.
-struct RaceEconomy {
-  long coinsEarned = 0, coinsSpent = 0, diamondsEarned = 0, diamondsSpent = 0;
-  long vehicleCoinsSpent = 0, vehicleDiamondsSpent = 0;  // the garage's and shop's share of the spent
-  int coinCount = 0, diamondCount = 0;
-  int coinValueLevel = 0, filpBoostLevel = 0;
-  int upgradesBought = 0;
-  int missionsCompleted = 0, missionsDone = 0;  // completed in this race; slots done now
-  std::map<int, int> missionsByType;            // completed in this race, by mission type
-  int luckyBoxes = 0;                           // collected in this race
-  int luckyBoxChance = 0;
-  std::vector<int> ownedVehicles;
-  // Rewarded videos watched to the end, by the placement that asked for them.
-  std::map<std::string, int> videos;
-  // The garage pilot's doings: cars bought, tried for a race, videos towards a car, free gifts.
-  int carsBought = 0, carsTried = 0, garageVideos = 0, gifts = 0;
-};
 
 struct RaceRunOptions {
   int races = 1;
@@ -62,8 +39,5 @@ struct RaceRunOptions {
 // Plays the races; 0 when all were played, 1 when the run could not be completed (the reason
 // is logged and written to standard error).
 int RunHeadlessRaces(const RaceRunOptions& options);
-
-// The report line of one race (with its economy when given).
-std::string RaceReportLine(int index, const RaceOutcome& r, const RaceEconomy* e = nullptr);
 
 }  // namespace tr

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "game/data/android_file_helper.h"
 #include "game/flow/game_manager.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/media/audio_manager.h"
 #include "game/sdk/android_util.h"
 #include "game/sdk/game_log_manager.h"

@@ -3,7 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/flow/game_manager.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/shared/global_value.h"
 #include "game/vehicles/vehicles.h"
 #include "game/track/field_manager.h"

@@ -5,12 +5,11 @@
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "game/flow/game_manager.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/shared/global_value.h"
 #include "game/media/audio_manager.h"
 #include "game/media/audio_register.h"
-#include "game/harness/autopilot.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/register.h"
 #include "game/vehicles/vehicles.h"
@@ -26,7 +25,7 @@ const std::vector<std::string>& PlaygroundNames() {
 }
 
 Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const Quat& rotation, bool player,
-                       bool autopilot) {
+                       const std::function<void(GameObject& car)>& addDriver) {
   GameObject* go = Templates::Instantiate(scene, GlobalValue::VehiclesPrefabFolder + std::to_string(vehicleId),
                                           position, rotation);
   Vehicles* v = go->GetComponent<Vehicles>();
@@ -38,7 +37,7 @@ Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const 
   VehiclesManager::SetUpFromCatalogue(*v, vehicleId);
   if (player) {
     go->AddComponent<Player>();
-    if (autopilot) go->AddComponent<Autopilot>();
+    if (addDriver) addDriver(*go);
   }
   return v;
 }
@@ -84,7 +83,7 @@ GameObject* BuildPlayground(Scene& scene, const std::string& name, const Playgro
   Transform* start = root->transform()->Find("Start");
   auto* director = root->AddComponent<PlaygroundDirector>();
   director->vehicleId = options.vehicleId;
-  director->autopilot = options.autopilot;
+  director->addDriver = options.addDriver;
   director->restartAfterEnd = options.restartAfterEnd;
   if (start) {
     director->startPosition = start->position();
@@ -102,7 +101,7 @@ GameObject* BuildPlayground(Scene& scene, const std::string& name, const Playgro
 
 void PlaygroundDirector::Respawn() {
   if (vehicle) scene()->Destroy(vehicle->gameObject());
-  vehicle = SpawnVehicle(*scene(), vehicleId, startPosition, startRotation, true, autopilot);
+  vehicle = SpawnVehicle(*scene(), vehicleId, startPosition, startRotation, true, addDriver);
   endedFor_ = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "game/flow/race_events.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ class Vehicles;
 
 struct PlaygroundOptions {
   int vehicleId = 0;          // template "Prefabs/Vehicles/<id>"
-  bool autopilot = false;     // the built-in driver holds the finger
+  // Given every new player's vehicle, to put a driver of its own on it (the harness's built-in
+  // driver); none leaves the finger to the input.
+  std::function<void(GameObject& car)> addDriver;
   bool startRace = true;      // set the race flags so the vehicle answers commands
   bool restartAfterEnd = true;  // put a new vehicle on the start 2 s after a crash or the goal
 };
@@ -30,17 +33,17 @@ const std::vector<std::string>& PlaygroundNames();
 // DataError for a damaged template.
 GameObject* BuildPlayground(Scene& scene, const std::string& name);
 GameObject* BuildPlayground(Scene& scene, const std::string& name, const PlaygroundOptions& options);
-// A vehicle from its template at a pose; with `player` it gets the player's input (and with
-// `autopilot` the built-in driver on that input).
+// A vehicle from its template at a pose; with `player` it gets the player's input (and
+// `addDriver`'s driver on that input).
 Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const Quat& rotation, bool player,
-                       bool autopilot);
+                       const std::function<void(GameObject& car)>& addDriver = {});
 
 // Keeps a sandbox going: starts the race, and after it ends puts a fresh vehicle on the start.
 class PlaygroundDirector : public Component, public RaceListener {
  public:
   void ListenToRace(RaceEvents& events) override;
   int vehicleId = 0;
-  bool autopilot = false;
+  std::function<void(GameObject& car)> addDriver;
   bool restartAfterEnd = true;
   float restartDelay = 2;
   Vec3 startPosition{0, 1, 0};

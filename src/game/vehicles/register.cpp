@@ -5,7 +5,6 @@
 #include "engine/scene/scene_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/shared/global_value.h"
-#include "game/harness/autopilot.h"
 #include "game/vehicles/bounce_vehicles.h"
 #include "game/vehicles/moto_vehicles.h"
 #include "game/vehicles/player.h"
@@ -21,7 +20,6 @@ void RegisterVehicleComponents() {
   ComponentRegistry::Register<BounceCar>("BounceCar");
   ComponentRegistry::Register<BounceMoto>("BounceMoto");
   ComponentRegistry::Register<Player>("Player");
-  ComponentRegistry::Register<Autopilot>("Autopilot");
   ComponentRegistry::Register<TireIndentation>("TireIndentation");
   ComponentRegistry::Register<PlaygroundDirector>("PlaygroundDirector");
   ComponentRegistry::Register<PlaygroundCamera>("PlaygroundCamera");

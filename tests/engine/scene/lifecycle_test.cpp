@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tr {
 namespace {
@@ -206,6 +207,26 @@ TEST_F(Lifecycle, BackgroundLoadWaitsForActivation) {
   SceneManager::RunFrame(1 / 60.0f);
   EXPECT_TRUE(load->isDone);
   EXPECT_EQ(SceneManager::current()->index(), 1);
+  EXPECT_NE(SceneManager::current()->Find("game-root"), nullptr);
+  SceneManager::Unload();
+  SceneManager::ClearRegistry();
+}
+
+struct Thrower : Component {
+  void Update() override { throw std::runtime_error("broken template"); }
+};
+
+// A frame that throws (a data error from a component) is over: the next LoadScene switches at
+// once instead of waiting for a frame that never comes.
+TEST_F(Lifecycle, AFrameThatThrowsIsOver) {
+  SceneManager::ClearRegistry();
+  SceneManager::Register(0, {"broken", nullptr, [](Scene& s) { s.CreateObject("x")->AddComponent<Thrower>(); }});
+  SceneManager::Register(1, {"game", nullptr, [](Scene& s) { s.CreateObject("game-root"); }});
+  SceneManager::LoadScene(0);
+  EXPECT_THROW(SceneManager::RunFrame(1 / 60.0f), std::runtime_error);
+  EXPECT_FALSE(SceneManager::inFrame());
+  SceneManager::LoadScene(1);
+  ASSERT_NE(SceneManager::current(), nullptr);
   EXPECT_NE(SceneManager::current()->Find("game-root"), nullptr);
   SceneManager::Unload();
   SceneManager::ClearRegistry();

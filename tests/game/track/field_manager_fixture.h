@@ -9,6 +9,8 @@
 #include "engine/storage/prefs.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_scene.h"
+#include "game/harness/harness_scene.h"
+#include "game/harness/race_loop.h"
 #include "game/promo/promo_reset.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/track/field_date.h"
@@ -56,10 +58,10 @@ class RaceWorld : public SdkWorld {
   }
   // The game scene without its race loop: the test calls the phases.
   void LoadGame(bool autopilot = true) {
-    GameSceneOptions o;
+    HarnessOptions o;
     o.autopilot = autopilot;
     o.raceLoop = false;
-    RegisterGameScene(o);
+    RegisterHarnessedGameScene(o);
     SceneManager::LoadScene(1);
     Frame();  // Start: the first prepare
   }

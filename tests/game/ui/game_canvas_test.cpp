@@ -21,9 +21,9 @@ namespace {
 class GameCanvas : public RaceWorld {
  protected:
   void Load(bool autopilot) {
-    GameSceneOptions o;
+    HarnessOptions o;
     o.autopilot = autopilot;
-    RegisterGameScene(o);
+    RegisterHarnessedGameScene(o);
     SceneManager::LoadScene(1);
     Frame();
     loop = SceneManager::current()->FindObjectOfType<RaceLoop>(true);

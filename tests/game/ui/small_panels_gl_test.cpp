@@ -2,7 +2,7 @@
 // Needs a display (run under Xvfb); skipped without one. TR_UI_DUMP=dir keeps the pictures.
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "tests/game/ui/small_panels_world.h"
 
 #include <cstdlib>

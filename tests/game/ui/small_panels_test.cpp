@@ -4,7 +4,7 @@
 // settings (pictures, sensitivity steps, links), the data wipe and the consent screen.
 #include "engine/core/paths.h"
 #include "game/data/android_file_helper.h"
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/promo/video_manager.h"
 #include "tests/game/ui/small_panels_world.h"
 

@@ -1,7 +1,7 @@
 // The player's finger, through the real input: a 720-pixel screen, the dead zone, lifting the
 // finger, a second finger, no commands while the race is not running; and the mouse's two
 // differences (the press only stores the touch-down point, the release only clears it).
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 #include "tests/game/vehicles/vehicle_world.h"
 
 namespace tr::test {

@@ -6,6 +6,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/flow/game_scene.h"
+#include "game/harness/harness_scene.h"
+#include "game/harness/race_loop.h"
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
 #include "engine/scene/prefab.h"
@@ -36,9 +38,9 @@ class PutBack : public RaceWorld {
     UseTracks(table);
     ResetSdkStatics();
     GlobalUtil::SetDevRun(false);  // the revive through its video, as a player gets it
-    GameSceneOptions o;
+    HarnessOptions o;
     o.autopilot = true;
-    RegisterGameScene(o);
+    RegisterHarnessedGameScene(o);
     SceneManager::LoadScene(1);
     loop = SceneManager::current()->FindObjectOfType<RaceLoop>(true);
     ASSERT_NE(loop, nullptr);

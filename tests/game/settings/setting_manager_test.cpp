@@ -1,4 +1,4 @@
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 
 #include "engine/scene/scene_manager.h"
 #include "game/data/android_file_helper.h"

@@ -1,4 +1,4 @@
-#include "game/shared/setting_manager.h"
+#include "game/settings/setting_manager.h"
 
 #include "game/media/audio_manager.h"
 #include "game/sdk/game_log_manager.h"
