@@ -6,7 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/register.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include "game/media/effect_register.h"
 #include "game/promo/video_manager.h"
 #include "game/register.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include "game/harness/driver_profile.h"
 #include "game/harness/race_pilot.h"
 #include "game/vehicles/jump_telemetry.h"

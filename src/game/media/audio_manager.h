@@ -8,7 +8,7 @@
 #include "engine/scene/singleton.h"
 #include "game/media/audio_name.h"
 #include "game/media/audio_player.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <map>
 #include <string>

@@ -4,7 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include <functional>
 #include <map>
 #include <string>

@@ -6,7 +6,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include "game/data/json_table.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include <optional>
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
 #include "game/data/json_table.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include <functional>
 #include <string>
 #include <vector>

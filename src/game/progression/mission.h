@@ -7,7 +7,7 @@
 #include "engine/scene/singleton.h"
 #include "game/shared/global_util.h"
 #include "game/data/json_table.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include <array>
 #include <functional>
 #include <map>

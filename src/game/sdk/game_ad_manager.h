@@ -5,7 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/singleton.h"
 #include "game/sdk/ibridge.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <memory>
 #include <string>

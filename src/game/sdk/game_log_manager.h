@@ -6,7 +6,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include "game/sdk/kestrove_unity_sdk_core.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <string>
 #include <vector>

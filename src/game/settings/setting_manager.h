@@ -5,7 +5,7 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/singleton.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <functional>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
 #include "game/track/field_builder.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <limits>
 #include <memory>

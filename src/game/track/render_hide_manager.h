@@ -6,7 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <vector>
 

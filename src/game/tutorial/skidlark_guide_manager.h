@@ -6,7 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/singleton.h"
 #include "game/tutorial/rookie_guide_manager.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include "game/ui/ui_panel_base.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <functional>
 #include <map>

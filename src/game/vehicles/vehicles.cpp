@@ -15,7 +15,7 @@
 #include "game/flow/game_manager.h"
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 #include "game/media/audio_manager.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/tire_indentation.h"

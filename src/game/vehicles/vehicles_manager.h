@@ -11,7 +11,7 @@
 #include "engine/scene/singleton.h"
 #include "game/sdk/ibridge.h"
 #include "game/vehicles/vehicles_data.h"
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <array>
 #include <functional>

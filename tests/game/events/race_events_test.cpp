@@ -1,6 +1,6 @@
 // The race-event channel on the real game scene: who hears each phase and in which order, a
 // scene that lacks a manager the race tells, and whole races driven by the built-in driver.
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include "engine/core/paths.h"
 #include "engine/scene/prefab.h"

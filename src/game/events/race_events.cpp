@@ -1,4 +1,4 @@
-#include "game/flow/race_events.h"
+#include "game/events/race_events.h"
 
 #include <algorithm>
 #include <stdexcept>
