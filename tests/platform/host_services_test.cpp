@@ -15,10 +15,6 @@ using android::app::Activity;
 using android::content::Intent;
 
 void Write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-std::string Read(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class HostServices : public HostTest {};
 
@@ -89,13 +85,13 @@ TEST_F(HostServices, AnalyticsCallsAreAppendedWithTypedBundleValues) {
       {"position_x_l":1,"big":5000000000,"ratio":0.5,"id_s":"3","flag":true}})"));
   EXPECT_EQ(lines[1], nlohmann::json::parse(R"({"method":"logAdvRewarded","trigger":"Revive_Reborn_open"})"));
   // The method comes first on each line, as a reader scanning the file expects.
-  EXPECT_EQ(Read(dir.File("analytics.jsonl")).rfind("{\"method\":\"logClick\"", 0), 0u);
+  EXPECT_EQ(tr::test::ReadAll(dir.File("analytics.jsonl")).rfind("{\"method\":\"logClick\"", 0), 0u);
 }
 
 TEST_F(HostServices, MissingRemoteConfigIsWrittenWithTheDefaults) {
   EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("AaBqUlG", "x"), "8");
   EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("MaUZDJ0", "none"), "none");  // no default: absent
-  EXPECT_EQ(Read(dir.File("remote_config.json")), RemoteConfig::DefaultText());
+  EXPECT_EQ(tr::test::ReadAll(dir.File("remote_config.json")), RemoteConfig::DefaultText());
 }
 
 TEST_F(HostServices, RemoteConfigAnswersTextNumbersAsTextAndNullAsAbsent) {
@@ -115,12 +111,12 @@ TEST_F(HostServices, DamagedRemoteConfigIsKeptAsideAndReplacedByTheDefaults) {
     RemoteConfig::Reset();
     Write(dir.File("remote_config.json"), broken);
     EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("UPYiRXX", "x"), "0");
-    EXPECT_EQ(Read(dir.File("remote_config.json")), RemoteConfig::DefaultText());
+    EXPECT_EQ(tr::test::ReadAll(dir.File("remote_config.json")), RemoteConfig::DefaultText());
     std::vector<std::string> aside;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
       if (e.path().filename().string().rfind("remote_config.json.damaged-", 0) == 0) aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Read(aside[0]), broken);
+    EXPECT_EQ(tr::test::ReadAll(aside[0]), broken);
   }
   Write(dir.File("remote_config.json"), R"({"UPYiRXX": "1"})");  // edited while running
   EXPECT_EQ(KestRoveSDK::getCloudAttributeValue("UPYiRXX", "0"), "1");
@@ -140,10 +136,10 @@ TEST_F(HostServices, DeeplyNestedRemoteDataIsDamageNotACrash) {
             nlohmann::json::parse(RemoteConfig::DefaultText())["AaBqUlG"].get<std::string>());
   EXPECT_EQ(cv5::SqcardCloudV5::getSqcardEnable(), 0);
   EXPECT_EQ(cv5::SqcardCloudV5::getSqcardInfo(nullptr, "", ""), "");
-  EXPECT_EQ(Read(dir.File("remote_config.json")), RemoteConfig::DefaultText());
+  EXPECT_EQ(tr::test::ReadAll(dir.File("remote_config.json")), RemoteConfig::DefaultText());
   bool keptAside = false;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    if (e.path().filename().string().rfind("remote_config.json.damaged-", 0) == 0) keptAside = Read(e.path()) == config;
+    if (e.path().filename().string().rfind("remote_config.json.damaged-", 0) == 0) keptAside = tr::test::ReadAll(e.path()) == config;
   EXPECT_TRUE(keptAside);
 }
 

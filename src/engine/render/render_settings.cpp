@@ -2,6 +2,8 @@
 
 #include "engine/render/camera.h"
 
+#include <algorithm>
+
 namespace tr {
 
 void RenderSettings::Reset() {
@@ -24,10 +26,15 @@ Vec3 RenderSettings::Bend(const Vec3& w) {
   return Bend(w, o);
 }
 
+// Term for term the shaders' Bend and FogAmount (renderer.cpp), so both round alike.
 Vec3 RenderSettings::Bend(const Vec3& w, const Vec3& origin) {
   if (!bend) return w;
   Vec3 d = w - origin;
-  return {w.x, w.y - bendAmount * d.z * d.z - bendSideways * d.x * d.x, w.z};
+  return {w.x, w.y - (bendAmount * d.z * d.z + bendSideways * d.x * d.x), w.z};
+}
+
+float RenderSettings::FogAmount(float distance) {
+  return std::clamp((distance - fogStartDistance) / std::max(fogEndDistance - fogStartDistance, 1e-4f), 0.0f, 1.0f);
 }
 
 void CurvedWorld::OnEnable() {

@@ -28,6 +28,9 @@ struct RenderSettings {
   // What the vertex shaders do to a world point (for placing screen overlays on bent geometry).
   static Vec3 Bend(const Vec3& world);
   static Vec3 Bend(const Vec3& world, const Vec3& origin);
+  // How far a point `distance` from the camera has turned to the fog colour, 0 to 1, as the
+  // fragment shaders mix it (whether fog is on is not asked).
+  static float FogAmount(float distance);
 };
 
 // Switches the curved horizon on while enabled; the bend origin follows `origin` (the main

@@ -16,6 +16,25 @@ namespace tr {
 
 namespace {
 
+// The curved horizon and the fog, written once for every shader that draws the world. Their C++
+// twins are RenderSettings::Bend and RenderSettings::FogAmount (a window test holds them equal).
+const char* kBendGlsl = R"(
+uniform vec4 uBend;
+uniform vec3 uBendOrigin;
+vec3 Bend(vec3 w) {
+  vec3 d = w - uBendOrigin;
+  return vec3(w.x, w.y - uBend.x * (uBend.y * d.z * d.z + uBend.z * d.x * d.x), w.z);
+}
+)";
+
+const char* kFogGlsl = R"(
+uniform vec4 uFog;
+uniform vec2 uFogRange;
+float FogAmount(float dist) {
+  return clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+}
+)";
+
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -27,16 +46,10 @@ layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
-uniform vec4 uBend;
-uniform vec3 uBendOrigin;
 uniform float uVertexColors;
 out vec3 vNormal;
 out vec4 vColor;
 out float vDist;
-vec3 Bend(vec3 w) {
-  vec3 d = w - uBendOrigin;
-  return vec3(w.x, w.y - uBend.x * (uBend.y * d.z * d.z + uBend.z * d.x * d.x), w.z);
-}
 void main() {
   mat4 m = mat4(aM0, aM1, aM2, aM3);
   vec3 w = Bend((m * vec4(aPos, 1.0)).xyz);
@@ -55,8 +68,6 @@ uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec4 uFog;
-uniform vec2 uFogRange;
 out vec4 oColor;
 void main() {
   vec4 c = vColor;
@@ -64,10 +75,7 @@ void main() {
     float d = max(dot(normalize(vNormal), -uLightDir), 0.0);
     c.rgb *= uAmbient + uLightColor * d;
   }
-  if (uFog.a > 0.5) {
-    float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    c.rgb = mix(c.rgb, uFog.rgb, f);
-  }
+  if (uFog.a > 0.5) c.rgb = mix(c.rgb, uFog.rgb, FogAmount(vDist));
   oColor = c;
 }
 )";
@@ -78,14 +86,11 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
-uniform vec4 uBend;
-uniform vec3 uBendOrigin;
 out vec2 vUv;
 out vec4 vColor;
 out float vDist;
 void main() {
-  vec3 d = aPos - uBendOrigin;
-  vec3 w = vec3(aPos.x, aPos.y - uBend.x * (uBend.y * d.z * d.z + uBend.z * d.x * d.x), aPos.z);
+  vec3 w = Bend(aPos);
   vUv = aUv;
   vColor = aColor;
   vDist = length(w - uCamPos);
@@ -98,14 +103,12 @@ in vec2 vUv;
 in vec4 vColor;
 in float vDist;
 uniform sampler2D uTex;
-uniform vec4 uFog;
-uniform vec2 uFogRange;
 uniform float uAdditive;
 out vec4 oColor;
 void main() {
   vec4 c = vColor * texture(uTex, vUv);
   if (uFog.a > 0.5) {
-    float f = clamp((vDist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    float f = FogAmount(vDist);
     // Added light fades away in fog; blended colour turns into the fog's.
     c.rgb = uAdditive > 0.5 ? c.rgb * (1.0 - f) : mix(c.rgb, uFog.rgb, f);
   }
@@ -153,9 +156,10 @@ out vec4 oColor;
 void main() { oColor = vColor * texture(uTex, vUv); }
 )";
 
-GLuint Compile(GLenum type, const char* body, const char* what) {
+// `parts` follow the version line in order: shared snippets first, then the shader's own body.
+GLuint Compile(GLenum type, std::initializer_list<const char*> parts, const char* what) {
   std::string src = gl::IsEs() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-  src += body;
+  for (const char* part : parts) src += part;
   GLuint s = gl::CreateShader(type);
   const char* p = src.c_str();
   gl::ShaderSource(s, 1, &p, nullptr);
@@ -174,7 +178,7 @@ GLuint Compile(GLenum type, const char* body, const char* what) {
 struct Program {
   GLuint id = 0;
   std::unordered_map<std::string, GLint> uniforms;
-  void Build(const char* vs, const char* fs, const char* what) {
+  void Build(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs, const char* what) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, what), f = Compile(GL_FRAGMENT_SHADER, fs, what);
     id = gl::CreateProgram();
     gl::AttachShader(id, v);
@@ -392,10 +396,10 @@ void Renderer::Impl::Purge() {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   if (!gl::Loaded()) throw std::runtime_error("the renderer needs a GL context (open a Window first)");
   Impl& d = *impl_;
-  d.mesh.Build(kMeshVs, kMeshFs, "mesh");
-  d.sprite.Build(kSpriteVs, kSpriteFs, "sprite");
-  d.sky.Build(kSkyVs, kSkyFs, "sky");
-  d.ui.Build(kUiVs, kUiFs, "ui");
+  d.mesh.Build({kBendGlsl, kMeshVs}, {kFogGlsl, kMeshFs}, "mesh");
+  d.sprite.Build({kBendGlsl, kSpriteVs}, {kFogGlsl, kSpriteFs}, "sprite");
+  d.sky.Build({kSkyVs}, {kSkyFs}, "sky");
+  d.ui.Build({kUiVs}, {kUiFs}, "ui");
   gl::GenBuffers(1, &d.instanceVbo);
   auto makeStream = [](GLuint& vao, GLuint& vbo, int posSize, GLsizei stride) {
     gl::GenVertexArrays(1, &vao);

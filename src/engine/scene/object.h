@@ -284,4 +284,13 @@ class GameObject {
   std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
+// Shows or hides the object of a field that a layout may leave empty (null is skipped), given
+// the object or any of its components.
+inline void Show(GameObject* go, bool on) {
+  if (go) go->SetActive(on);
+}
+template <class C> void Show(C* c, bool on) {
+  if (c) c->gameObject()->SetActive(on);
+}
+
 }  // namespace tr

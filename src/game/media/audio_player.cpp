@@ -65,13 +65,7 @@ Routine AudioPlayer::PlayRoutine() {
 }
 
 void AudioPlayer::Stop(bool fade) {
-  used_ = true;
-  if (!audioSource->isPlaying()) {
-    CancelFade();
-    gameObject()->SetActive(false);
-    return;
-  }
-  CancelFade();
+  if (StopBegins()) return;
   if (!fade || _maxVolume <= 0) {
     Finish();
     return;
@@ -93,13 +87,7 @@ Routine AudioPlayer::StopRoutine() {
 }
 
 void AudioPlayer::StopWithFadeTime(float fadeTime) {
-  used_ = true;
-  if (!audioSource->isPlaying()) {
-    CancelFade();
-    gameObject()->SetActive(false);
-    return;
-  }
-  CancelFade();
+  if (StopBegins()) return;
   if (!(fadeTime > 0)) {
     Finish();
     return;
@@ -118,6 +106,14 @@ Routine AudioPlayer::StopWithFadeTimeRoutine(float fadeTime) {
     audioSource->SetVolume(_maxVolume * (1 - timer / fadeTime));
   }
   Finish();
+}
+
+bool AudioPlayer::StopBegins() {
+  used_ = true;
+  CancelFade();
+  if (audioSource->isPlaying()) return false;
+  gameObject()->SetActive(false);
+  return true;
 }
 
 void AudioPlayer::Finish() {

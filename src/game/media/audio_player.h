@@ -32,6 +32,9 @@ class AudioPlayer : public Component {
   Routine PlayRoutine();
   Routine StopRoutine();
   Routine StopWithFadeTimeRoutine(float fadeTime);
+  // The start of both stops: any fade ends, and a player that is not playing is switched off
+  // at once (answers true: nothing is left to do).
+  bool StopBegins();
   void Finish();
   void CancelFade();
   bool used_ = false;

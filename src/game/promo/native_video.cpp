@@ -4,10 +4,9 @@
 #include "engine/core/paths.h"
 #include "game/promo/click_helper.h"
 #include "game/promo/cloud_helper.h"
-#include "game/promo/download.h"
 #include "game/promo/game_center_android_util.h"
 #include "game/promo/splash.h"
-#include "game/promo/utils.h"
+#include "game/promo/video_manager.h"
 
 #include <filesystem>
 #include <sstream>
@@ -79,36 +78,12 @@ void VideoCloudAttributeMessage::Refresh() {
     Infos[key] = VideoInfo{i < titles.size() ? titles[i] : "", package, LinkFor(package), ""};
   }
 
-  std::error_code ec;
-  fs::create_directories(Folder(), ec);
-  std::vector<fs::path> files;
-  for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
-  for (const fs::path& p : files) {
-    std::string name = p.filename().string();
-    if (p.extension() != ".mp4") continue;
-    std::string key = name.substr(0, name.find('.'));
-    if (!pending.count(key)) {
-      VideoPath.erase(key);
-      fs::remove(p, ec);
-      continue;
-    }
-    if (Utils::CalculateMD5Hash(p.string()) == key) {
-      VideoPath.emplace(key, p.string());
-      pending.erase(key);
-    }
-  }
+  VideoManager::SweepCache(Folder(), pending, VideoPath);
   for (auto& [name, url] : pending) {
     const std::string key = name;  // a copy the lambda can capture: older clang cannot capture a binding
-    auto t = std::make_shared<DownloadTask>();
-    t->FilePath = Folder() + "/" + key + ".mp4";
-    t->Url = url;
-    t->Md5 = key;
-    t->OnDownloadComplete = [key](DownloadTask& task) {
-      if (instance_ && instance_->Infos.count(key)) instance_->VideoPath.emplace(key, task.FilePath);
-    };
-    t->OnDownloadFailed = [](DownloadTask& task) { log::Debug("{}下载失败", task.FilePath); };
-    DownLoad::AddDownLoadTask(t);
+    VideoManager::Fetch(Folder(), key, url, [key](const std::string& file) {
+      if (instance_ && instance_->Infos.count(key)) instance_->VideoPath.emplace(key, file);
+    });
   }
 }
 

@@ -14,12 +14,4 @@ void SqcardLoom::Init() {
   scene->DontDestroyOnLoad(go);
 }
 
-void SqcardLoom::ExecuteOnMainThread(std::function<void()> action) { queue_.Post(std::move(action)); }
-
-void SqcardLoom::RunQueued() { queue_.RunQueued(); }
-
-size_t SqcardLoom::Queued() { return queue_.Size(); }
-
-void SqcardLoom::Clear() { queue_.Clear(); }
-
 }  // namespace tr

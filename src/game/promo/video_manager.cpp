@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/net/crypto.h"
+#include "engine/storage/atomic_file.h"
 #include "game/promo/download.h"
 #include "game/promo/splash.h"
 #include "game/promo/sqcard_loom.h"
@@ -116,41 +117,48 @@ void VideoManager::GetVideo() {
     packages[key] = c.package_name;
   }
 
-  std::error_code ec;
-  fs::create_directories(Folder(), ec);
-  std::vector<fs::path> files;
-  for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path());
-  for (const fs::path& p : files) {
-    std::string name = p.filename().string();
-    // Left over from a download the program did not live to finish.
-    if (name.find(".part-") != std::string::npos) {
-      fs::remove(p, ec);
-      continue;
-    }
-    if (p.extension() != ".mp4") continue;
-    std::string key = name.substr(0, name.find('.'));
-    if (!pending.count(key)) {
-      VideoPath.erase(key);
-      fs::remove(p, ec);
-      continue;
-    }
-    if (Utils::CalculateMD5Hash(p.string()) == key) {
-      VideoPath.emplace(key, p.string());
-      pending.erase(key);
-    }
-  }
+  SweepCache(Folder(), pending, VideoPath);
   for (auto& [key, url] : pending) LoadVideo(key, url);
 }
 
 void VideoManager::LoadVideo(const std::string& name, const std::string& url) {
   std::string key = NormalizeKey(name);
   if (key.empty()) return;
+  Fetch(Folder(), key, url, [key](const std::string& file) { VideoPath.emplace(key, file); });
+}
+
+void VideoManager::SweepCache(const std::string& folder, std::map<std::string, std::string>& wanted,
+                              std::map<std::string, std::string>& cached) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // Left over from downloads the program did not live to finish.
+  RemoveLeftoverTemporaries(folder);
+  std::vector<fs::path> files;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  for (const fs::path& p : files) {
+    std::string name = p.filename().string();
+    if (p.extension() != ".mp4") continue;
+    std::string key = name.substr(0, name.find('.'));
+    if (!wanted.count(key)) {
+      cached.erase(key);
+      fs::remove(p, ec);
+      continue;
+    }
+    if (Utils::CalculateMD5Hash(p.string()) == key) {
+      cached.emplace(key, p.string());
+      wanted.erase(key);
+    }
+  }
+}
+
+void VideoManager::Fetch(const std::string& folder, const std::string& key, const std::string& url,
+                         std::function<void(const std::string& file)> landed) {
   auto t = std::make_shared<DownloadTask>();
-  t->FilePath = FileFor(key);
+  t->FilePath = folder + "/" + key + ".mp4";
   t->Url = url;
   t->Md5 = key;
-  t->OnDownloadComplete = [key](DownloadTask& task) { VideoPath.emplace(key, task.FilePath); };
+  t->OnDownloadComplete = [landed = std::move(landed)](DownloadTask& task) { landed(task.FilePath); };
   t->OnDownloadFailed = [](DownloadTask& task) { log::Debug("{}下载失败", task.FilePath); };
   DownLoad::AddDownLoadTask(t);
 }

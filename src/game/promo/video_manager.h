@@ -3,6 +3,7 @@
 // downloads that fill it. Everything runs on the main thread; the library's "new data" signal
 // comes through SqcardLoom.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ class VideoManager {
   static std::string GetInstalledPackages();
   // Queues the download of `url` into the cache as `name` + ".mp4", checked against `name`.
   static void LoadVideo(const std::string& name, const std::string& url);
+
+  // The sweep of both video caches (this one and the native page's), run when their list is read
+  // again: in `folder` the temporaries of interrupted downloads go, and so does every video whose
+  // key is not in `wanted` (forgotten in `cached` too); a wanted video whose content matches its
+  // key is put in `cached` and taken out of `wanted`, which is left with what is still to fetch.
+  static void SweepCache(const std::string& folder, std::map<std::string, std::string>& wanted,
+                         std::map<std::string, std::string>& cached);
+  // Queues the download of `url` into `folder` as `key` + ".mp4", checked against `key`;
+  // `landed` gets the file once it is there.
+  static void Fetch(const std::string& folder, const std::string& key, const std::string& url,
+                    std::function<void(const std::string& file)> landed);
 
   // The answer read as {"data": answer}; throws DataError naming the field that is wrong.
   static std::vector<VideoData> ParseCards(const std::string& answer);

@@ -19,14 +19,6 @@ void Loom::Init() {
   scene->DontDestroyOnLoad(go);
 }
 
-void Loom::ExecuteOnMainThread(std::function<void()> action) { queue_.Post(std::move(action)); }
-
-void Loom::RunQueued() { queue_.RunQueued(); }
-
-size_t Loom::Queued() { return queue_.Size(); }
-
-void Loom::Clear() { queue_.Clear(); }
-
 void Loom::OnDestroy() {
   if (Instance == this) KestroveAdManager::Destroy();
 }

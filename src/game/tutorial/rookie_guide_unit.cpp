@@ -67,6 +67,16 @@ void RookieGuideUnit::Run() {
   Time::SetTimeScale(1);
 }
 
+void RookieGuideUnit::RunWhileHeld(const Player& p) {
+  if (p.pressed()) {
+    Dim(false);
+    Run();
+  } else {
+    Dim(true);
+    Freeze(FingerWait::Hold);
+  }
+}
+
 void RookieGuideUnit::Dim(bool in) {
   if (RookideGuidePanel* h = panel()) h->FadeBgDark(in);
 }
@@ -91,13 +101,7 @@ void GuidePhase_MoveGuide::OnStartGudie() {
 }
 
 void GuidePhase_MoveGuide::Guide(Player& p) {
-  if (p.pressed()) {
-    Dim(false);
-    Run();
-  } else {
-    Dim(true);
-    Freeze(FingerWait::Hold);
-  }
+  RunWhileHeld(p);
 }
 
 void GuidePhase_MoveGuide::OnFinishGuide() {
@@ -195,13 +199,7 @@ void GuidePhase_GoalGuide::OnStartGudie() {
 }
 
 void GuidePhase_GoalGuide::Guide(Player& p) {
-  if (p.pressed()) {
-    Dim(false);
-    Run();
-  } else {
-    Dim(true);
-    Freeze(FingerWait::Hold);
-  }
+  RunWhileHeld(p);
   const int r = std::min(lastRanking, PlayerRanking());
   if (r == 1 && lastRanking != 1) GameLogManager::LogWithXAL("TrainLastCar");
   lastRanking = r;

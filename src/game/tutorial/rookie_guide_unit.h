@@ -37,6 +37,8 @@ class RookieGuideUnit : public Component {
   // Freezes the race waiting for `wait`, or lets it run.
   static void Freeze(FingerWait wait);
   static void Run();
+  // The race runs, undimmed, while the finger is down; otherwise it dims and waits for a hold.
+  static void RunWhileHeld(const Player& p);
   // Dimming, hint text and finger animation, each skipped without a panel.
   static void Dim(bool in);
   static void Tip(const char* text);

@@ -42,13 +42,6 @@ int IdOfName(const std::string& name) {
   return id;
 }
 
-void Show(GameObject* go, bool on) {
-  if (go && go->activeSelf() != on) go->SetActive(on);
-}
-template <class C> void Show(C* c, bool on) {
-  if (c) Show(c->gameObject(), on);
-}
-
 std::string CountText(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
 
 // A grey copy of a sprite (the price that cannot be paid), made once under `name`.

@@ -1,5 +1,6 @@
 #include "game/ui/linear_tween.h"
 
+#include "engine/ui/graphic.h"
 #include "game/ui/panel_ani.h"
 
 #include <algorithm>
@@ -18,6 +19,17 @@ Routine LinearTween(float seconds, std::function<void(float)> apply) {
     apply(tw.Step());
   }
   apply(1);
+}
+
+Routine ScaleLinear(Transform* t, float from, float to, float seconds) {
+  return LinearTween(seconds, [t, from, to](float k) { t->SetLocalScale(Vec3(glm::mix(from, to, k))); });
+}
+
+Routine FadeLinear(std::vector<ui::Graphic*> graphics, float from, float to, float seconds) {
+  return LinearTween(seconds, [graphics = std::move(graphics), from, to](float k) {
+    for (ui::Graphic* g : graphics)
+      if (g) g->SetAlpha(glm::mix(from, to, k));
+  });
 }
 
 namespace {

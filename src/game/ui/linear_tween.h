@@ -1,5 +1,6 @@
-// Straight-line tweens for the race result and revive panels: the value moves by equal steps of
-// the interface clock (0.02 a frame while the game is frozen) and ends exactly on its target.
+// Straight-line tweens for the interface panels (pop-ins, pulses, fades): the value moves by equal
+// steps of the interface clock (0.02 a frame while the game is frozen) and ends exactly on its
+// target. Start them on the panel that owns the object; hiding the panel stops them.
 //
 // A routine that awaits another resumes one frame after the other ends, so timed sequences step
 // a UiTween in place instead of awaiting nested tweens:
@@ -11,6 +12,11 @@
 #include "engine/scene/routine.h"
 
 #include <functional>
+#include <vector>
+
+namespace tr::ui {
+class Graphic;
+}
 
 namespace tr {
 
@@ -29,6 +35,10 @@ class UiTween {
 
 // Calls `apply` with the fraction done from 0 (at once) to 1 (on the last frame).
 Routine LinearTween(float seconds, std::function<void(float)> apply);
+// Scale from `from` to `to` over `seconds`.
+Routine ScaleLinear(Transform* t, float from, float to, float seconds);
+// Alpha of each graphic from `from` to `to` over `seconds` (their colours kept).
+Routine FadeLinear(std::vector<ui::Graphic*> graphics, float from, float to, float seconds);
 // A pulse that never ends: from -> to -> from, `leg` seconds each way.
 Routine PulseScaleForever(Transform* t, Vec3 from, Vec3 to, float leg);
 Routine PulseEulerForever(Transform* t, Vec3 from, Vec3 to, float leg);

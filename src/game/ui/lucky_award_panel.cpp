@@ -8,24 +8,15 @@
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/ui/currency_panel.h"
+#include "game/ui/linear_tween.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_tweens.h"
 
 #include <cstdio>
-#include <type_traits>
 
 namespace tr {
 
 namespace {
-template <class C>
-void Show(C* c, bool on) {
-  if (!c) return;
-  if constexpr (std::is_same_v<C, GameObject>)
-    c->SetActive(on);
-  else
-    c->gameObject()->SetActive(on);
-}
 Transform* Child(ui::Button* b, const char* name) { return b ? b->transform()->Find(name) : nullptr; }
 }  // namespace
 
@@ -134,17 +125,17 @@ Routine LuckyAwardPanel::Presentation() {
     co_await ScaleLinear(title->transform(), 0, 1, 0.3f);
   }
   Show(starEffect, true);
-  if (rewardContant) Run(PulseForever(rewardContant->transform(), 1.15f, 0.5f));
+  if (rewardContant) Run(PulseScaleForever(rewardContant->transform(), Vec3(1), Vec3(1.15f), 0.5f));
   if (s == 1 && adToMultiple) {
     Show(adToMultiple, true);
     co_await ScaleLinear(adToMultiple->transform(), 0, 1, 0.3f);
-    Run(PulseForever(adToMultiple->transform(), 1.1f, 1.0f));
-    if (Transform* badge = Child(adToMultiple, "Multiple")) Run(PulseForever(badge, 1.2f, 1.5f));
+    Run(PulseScaleForever(adToMultiple->transform(), Vec3(1), Vec3(1.1f), 1.0f));
+    if (Transform* badge = Child(adToMultiple, "Multiple")) Run(PulseScaleForever(badge, Vec3(1), Vec3(1.2f), 1.5f));
     co_await UiWaitSeconds(1);
   } else if (s == 2 && adToDiamon) {
     Show(adToDiamon, true);
     co_await ScaleLinear(adToDiamon->transform(), 0, 1, 0.3f);
-    Run(PulseForever(adToDiamon->transform(), 1.1f, 0.5f));
+    Run(PulseScaleForever(adToDiamon->transform(), Vec3(1), Vec3(1.1f), 0.5f));
     co_await UiWaitSeconds(1);
   }
   Run(ShowCollect());

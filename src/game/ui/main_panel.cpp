@@ -69,12 +69,6 @@ std::string MainPanel::CostText(int coinValue) {
 }
 
 namespace {
-void Show(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class C> void Show(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
 // The label under a button or price tag.
 void SetChildText(GameObject* go, const std::string& s) {
   if (!go) return;

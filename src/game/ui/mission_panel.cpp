@@ -20,13 +20,6 @@
 namespace tr {
 
 namespace {
-void Show(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class C>
-void Show(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
 bool FlyingCoins() {
   auto* bar = dynamic_cast<CurrencyPanel*>(UIManager::Instance ? UIManager::GetPanel("CurrencyPanel") : nullptr);
   return bar && bar->isFlyingCoin();

@@ -21,15 +21,6 @@
 
 namespace tr {
 
-namespace {
-void Show(GameObject* go, bool on) {
-  if (go && go->activeSelf() != on) go->SetActive(on);
-}
-template <class C> void Show(C* c, bool on) {
-  if (c) Show(c->gameObject(), on);
-}
-}  // namespace
-
 void OfferPanel::Reflect(Fields<OfferPanel>& f) {
   f.Base<UIPanelBase>();
   f("FreeGems_20", &OfferPanel::FreeGems_20)("freeGem_20_Wait", &OfferPanel::freeGem_20_Wait)(

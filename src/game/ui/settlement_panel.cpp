@@ -26,14 +26,6 @@ namespace tr {
 
 namespace {
 
-void Show(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class C>
-void Show(C* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
 template <class C>
 C* Child(ui::Button* b, const char* name) {
   if (!b) return nullptr;

@@ -46,10 +46,6 @@ float FrameShare(float perFrame, float dt) {
   return frames == 1 ? perFrame : 1 - std::pow(1 - perFrame, frames);
 }
 
-void SetActiveIfChanged(GameObject* go, bool on) {
-  if (go && go->activeSelf() != on) go->SetActive(on);
-}
-
 // The spin of a visual wheel about its axle, read from a rotation in the model's parent frame.
 float AxlePitch(const Quat& local) {
   Vec3 up = local * vec3::up;
@@ -200,8 +196,8 @@ void Vehicles::LateUpdate() {
   // Drawn in the world, so a screen's shade over the race would not hide them; the next ranking
   // update after it closes shows them again.
   if (UIManager::RaceCovered()) {
-    SetActiveIfChanged(ranking ? ranking->gameObject() : nullptr, false);
-    SetActiveIfChanged(crown, false);
+    Show(ranking, false);
+    Show(crown, false);
   }
 }
 
@@ -376,7 +372,7 @@ void Vehicles::ShowEffect(bool on) {
     GameObject* fx = wheelEffect[i];
     if (!fx) continue;
     bool grounded = i < wheelColliders.size() && wheelColliders[i] && wheelColliders[i]->isGrounded();
-    SetActiveIfChanged(fx, on && grounded && s > 8);
+    Show(fx, on && grounded && s > 8);
     if (i < wheelTransform.size() && wheelTransform[i])
       SetLocalYaw(fx->transform(), wheelTransform[i]->localEulerAngles().y);
   }
@@ -409,24 +405,24 @@ void Vehicles::SetGameRanking(int rank) {
   if (!isPlayer() && player && player->car) {
     float d = std::fabs(posistion().z - player->position().z);
     if (d > kLabelFadeDistance) {
-      SetActiveIfChanged(label, false);
-      SetActiveIfChanged(crown, false);
+      Show(label, false);
+      Show(crown, false);
     } else if (rank > 1) {
       if (ranking) {
         rankingAlpha_ = mathf::Clamp01(1 - d / kLabelFadeDistance);
         ranking->color.a = rankingAlpha_ * labelShown_;
         ranking->text = GlobalUtil::intToRankText(rank);
       }
-      SetActiveIfChanged(label, true);
-      SetActiveIfChanged(crown, false);
+      Show(label, true);
+      Show(crown, false);
       return;
     }
   }
   if (rank == 1) {
-    SetActiveIfChanged(label, false);
-    SetActiveIfChanged(crown, true);
+    Show(label, false);
+    Show(crown, true);
   } else {
-    SetActiveIfChanged(crown, false);
+    Show(crown, false);
   }
 }
 
@@ -706,14 +702,14 @@ void Vehicles::OnJumpDownToAccel() {
 
 void Vehicles::ShowAccelEffect() {
   accelEffectShowTimer = GlobalValue::accelEffectTime;
-  SetActiveIfChanged(accelEffect, true);
+  Show(accelEffect, true);
   events().Raise(race::BoostEffect{*this, true});
   if (isPlayer()) AudioManager::PlayBGM("Accel");
 }
 
 void Vehicles::HideAccelEffect() {
   accelEffectShowTimer = 0;
-  SetActiveIfChanged(accelEffect, false);
+  Show(accelEffect, false);
   events().Raise(race::BoostEffect{*this, false});
   if (isPlayer()) AudioManager::StopBGM("Accel");
 }

@@ -280,6 +280,56 @@ TEST_F(RenderGl, CurvedHorizonLowersFarGeometryOnScreen) {
   EXPECT_GT(bent, flat + 5);
 }
 
+// The shaders bend and fog the world as RenderSettings says they do: at sample points a small
+// unlit box is drawn where RenderSettings::Bend puts its centre, in the colour that
+// RenderSettings::FogAmount mixes for its distance.
+TEST_F(RenderGl, ShadersBendAndFogAsRenderSettingsSays) {
+  BuildBoxScene();
+  plane->rendererEnabled = false;
+  box->lit = false;
+  box->transform()->SetLocalScale(Vec3(0.4f));
+  RenderSettings::bend = true;
+  RenderSettings::bendAmount = 0.003f;
+  RenderSettings::bendSideways = 0.02f;
+  RenderSettings::bendFollowsCamera = true;
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = {1, 1, 1, 1};
+  RenderSettings::fogStartDistance = 8;
+  RenderSettings::fogEndDistance = 40;
+  const Vec3 eye = camera->transform()->position();
+  struct Sample {
+    Vec3 at;
+    float minDrop;  // pixels the bend moves it at least, so the place check means something
+  };
+  for (Sample s : {Sample{{0, 1, 4}, 0}, Sample{{2, 1.5f, 12}, 5}, Sample{{-3, 2, 20}, 10}, Sample{{3, 2.5f, 30}, 15},
+                   Sample{{0, 3, 50}, 15}}) {
+    SCOPED_TRACE(::testing::Message() << "box at " << s.at.x << ", " << s.at.y << ", " << s.at.z);
+    box->transform()->SetPosition(s.at);
+    Image img = Draw();
+    double sx = 0, sy = 0, r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Rgb c = At(img, x, y);
+        if (c.r < 150) continue;  // the sky
+        sx += x + 0.5;
+        sy += y + 0.5;
+        r += c.r, g += c.g, b += c.b;
+        ++n;
+      }
+    ASSERT_GT(n, 0);
+    const Vec3 bent = RenderSettings::Bend(s.at);
+    const Vec2 want = ScreenOf(bent);
+    EXPECT_GT(glm::length(want - ScreenOf(s.at)), s.minDrop);
+    EXPECT_NEAR(sx / n, want.x, 1.5);
+    EXPECT_NEAR(sy / n, want.y, 1.5);
+    const float f = RenderSettings::FogAmount(glm::length(bent - eye));
+    const Color mixed = glm::mix(Color(1, 0, 0, 1), RenderSettings::fogColor, f);
+    EXPECT_TRUE(Near({int(r / n + 0.5), int(g / n + 0.5), int(b / n + 0.5)}, mixed, 4))
+        << "fog " << f << ": " << r / n << ", " << g / n << ", " << b / n;
+  }
+}
+
 TEST_F(RenderGl, CameraWithTargetImageFeedsUiImages) {
   BuildBoxScene();
   GameObject* g = scene.CreateObject("picture camera");

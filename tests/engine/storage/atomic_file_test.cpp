@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 namespace tr {
 namespace {
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 size_t FilesIn(const std::string& dir) { return size_t(std::distance(fs::directory_iterator(dir), {})); }
 
 TEST(AtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
@@ -30,13 +25,13 @@ TEST(AtomicWrite, ReplacesTheWholeFileAndLeavesNoTemporaryBehind) {
   ASSERT_TRUE(WriteFileAtomically(f, "a long first content\nline two\n", &error)) << error;
   chmod(f.c_str(), 0640);
   ASSERT_TRUE(WriteFileAtomically(f, "short", &error)) << error;
-  EXPECT_EQ(Read(f), "short");
+  EXPECT_EQ(test::ReadAll(f), "short");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
   struct stat st {};
   stat(f.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its permissions
   ASSERT_TRUE(WriteFileAtomically(f, "", &error)) << error;
-  EXPECT_EQ(Read(f), "");
+  EXPECT_EQ(test::ReadAll(f), "");
 }
 
 TEST(AtomicWrite, FailureNamesTheReasonAndTouchesNothing) {
@@ -77,7 +72,7 @@ TEST(AtomicWrite, KilledWriterLeavesOldOrNewContentWhole) {
   waitpid(child, &status, 0);
   close(fds[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
-  std::string now = Read(f);
+  std::string now = test::ReadAll(f);
   EXPECT_TRUE(now == a || now == b) << "half-written file of " << now.size() << " bytes";
 }
 

@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 namespace tr {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -205,7 +200,7 @@ std::string GoodDatabaseBytes(const std::string& folder) {
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);  // the last connection folds the journal into the file
-  return ReadBytes(f);
+  return test::ReadAll(f);
 }
 
 TEST_P(DamagedStore, IsSetAsideAndReplacedWithOneLogLine) {
@@ -222,7 +217,7 @@ TEST_P(DamagedStore, IsSetAsideAndReplacedWithOneLogLine) {
 
   ASSERT_FALSE(s.setAside().empty());
   EXPECT_EQ(SetAsideFiles(dir.path()), std::vector<std::string>{s.setAside()});
-  EXPECT_TRUE(ReadBytes(s.setAside()) == bytes) << "the damaged file was changed before it was set aside";
+  EXPECT_TRUE(test::ReadAll(s.setAside()) == bytes) << "the damaged file was changed before it was set aside";
 
   EXPECT_TRUE(s.persistent());
   EXPECT_FALSE(s.Has("key1"));
@@ -261,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                  sqlite3_open(f.c_str(), &db);
                  sqlite3_exec(db, "CREATE TABLE prefs(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
                  sqlite3_close(db);
-                 return ReadBytes(f);
+                 return test::ReadAll(f);
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -278,18 +273,18 @@ TEST_F(Store, ADamagedStoreIsSetAsideWithItsJournalUntouched) {
     sqlite3_close(db);
   }
   ASSERT_TRUE(fs::exists(file() + "-wal"));
-  std::string bytes = ReadBytes(file());
+  std::string bytes = test::ReadAll(file());
   for (size_t i = 8 * 4096 + 16; i < bytes.size(); i += 997) bytes[i] = char(bytes[i] ^ 0x5a);
   WriteBytes(file(), bytes);
-  const std::string journal = ReadBytes(file() + "-wal");
+  const std::string journal = test::ReadAll(file() + "-wal");
   ASSERT_FALSE(journal.empty());
 
   test::LogCapture logs;
   KeyValueStore s(file());
   ASSERT_FALSE(s.setAside().empty()) << (logs.lines().empty() ? "" : logs.lines()[0]);
   EXPECT_EQ(logs.lines().size(), 1u);
-  EXPECT_TRUE(ReadBytes(s.setAside()) == bytes) << "the damaged file was changed before it was set aside";
-  EXPECT_TRUE(ReadBytes(s.setAside() + "-wal") == journal) << "its journal was changed or lost";
+  EXPECT_TRUE(test::ReadAll(s.setAside()) == bytes) << "the damaged file was changed before it was set aside";
+  EXPECT_TRUE(test::ReadAll(s.setAside() + "-wal") == journal) << "its journal was changed or lost";
   EXPECT_FALSE(s.Has("key7"));
 }
 

@@ -1,8 +1,10 @@
 // The video-card cache: downloads land only when their MD5 matches, identical answers cause no
 // work, stale videos are deleted, keys from the network never name a file outside the cache,
-// a damaged file is dropped and fetched again; and the card rotation's interval and frames.
+// a damaged file is dropped and fetched again, and both caches sweep out old clips and
+// interrupted downloads alike; and the card rotation's interval and frames.
 #include "engine/core/data_error.h"
 #include "engine/net/crypto.h"
+#include "game/promo/native_video.h"
 #include "game/promo/sqcard_loom.h"
 #include "game/promo/video_manager.h"
 #include "platform/recommend/sqcard.h"
@@ -13,6 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 namespace tr::test {
 namespace {
@@ -37,13 +41,11 @@ class VideoCards : public PromoWorld {
     nlohmann::json j{{"enable", 1}, {"intervalTimes", interval}, {"label", "cards"}, {"cards", nlohmann::json(cards)}};
     std::ofstream(dir.File("sqcard.json")) << j.dump();
   }
-  std::vector<std::string> Cached() const {
-    std::vector<std::string> out;
-    if (!fs::exists(dir.File("Videos"))) return out;
-    for (auto& e : fs::directory_iterator(dir.File("Videos"))) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
+  // What a folder under the data folder holds, by name.
+  std::vector<std::string> Files(const std::string& folder) const {
+    return fs::exists(dir.File(folder)) ? Listing(dir.File(folder)) : std::vector<std::string>{};
   }
+  std::vector<std::string> Cached() const { return Files("Videos"); }
 };
 
 TEST_F(VideoCards, OnlyMatchingDownloadsLand) {
@@ -69,19 +71,43 @@ TEST_F(VideoCards, IdenticalAnswerTwiceIsNoWork) {
   EXPECT_TRUE(Cached().empty());
 }
 
-TEST_F(VideoCards, StaleVideosAndLeftoversAreDeleted) {
-  fs::create_directories(dir.File("Videos"));
-  std::ofstream(dir.File("Videos/" + keyB + ".mp4")) << videoB;        // no longer promoted
-  std::ofstream(dir.File("Videos/" + keyA + ".mp4.part-abc123")) << "half";  // an interrupted download
-  std::ofstream(dir.File("Videos/" + keyA + ".mp4")) << videoA;        // still wanted, intact
-  WriteCards({Card(server.Url("/a.mp4") + "&" + keyA, "a")});
-  VideoManager::VideoPath[keyB] = VideoManager::FileFor(keyB);
-  VideoManager::GetVideo();
-  RunDownloads();
-  EXPECT_THAT(Cached(), ::testing::ElementsAre(keyA + ".mp4"));
-  EXPECT_EQ(VideoManager::VideoPath.count(keyB), 0u);
-  EXPECT_EQ(VideoManager::VideoPath.count(keyA), 1u);
-  EXPECT_EQ(server.Hits("/a.mp4"), 0);  // the cached copy was good
+// Both caches, the cards' and the native page's, sweep alike when they start: the clip no longer
+// promoted and a download cut short go, the current clip stays and is not fetched again.
+TEST_F(VideoCards, StaleVideosAndLeftoversAreDeletedFromEveryCache) {
+  using Cache = std::map<std::string, std::string>;
+  using NativeKey = VideoCloudAttributeMessage::Key;
+  struct Case {
+    std::string folder;
+    std::function<const Cache&()> start;  // lists the current clip, then starts as the game does
+  };
+  const Case cases[] = {
+      {"Videos",
+       [&]() -> const Cache& {
+         WriteCards({Card(server.Url("/a.mp4") + "&" + keyA, "a")});
+         VideoManager::VideoPath[keyB] = VideoManager::FileFor(keyB);
+         VideoManager::GetVideo();
+         return VideoManager::VideoPath;
+       }},
+      {"Videos/Native",  // second: a folder inside the cards' one
+       [&]() -> const Cache& {
+         cloud[NativeKey::Switch] = "1";
+         cloud[NativeKey::VideoList] = server.Url("/a.mp4") + "&" + keyA;
+         return VideoCloudAttributeMessage::Get().VideoPath;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::create_directories(dir.File(c.folder));
+    std::ofstream(dir.File(c.folder + "/" + keyB + ".mp4")) << videoB;                // no longer promoted
+    std::ofstream(dir.File(c.folder + "/" + keyA + ".mp4.part-abc123")) << "half";  // an interrupted download
+    std::ofstream(dir.File(c.folder + "/" + keyA + ".mp4")) << videoA;                // still wanted, intact
+    const Cache& cached = c.start();
+    RunDownloads();
+    EXPECT_THAT(Files(c.folder), ::testing::ElementsAre(keyA + ".mp4"));
+    EXPECT_EQ(cached.count(keyB), 0u);
+    EXPECT_EQ(cached.count(keyA), 1u);
+  }
+  EXPECT_EQ(server.Hits("/a.mp4"), 0);  // the cached copies were good
 }
 
 TEST_F(VideoCards, KeysFromTheNetworkNeverLeaveTheCache) {

@@ -315,6 +315,36 @@ TEST_F(LuckyAwardFlow, WithoutAVideoOnlyCollectAppearsAndPaysThePlainCount) {
   EXPECT_FALSE(award->aniComp->gameObject()->activeSelf());
 }
 
+// The presentation's tweens: the title pops in from nothing to exactly its size, the reward
+// pulses between its size and 1.15 times it, and collect fades in to exactly opaque.
+TEST_F(LuckyAwardFlow, TheTitlePopsInTheRewardPulsesAndCollectFadesIn) {
+  NoVideo();
+  Box(1, 150);
+  OpenBox();
+  ASSERT_TRUE(award->title && award->rewardContant && award->collect);
+  Transform* title = award->title->transform();
+  Transform* reward = award->rewardContant->transform();
+  auto* plate = award->collect->gameObject()->GetComponent<ui::Image>();
+  ASSERT_NE(plate, nullptr);
+  EXPECT_LT(title->localScale().x, 0.5f) << "the title starts small";
+  int frames = 0;
+  ASSERT_TRUE(RunUntil([&] { return ++frames, title->localScale() == Vec3(1); }, 60));
+  EXPECT_GE(frames, 15) << "0.3 s of pop-in";
+  float low = 2, high = 0, firstAlpha = -1;
+  for (int i = 0; i < 150; ++i) {
+    Frame();
+    low = std::min(low, reward->localScale().x);
+    high = std::max(high, reward->localScale().x);
+    if (firstAlpha < 0 && Shown(award->collect)) firstAlpha = plate->alpha();
+  }
+  EXPECT_NEAR(low, 1.0f, 0.01f);
+  EXPECT_NEAR(high, 1.15f, 0.01f);
+  EXPECT_LE(high, 1.15f + 1e-5f);
+  EXPECT_GE(firstAlpha, 0.0f);
+  EXPECT_LT(firstAlpha, 0.5f) << "collect fades in";
+  EXPECT_EQ(plate->alpha(), 1.0f);
+}
+
 TEST_F(LuckyAwardFlow, ADiamondBoxOffersMoreDiamondsAndBackDoesNothing) {
   LoadedRewardedVideo();
   Box(2, 5);
