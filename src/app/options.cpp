@@ -28,17 +28,13 @@ int ParseOptions(int argc, char** argv, Options& o) {
   app.add_flag("--keep-progress", o.keepProgress,
                "headless: race on the progress saved in the data folder and keep what is won (default: a fresh "
                "progress each run, so a seed repeats)");
-  app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail")
+  app.add_option("--ad-mode", o.adMode, "the ad stand-in: fill, nofill or fail (default: fill, but none on a headless driver's offline days)")
       ->check(CLI::IsMember({"fill", "nofill", "fail"}));
   app.add_flag("--consent-region", o.consentRegion, "play as in a region where analytics consent must be asked");
   app.add_flag("--tutorial", o.tutorial, "switch the first-race tutorial on for this run (until it is cleared)");
   app.add_option("--sandbox", o.sandbox, "open a small course instead of the game: flat, ramp, wall, gap or offband")
       ->check(CLI::IsMember({"flat", "ramp", "wall", "gap", "offband"}));
   app.add_option("--vehicle", o.vehicle, "the sandbox's vehicle id")->check(CLI::NonNegativeNumber);
-  app.add_option("--vehicle-pictures", o.vehiclePictures,
-                 "draw every vehicle's garage picture into DIR (one PNG per id) and exit");
-  app.add_option("--sprite-atlas", o.spriteAtlas,
-                 "draw the sprite set into DIR (sprites.png and sprites.json) and exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

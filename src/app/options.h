@@ -24,14 +24,13 @@ struct Options {
   int startTrack = -1;                    // headless races: the first race's track
   std::string report;
   bool keepProgress = false;  // headless races play on the saved progress
-  std::string adMode = "fill";
+  // Empty: the settings' choice, else fill; a headless season's offline days then go without.
+  std::string adMode;
   // The player is in a region where the analytics consent must be asked (the host's answer).
   bool consentRegion = false;
   bool tutorial = false;  // the first-race tutorial's switch, for this run
   std::string sandbox;  // a small course to try the car on, instead of the game
   int vehicle = 0;      // the sandbox's vehicle
-  std::string vehiclePictures;  // draw every vehicle's picture into this folder and exit
-  std::string spriteAtlas;      // draw the sprite set's atlas into this folder and exit
 };
 
 // Parses argv; returns an exit code >= 0 when the program should stop (help, bad options).

@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include "app/ad_overlay.h"
-#include "app/vehicle_pictures.h"
 #include "app/frame_stats.h"
 
 #include "engine/audio/audio_output.h"
@@ -27,7 +26,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
-#include "engine/ui/sprites.h"
 #include "game/shared/global_util.h"
 #include "game/flow/game_scene.h"
 #include "game/harness/harness_scene.h"
@@ -299,19 +297,6 @@ int Program::RunWindow() {
 
 int Program::Run() {
   Setup();
-  if (!o_.vehiclePictures.empty()) {
-    RegisterRaceComponents();
-    const int code = WriteVehiclePictures(o_.vehiclePictures);
-    platform::Host::Stop();
-    return code;
-  }
-  if (!o_.spriteAtlas.empty()) {
-    std::string error;
-    const bool written = ui::WriteSpriteAtlas(ui::PackSpriteSet(ui::DrawSpriteSet()), o_.spriteAtlas, &error);
-    if (!written) log::Error("sprites: {}", error);
-    platform::Host::Stop();
-    return written ? 0 : 1;
-  }
   if (o_.autopilot) {
     // A misspelt profile is told now, not when the game scene is first built.
     try {

@@ -10,7 +10,6 @@ run() {  # run NAME RACES SEED DATA
   "$prog" --headless --races "$2" --seed "$3" --autopilot --keep-progress --report "$work/$1.jsonl" \
     --data-dir "$4" 2>"$work/$1.log" || fail "run $1 failed: $(tail -3 "$work/$1.log")"
 }
-day=$(date +%F)
 # Thirty races; the sanitizer build, many times slower, plays six: enough to buy, save and restart.
 races=30
 [ -n "${ASAN_OPTIONS:-}" ] && races=6
@@ -22,18 +21,17 @@ run again 5 5 "$work/data-again"
 head -5 "$work/first.jsonl" >"$work/first10"
 head -5 "$work/again.jsonl" >"$work/again10"
 cmp -s "$work/first10" "$work/again10" || fail "same seed, different races: $(diff "$work/first10" "$work/again10" | head -4)"
-same_day=0
-[ "$(date +%F)" = "$day" ] && same_day=1
 
-python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$same_day" "$races" \
-  "$src/assets/data/FieldData.json" <<'EOF' || fail "the report does not add up (above)"
+python3 - "$work/first.jsonl" "$work/second.jsonl" "$src/assets/data/DevelopData.json" "$races" \
+  "$src/assets/data/FieldData.json" "$src/assets/data/DriverProfiles.json" <<'EOF' || fail "the report does not add up (above)"
 import json, sys
 first = [json.loads(l) for l in open(sys.argv[1])]
 second = [json.loads(l) for l in open(sys.argv[2])]
 tables = {r["id"]: r for r in json.load(open(sys.argv[3]))}
-same_day = sys.argv[4] == "1"
-races = int(sys.argv[5])
-tracks = len(json.load(open(sys.argv[6])))
+races = int(sys.argv[4])
+tracks = len(json.load(open(sys.argv[5])))
+# The season's own days: after the driver's races of a day the missions are drawn anew.
+per_day = next(p["racesPerDay"] for p in json.load(open(sys.argv[6])) if p["name"] == "perfect")
 bad = []
 def check(ok, what):
     if not ok:
@@ -63,7 +61,7 @@ def walk(lines, start, name):
             if r[key] < len(t["value"]) - 1:
                 check(prev["coinCount"] - r["coinsSpent"] < t["currency"][min(r[key], len(t["currency"]) - 1)],
                       at + ": started with " + key + " affordable")
-        if same_day:
+        if name != "first run" or (r["race"] - 1) % per_day != 0:
             check(r["missionsDone"] == prev["missionsDone"] + r["missionsCompleted"], at + ": missions done")
         check(10 <= r["luckyBoxChance"] <= 100, at + ": lucky box chance")
         prev = r

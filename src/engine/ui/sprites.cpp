@@ -29,19 +29,25 @@ std::map<std::string, std::shared_ptr<const Sprite>>& Table() {
   return t;
 }
 std::shared_ptr<const tr::Image> g_atlas;
+std::function<std::vector<SpriteArt>()> g_artist;
 
 constexpr int kPad = 2;
 constexpr int kAtlasFormat = 1;  // of sprites.json
 
-// The game's sprites come from the baked atlas; drawing the set again costs a frame's worth of
-// time at start, so it is done only when the baked files cannot be read.
+// The sprites come from the baked atlas; drawing the set again costs a frame's worth of time at
+// start, so it is done only when the baked files cannot be read.
 void BuildSetLocked() {
   if (g_atlas) return;
   std::string error;
   std::optional<SpriteAtlas> baked = ReadSpriteAtlas(BakedSpriteFolder(), &error);
-  if (!baked) {
+  if (!baked && g_artist) {
     log::Warn("sprites: {}; drawing the set instead", error);
-    baked = PackSpriteSet(DrawSpriteSet());
+    baked = PackSpriteSet(g_artist());
+  } else if (!baked) {
+    log::Warn("sprites: {}; no artist is registered, so the set is empty", error);
+    baked = SpriteAtlas{};
+    baked->picture.width = baked->picture.height = 4;
+    baked->picture.pixels.assign(4 * 4 * 4, 0);
   }
   auto atlas = std::make_shared<tr::Image>(std::move(baked->picture));
   atlas->version = 1;
@@ -94,6 +100,11 @@ std::shared_ptr<const tr::Image> Sprites::Atlas() {
   std::lock_guard lock(g_mu);
   BuildSetLocked();
   return g_atlas;
+}
+
+void Sprites::SetArtist(std::function<std::vector<SpriteArt>()> artist) {
+  std::lock_guard lock(g_mu);
+  g_artist = std::move(artist);
 }
 
 // Packs the set into one atlas (rows of sprites, tallest first) so a panel of sprites draws as

@@ -1,10 +1,11 @@
-// Sprites by name: the project's procedural set (buttons, panels, coin, diamond, stars, icons),
-// packed into one atlas that is baked into the assets (drawn again only when that file is
-// missing or damaged), plus any picture the game adds at run time.
+// Sprites by name: the set packed into one atlas that is baked into the assets (drawn again by
+// the artist the game registers only when that file is missing or damaged), plus any picture the
+// game adds at run time.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/render/ui_draw.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,25 +21,27 @@ struct Sprite {
   Vec4 border{0, 0, 0, 0};  // 9-slice borders in pixels: left, bottom, right, top
 };
 
-class Sprites {
- public:
-  // The sprite of that name, or null. The procedural set is made on the first call.
-  static std::shared_ptr<const Sprite> Get(const std::string& name);
-  // Adds or replaces a sprite made of a whole picture (vehicle pictures, downloaded images).
-  static std::shared_ptr<const Sprite> Add(const std::string& name, std::shared_ptr<const tr::Image> picture,
-                                           Vec4 border = Vec4(0));
-  static std::vector<std::string> Names();
-  // The atlas of the procedural set.
-  static std::shared_ptr<const tr::Image> Atlas();
-};
-
-// The procedural set, each drawn on its own picture (the atlas packs them).
+// One sprite of a set, drawn on its own picture (the atlas packs them).
 struct SpriteArt {
   std::string name;
   tr::Image picture;
   Vec4 border{0, 0, 0, 0};
 };
-std::vector<SpriteArt> DrawSpriteSet();
+
+class Sprites {
+ public:
+  // The sprite of that name, or null. The set is read (or drawn) on the first call.
+  static std::shared_ptr<const Sprite> Get(const std::string& name);
+  // Adds or replaces a sprite made of a whole picture (vehicle pictures, downloaded images).
+  static std::shared_ptr<const Sprite> Add(const std::string& name, std::shared_ptr<const tr::Image> picture,
+                                           Vec4 border = Vec4(0));
+  static std::vector<std::string> Names();
+  // The atlas of the set.
+  static std::shared_ptr<const tr::Image> Atlas();
+  // What draws the set when the baked atlas cannot be read (the game's art); without one such a
+  // set is empty. Registered before the first call, as the set is made once.
+  static void SetArtist(std::function<std::vector<SpriteArt>()> artist);
+};
 
 // The set packed into one atlas, and where each sprite sits in it (pixels, top-left origin).
 struct SpriteAtlas {

@@ -55,6 +55,11 @@ void DriverProfile::Load(const JsonTable& table) {
     const Json& every = r.Get("shopEvery");
     if (!every.is_number_integer() || JsonInt(every) < 1) r.Fail("shopEvery", "must be a whole number of races, 1 or more");
     p.shopEvery = JsonInt(every);
+    p.buyChance = Number(r, "buyChance", 0, 1);
+    const Json& day = r.Get("racesPerDay");
+    if (!day.is_number_integer() || JsonInt(day) < 1) r.Fail("racesPerDay", "must be a whole number of races, 1 or more");
+    p.racesPerDay = JsonInt(day);
+    p.offlineDays = Number(r, "offlineDays", 0, 1);
     if (!list.emplace(p.name, p).second) r.Fail("name", "the profile '" + p.name + "' is given twice");
   });
   if (!list.count(kPerfect)) ThrowDataError(table.file(), table.text(), "", "the profile 'perfect' is missing");

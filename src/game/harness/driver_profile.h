@@ -39,6 +39,12 @@ struct DriverProfile {
   float offerChance = 0.5f;
   float videoChance = 1;
   int shopEvery = 1;
+  // Chance that a look into the garage that finds a car within reach buys it.
+  float buyChance = 1;
+  // A day of play: the races played before the day ends, and the share of days spent with no
+  // network (on the bus, say), when no video loads. Headless seasons follow both.
+  int racesPerDay = 10;
+  float offlineDays = 0;
 
   // Any limit at all: a driver without one draws no noise and plays as the perfect one.
   bool human() const;

@@ -24,6 +24,7 @@ constexpr int kChangeEvery = 3;
 bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 // Whether this player watches the video on offer now.
 bool WatchesVideo() { return GaragePilot::videoChance >= 1 || Random::Value() < GaragePilot::videoChance; }
+bool BuysCar() { return GaragePilot::buyChance >= 1 || Random::Value() < GaragePilot::buyChance; }
 
 // The carousel's swipe to the next card: a drag of one card's width to the left (in screen
 // pixels, so at any canvas scale), then the lift.
@@ -90,7 +91,7 @@ Routine GaragePilot::Visit(int visit) {
 
   int target = -1;
   enum class Act { None, Buy, Watch, Try, Select } act = Act::None;
-  if (buy >= 0) target = buy, act = Act::Buy;
+  if (buy >= 0 && BuysCar()) target = buy, act = Act::Buy;
   else if (watch >= 0 && WatchesVideo()) target = watch, act = Act::Watch;
   else if (tryId >= 0 && visit % kTryEvery == kTryEvery - 1) target = tryId, act = Act::Try;
   else if (other >= 0 && visit % kChangeEvery == kChangeEvery - 1) target = other, act = Act::Select;

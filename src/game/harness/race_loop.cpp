@@ -85,6 +85,7 @@ void RaceLoop::UseDriverProfile(const DriverProfile& profile, uint64_t seed) {
   pilot.offerChance = profile.offerChance;
   pilot.videoChance = profile.videoChance;
   pilot.shopEvery = profile.shopEvery;
+  pilot.buyChance = profile.buyChance;
 }
 
 void RaceLoop::AddDriver(GameObject& car) {

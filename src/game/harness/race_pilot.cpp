@@ -129,6 +129,7 @@ bool RacePilot::StepMainPanel(MainPanel& home) {
   if (visitGarage && !visitedThisRound_ && Shopping() && RookieGuideManager::isClear()) {
     visitedThisRound_ = true;
     GaragePilot::videoChance = videoChance;
+    GaragePilot::buyChance = buyChance;
     // Its presses are the visit's own, not counted here.
     if (UIManager* ui = UIManager::Instance) {
       garageVisit_ = ui->StartCoroutine(GaragePilot::Visit(visits_++));

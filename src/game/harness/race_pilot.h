@@ -32,6 +32,8 @@ class RacePilot {
   // rounds of shopping (upgrades, the garage visit): a new player buys later.
   float videoChance = 1;
   int shopEvery = 1;
+  // Chance that a garage visit buys a car it can afford.
+  float buyChance = 1;
 
   // One frame of `dt` real seconds; true when a button was pressed.
   bool Step(float dt);

@@ -12,6 +12,7 @@
 #include "game/harness/race_loop.h"
 #include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
+#include "game/progression/economy_clock.h"
 #include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
 #include "game/track/field_manager.h"
@@ -27,6 +28,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace tr {
@@ -122,6 +124,64 @@ class VideoWatch {
   bool counted_ = false;
 };
 
+// The days of a season. The economy's clock (mission refresh, free gifts, offers) is the races'
+// own: midnight of the first day plus the game time. A fresh progress starts on a fixed day, so
+// a seed repeats on any date; a kept one today. After the profile's races of a day the next day
+// begins, at its midnight, as the player comes back the day after; some days are spent with no
+// network, when no video loads.
+class SeasonDays {
+ public:
+  SeasonDays(const DriverProfile& p, uint64_t seed, bool fresh, bool adsFollowDays)
+      : profile_(p),
+        draws_(seed ^ 0x5ea50fda75ULL),
+        ads_(adsFollowDays),
+        before_(EconomyClock::now),
+        firstDay_(fresh ? *GlobalUtil::ParseDateTime("2026-03-02 00:00:00") : EconomyClock::LocalDay(EconomyClock::Now())) {
+    EconomyClock::now = [this] { return Now(); };
+    Begin();
+  }
+  ~SeasonDays() {
+    EconomyClock::now = before_;
+    if (ads_ && changedAds_) {
+      platform::SimulatedAds::ResetFillMode();
+      platform::SimulatedAds::SetFillModeFromSetting(adsBefore_);
+    }
+  }
+  SeasonDays(const SeasonDays&) = delete;
+  SeasonDays& operator=(const SeasonDays&) = delete;
+
+  DateTime Now() const {
+    const auto since = std::chrono::seconds(static_cast<long long>(Time::time() - dayStart_));
+    return firstDay_ + std::chrono::days(day_) + since;
+  }
+  // After each race.
+  void RaceOver(int racesPlayed) {
+    if (racesPlayed % profile_.racesPerDay != 0) return;
+    ++day_;
+    Begin();
+  }
+
+ private:
+  void Begin() {
+    dayStart_ = Time::time();
+    if (!ads_ || profile_.offlineDays <= 0) return;
+    const bool offline = float(draws_() >> 40) / float(1 << 24) < profile_.offlineDays;
+    if (!changedAds_) adsBefore_ = platform::SimulatedAds::fillMode();
+    changedAds_ = true;
+    platform::SimulatedAds::SetFillMode(offline ? platform::AdFillMode::NoFill : platform::AdFillMode::Fill);
+  }
+
+  const DriverProfile& profile_;
+  std::mt19937_64 draws_;
+  bool ads_;
+  std::function<DateTime()> before_;
+  DateTime firstDay_;
+  platform::AdFillMode adsBefore_ = platform::AdFillMode::Fill;
+  bool changedAds_ = false;
+  int day_ = 0;
+  double dayStart_ = 0;
+};
+
 }  // namespace
 
 int RunHeadlessRaces(const RaceRunOptions& o) {
@@ -158,6 +218,8 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
     platform::SimulatedAds::SetFillMode(*mode);
   }
 
+  // An ad mode given for the run holds for every day.
+  SeasonDays days(*profile, o.seed, o.freshProgress, o.adMode.empty());
   std::vector<RaceOutcome> races;
   std::vector<RaceEconomy> economy;
   RaceEconomy last;  // running totals at the end of the previous race
@@ -191,6 +253,7 @@ int RunHeadlessRaces(const RaceRunOptions& o) {
           now.coinValueLevel + now.filpBoostLevel - last.coinValueLevel - last.filpBoostLevel;
       last = now;
       races.push_back(r);
+      days.RaceOver(int(races.size()));
       if (out) *out << RaceReportLine(int(races.size()), r, &economy.back()) << "\n" << std::flush;
       if (o.onRace) o.onRace(r);
       if (o.onEconomy) o.onEconomy(economy.back());

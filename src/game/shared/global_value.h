@@ -2,6 +2,7 @@
 // and the names of data files and resource folders.
 #pragma once
 #include "engine/core/math.h"
+#include "game/shared/physics_layers.h"
 
 namespace tr {
 
@@ -49,19 +50,20 @@ struct GlobalValue {
   static constexpr const char* LuckyBoxTag = "LuckyBox";
   static constexpr const char* WallTag = "Wall";
 
-  // Physics layer masks: road 9 and jump ramps 11; the track adds layer 15; walls are layer 13.
-  static constexpr int GroundLayer = (1 << 9) | (1 << 11);
-  static constexpr int TrackLayer = (1 << 9) | (1 << 11) | (1 << 15);
-  static constexpr int JumpBorderLayer = 1 << 11;
-  static constexpr int WallLayer = 1 << 13;
+  // Physics layer masks (game/shared/physics_layers.json): road and jump ramps; the track adds the
+  // catch floors; the walls.
+  static constexpr int GroundLayer = physics_layers::kGroundMask;
+  static constexpr int TrackLayer = physics_layers::kTrackMask;
+  static constexpr int JumpBorderLayer = physics_layers::kJumpBorderMask;
+  static constexpr int WallLayer = physics_layers::kWallMask;
   // The layer (a number, not a mask) of every vehicle's solid parts. Vehicles pass through each
   // other: the opponents bunch up ahead of the player by design, and being thrown over by one
   // from behind after a boost is no part of the game.
-  static constexpr int VehicleLayerNumber = 8;
+  static constexpr int VehicleLayerNumber = physics_layers::kVehicle;
   // The layer of every vehicle's air and roof probe (a trigger box). The probe is asked about the
   // track by queries; as a trigger it only has to meet the pickups, so the game scene keeps it
   // from meeting the track, the walls and the vehicles, which is most of a race's trigger work.
-  static constexpr int ProbeLayerNumber = 10;
+  static constexpr int ProbeLayerNumber = physics_layers::kProbe;
 
   // Packaged tables and the persistent ownership file.
   static constexpr const char* VehiclesDataFileName = "VehiclesData.json";

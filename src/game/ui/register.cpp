@@ -13,11 +13,13 @@
 #include "game/ui/reborn_panel.h"
 #include "game/ui/setting_panel.h"
 #include "game/ui/settlement_panel.h"
+#include "game/ui/sprite_art.h"
 #include "game/ui/ui_manager.h"
 
 namespace tr {
 
 void RegisterUiPanelComponents() {
+  RegisterSpriteArt();
   ComponentRegistry::Register<UIManager>("UIManager");
   ComponentRegistry::Register<PanelAni>("PanelAni");
   ComponentRegistry::Register<CurrencyPanel>("CurrencyPanel");

@@ -95,7 +95,8 @@ class VehiclesManager : public Component, public Singleton<VehiclesManager>, pub
   // Every vehicle of the race but the player's.
   std::vector<Vehicles*> Opponents() const;
 
-  // The vehicle's picture drawn by the renderer ("tumblerally --vehicle-pictures assets/ui/Vehicles").
+  // The vehicle's picture drawn by the renderer
+  // (build/tools/content/bake_content --vehicle-pictures assets/ui/Vehicles).
   static std::string PicturePath(int id);
   // A flat side view of a vehicle template, when its picture is missing.
   static std::shared_ptr<const Image> DrawVehiclePicture(int id, int width = 256, int height = 128);

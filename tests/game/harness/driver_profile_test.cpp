@@ -15,7 +15,8 @@ namespace {
 
 const char* const kGood = R"({"name": "%N", "reactionTime": 0.2, "airTimingNoise": 0.1, "groundTimingNoise": 0.1,
   "groundLiftsPerMinute": 1.0, "steerNoise": 0.1, "steerLag": 0.1, "lookAheadScale": 0.8, "misjudgeChance": 0.1,
-  "misjudgeAngle": 90.0, "reviveChance": 0.5, "offerChance": 0.5, "videoChance": 0.5, "shopEvery": 2})";
+  "misjudgeAngle": 90.0, "reviveChance": 0.5, "offerChance": 0.5, "videoChance": 0.5, "shopEvery": 2,
+  "buyChance": 0.5, "racesPerDay": 4, "offlineDays": 0.25})";
 
 // A good record named `name`, with `from` (when given) written as `to`.
 std::string Record(const std::string& name, const std::string& from = "", const std::string& to = "") {
@@ -50,6 +51,7 @@ TEST_F(DriverProfiles, TheCommittedTableHasEveryKindOfPlayerAndPerfectHasNoLimit
     EXPECT_GT(worse.misjudgeChance, better.misjudgeChance) << order[i];
     EXPECT_LT(worse.lookAheadScale, better.lookAheadScale) << order[i];
     EXPECT_GE(worse.shopEvery, better.shopEvery) << order[i];
+    EXPECT_LE(worse.buyChance, better.buyChance) << order[i];
   }
 }
 
@@ -76,6 +78,9 @@ TEST_F(DriverProfiles, ABadTableNamesTheKeyAndLoadsNothing) {
       {"[" + perfect + "," + Record("slow", "\"lookAheadScale\": 0.8, ", "") + "]", "lookAheadScale"},
       {"[" + perfect + "," + Record("slow", "\"shopEvery\": 2", "\"shopEvery\": 0") + "]", "shopEvery"},
       {"[" + perfect + "," + Record("slow", "\"shopEvery\": 2", "\"shopEvery\": 1.5") + "]", "shopEvery"},
+      {"[" + perfect + "," + Record("slow", "\"buyChance\": 0.5", "\"buyChance\": -0.1") + "]", "buyChance"},
+      {"[" + perfect + "," + Record("slow", "\"racesPerDay\": 4", "\"racesPerDay\": 0") + "]", "racesPerDay"},
+      {"[" + perfect + "," + Record("slow", "\"offlineDays\": 0.25", "\"offlineDays\": 2.0") + "]", "offlineDays"},
       {"[" + perfect + "," + Record("slow", "\"slow\"", "7") + "]", "name"},
       {"[" + perfect + "," + perfect + "]", "name"},
       {"[" + Record("slow") + "]", "perfect"},

@@ -274,7 +274,9 @@ TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
         o.driverProfile = profiles[p];
         std::vector<RaceOutcome> out;
         Run(o, &out);
-        SceneManager::Unload();
+        // Each race as a run of its own program plays it: nothing of the last one carries over.
+        TearDown();
+        SetUp();
         ASSERT_EQ(out.size(), 1u);
         ++races;
         finished[p] += out[0].result == "finished";
@@ -288,33 +290,42 @@ TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
   }
   EXPECT_LT(finished[0], finished[3]);
   EXPECT_LT(won[0], won[3]);
+  // A finish is not a win: the opponents race, and a casual player who gets to the goal is often
+  // beaten to it, while the perfect driver still wins most of its races.
+  EXPECT_LE(4 * won[1], 3 * finished[1]) << "casual won " << won[1] << " of " << finished[1] << " finishes";
+  EXPECT_GE(2 * won[3], races) << "perfect won " << won[3] << " of " << races;
 }
 
 // A casual player's season goes where the perfect driver never does: crashes, revive offers and
-// videos through the simulated ads, and the result panel's offers as well as the plain collect.
+// videos through the simulated ads, the result panel's offers as well as the plain collect, and
+// the buy offer that shows when no video is to be had (an offline day). Its days roll over, so
+// it meets many more kinds of mission than one day's three.
 TEST_F(HeadlessRaces, ACasualSeasonCrashesRevivesAndGoesThroughEveryEndPanel) {
   RaceRunOptions o;
-  o.races = 25;
-  o.seed = 8;
+  o.races = 50;
+  o.seed = 4;
   o.driverProfile = "casual";
   std::vector<RaceOutcome> races;
   const std::string report = Run(o, &races);
-  ASSERT_EQ(races.size(), 25u);
+  ASSERT_EQ(races.size(), 50u);
   int crashed = 0, offered = 0, taken = 0, revivedFinish = 0;
   std::set<std::string> payouts;
+  std::set<int> missionTypes;
   for (const RaceOutcome& r : races) {
     crashed += r.result == "crashed";
     offered += r.reviveOffered;
     taken += r.reviveTaken;
     revivedFinish += r.reviveTaken && r.result == "finished";
     payouts.insert(r.payout);
+    missionTypes.insert(r.missionTypes.begin(), r.missionTypes.end());
     if (r.reviveTaken) { EXPECT_TRUE(r.reviveOffered); }
   }
-  EXPECT_GE(crashed, 2);
-  EXPECT_GE(offered, 5);  // one race in five
-  EXPECT_GE(taken, 1);
+  EXPECT_GE(crashed, 4);
+  EXPECT_GE(offered, 10);  // one race in five
+  EXPECT_GE(taken, 2);
   EXPECT_GE(revivedFinish, 1);
-  for (const char* p : {"plain", "coinVideo", "diamondVideo", "tryCar"}) EXPECT_TRUE(payouts.count(p)) << p;
+  for (const char* p : {"plain", "coinVideo", "diamondVideo", "tryCar", "buyCar"}) EXPECT_TRUE(payouts.count(p)) << p;
+  EXPECT_GE(missionTypes.size(), 7u);
   // The revive video and the result's video ran through the stand-in ad library to their reward.
   for (const char* placement : {"\"Revive_Reborn_open\":", "\"Revive_EndGold_open\":"})
     EXPECT_NE(report.find(placement), std::string::npos) << placement;

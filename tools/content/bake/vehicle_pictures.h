@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
-namespace tr::app {
+namespace tr::content {
 
 constexpr int kVehiclePictureWidth = 256, kVehiclePictureHeight = 160;
 
 // Writes <folder>/<id>.png for every vehicle of the table; 0 when all were written.
 int WriteVehiclePictures(const std::string& folder);
 
-}  // namespace tr::app
+}  // namespace tr::content

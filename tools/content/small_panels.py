@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Writes the layouts of the small panels (missions, lucky box award, settings, data wipe,
-consent, quit, debug) as UI templates beside this file. Run it after changing a layout here;
-the JSON files are what the game reads."""
-import json
-import os
-
-HERE = os.path.dirname(os.path.abspath(__file__))
+consent, quit, debug) as UI templates under assets/ui. Run it after changing a layout here
+(python3 tools/content/small_panels.py [--out DIR]); the JSON files are what the game reads."""
+from content_io import output_folder, write as write_json
+from ui_kit import node, rect
 
 WHITE = "#FFFFFF"
 INK = "#24324F"
@@ -15,26 +13,11 @@ OUTLINE = [0.1, 0.12, 0.3, 0.85]
 
 
 # --- node helpers ---------------------------------------------------------------------------
-
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=None):
-    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-         "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
+# Rects and nodes are the kit's (ui_kit.py); these panels' texts are bold and centred, and their
+# images let presses through, unless told otherwise.
 
 def stretch(inset=0):
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-inset, -inset]}
-
-
-def node(name, components, children=None, active=True):
-    n = {"name": name, "components": components}
-    if children:
-        n["children"] = children
-    if not active:
-        n["active"] = False
-    return n
 
 
 def image(sprite=None, color=None, sliced=False, raycast=False, **extra):
@@ -110,13 +93,13 @@ def panel(name, comp, children, show="Move"):
             "children": [node("content", [stretch()], children)]}
 
 
+OUT = None  # the assets folder being written, set by generate()
+
+
 def write(name, tree, comment):
     tree = dict(tree)
     tree = {"name": tree["name"], "comment": comment, **{k: v for k, v in tree.items() if k != "name"}}
-    path = os.path.join(HERE, name + ".json")
-    with open(path, "w") as f:
-        json.dump(tree, f, indent=1)
-        f.write("\n")
+    write_json(OUT, "ui/%s.json" % name, tree)
 
 
 # --- mission panel --------------------------------------------------------------------------
@@ -430,7 +413,9 @@ def test_ui_panel():
           "A debug screen that nothing opens: start and reset a race by hand.")
 
 
-if __name__ == "__main__":
+def generate(out):
+    global OUT
+    OUT = out
     mission_panel()
     lucky_award_panel()
     setting_panel()
@@ -439,3 +424,7 @@ if __name__ == "__main__":
     exit_panel()
     legal_panel()
     test_ui_panel()
+
+
+if __name__ == "__main__":
+    generate(output_folder(__doc__))

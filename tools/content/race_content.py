@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the race content: track pieces, start and goal zones, background tiles, coins, tyre
 marks, vehicles 4 and up, the game scene and the two data tables (FieldData.json,
-VehiclesData.json). Run from anywhere: python3 assets/prefabs/Field/generate.py
+VehiclesData.json). Run from anywhere: python3 tools/content/race_content.py [--out DIR]
 
 Everything is laid out by hand here and written as templates; the scenery uses a fixed seed so
 the same files come out every time.
@@ -15,8 +15,7 @@ import math
 import os
 import random
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.normpath(os.path.join(HERE, "..", ".."))
+from content_io import ASSETS, output_folder, physics_layers, write
 
 ROAD = "#4d5058"
 ROAD_DARK = "#43464d"
@@ -27,10 +26,11 @@ WALL_A, WALL_B = "#f2f2f2", "#e03a2f"
 PAD = "#27d3f2"
 GROUND_Y = -6.0
 
-GROUND_LAYER = 9   # road
-RAMP_LAYER = 11    # jump ramps
-TRACK_LAYER = 15   # counts as track (catch floors)
-WALL_LAYER = 13
+LAYERS = physics_layers()
+GROUND_LAYER = LAYERS["Road"]
+RAMP_LAYER = LAYERS["JumpRamp"]
+TRACK_LAYER = LAYERS["CatchFloor"]  # counts as track, not as ground
+WALL_LAYER = LAYERS["Wall"]
 
 
 def r3(v):
@@ -922,6 +922,17 @@ def vehicles_table():
     ]
 
 
+def field_crowd(i):
+    """How many times the base number of racers track i fields: 1 up to track 4, 2.35 from track
+    10 on, in even steps between."""
+    return 1 + 1.35 * min(max(i - 4, 0), 6) / 6
+
+
+# Opponents created during the first races, where the track is too short for the rule above: the
+# first two are for a new player to win now and then, the next two for one who drives well.
+FIRST_TRACKS_RACERS = {0: 2, 1: 3, 3: 7, 4: 8}
+
+
 def field_table(piece_names):
     easy = ["Straight_Coins", "Straight_Zigzag", "Straight_Long", "Ramp_Small", "Ramp_Medium", "Hill_Hump",
             "Rolling_Waves", "Accel_Pads"]
@@ -933,7 +944,7 @@ def field_table(piece_names):
         assert n in piece_names, n
     tracks = []
     for i in range(16):
-        pool = easy if i < 4 else mid if i < 9 else hard
+        pool = list(easy if i < 4 else mid if i < 9 else hard)
         weights = []
         for n in pool:
             w = 10
@@ -942,6 +953,14 @@ def field_table(piece_names):
             if n in ("Ramp_Large", "Ramp_Gap_Large", "Platform_Steps", "Wall_Slalom", "Pad_Gap"):
                 w = 4 + i // 2
             weights.append(w)
+        # The first tracks' jumps forgive a late or shaky hand: the wall chicane is where such a
+        # hand loses time, so it comes early and often and the first wins take a quick one.
+        if i <= 4:
+            if "Wall_Chicane" in pool:
+                weights[pool.index("Wall_Chicane")] = 24
+            else:
+                pool.append("Wall_Chicane")
+                weights.append(16)
         length = 5 + i
         order = ["Straight_Start", "-1", "Ramp_Small" if i < 6 else "Ramp_Medium"]
         if i >= 8:
@@ -952,20 +971,14 @@ def field_table(piece_names):
             "prefabWeightArray": weights,
             "partOrder": order,
             "rankReward": [300 + 40 * i, 200 + 25 * i, 150 + 15 * i, 100, 80, 60, 40, 20],
-            "ai": 1 + i // 4,
-            "aiCount": 4 + i // 2,
+            # A tuning type of its own (AIData.json); later tracks field many more racers to pass,
+            # which only a quick driver manages before the goal.
+            "ai": 1 + i,
+            "aiCount": FIRST_TRACKS_RACERS.get(i, int(round((4 + i // 2) * field_crowd(i)))),
             "background": 1 + i % 7,
             "startAICont": min(7, 3 + i // 3),
         })
     return tracks
-
-
-def write(rel, obj):
-    path = os.path.join(ASSETS, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(obj, f, indent=1)
-        f.write("\n")
 
 
 def game_scene():
@@ -1004,11 +1017,12 @@ def game_scene():
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},
             {"name": "VehiclesManager", "components": [{"type": "VehiclesManager"}]},
-            # Opponents stay within sight ahead (stopDistanceFromPlayer) and new ones appear out of
-            # the fog (createMinDistance); the race table's tuning type sets their pace per track.
+            # New opponents appear out of the fog (createMinDistance). They wait for the player only
+            # once far ahead (stopDistanceFromPlayer): at 30 they waited within reach, and any driver
+            # who finished caught them all. The race table's tuning type sets their pace per track.
             {"name": "AIManager", "components": [
                 {"type": "AIManager", "beforePlayerCount": 4, "createMinDistance": 40,
-                 "stopDistanceFromPlayer": 30.0, "NextDisMin": 5.0, "NextDisMax": 45.0, "NodeNearDistance": 3.0,
+                 "stopDistanceFromPlayer": 100.0, "NextDisMin": 5.0, "NextDisMax": 45.0, "NodeNearDistance": 3.0,
                  "currectNodeBaseProbability": 0.8, "rotateHight": 5.0, "speedLimit": 1.0,
                  "errorNodeCoefficient": 1.0},
                 {"type": "RankingManager"}]},
@@ -1025,29 +1039,29 @@ def game_scene():
         ]}
 
 
-def main():
+def generate(out):
     ps = pieces()
     names = set()
     for p in ps:
-        write("prefabs/Field/RacePart/%s.json" % p.name, p.build())
+        write(out, "prefabs/Field/RacePart/%s.json" % p.name, p.build())
         names.add(p.name)
-    write("prefabs/Field/StartZone.json", start_zone())
-    write("prefabs/Field/GoalZone.json", goal_zone())
-    write("prefabs/Field/GuideRace.json", guide_race())
-    write("prefabs/Field/Coin.json", coin_template())
+    write(out, "prefabs/Field/StartZone.json", start_zone())
+    write(out, "prefabs/Field/GoalZone.json", goal_zone())
+    write(out, "prefabs/Field/GuideRace.json", guide_race())
+    write(out, "prefabs/Field/Coin.json", coin_template())
     lengths = [180, 180, 180, 180, 180, 278.3, 278.3]
     for k in range(1, 8):
-        write("prefabs/Field/BackGround/%d.json" % k, background(k, lengths[k - 1]))
+        write(out, "prefabs/Field/BackGround/%d.json" % k, background(k, lengths[k - 1]))
     for name, t in tyre_marks().items():
-        write("prefabs/Unit/IndentationComp/%s.json" % name, t)
+        write(out, "prefabs/Unit/IndentationComp/%s.json" % name, t)
     made = vehicles()
     for vid, v in made.items():
-        write("prefabs/Vehicles/%d.json" % vid, v)
-    write("data/VehiclesData.json", vehicles_table())
-    write("data/FieldData.json", field_table(names))
-    write("scenes/Game.json", game_scene())
-    print("%d race pieces, 7 backgrounds, %d vehicles written under %s" % (len(ps), len(made), ASSETS))
+        write(out, "prefabs/Vehicles/%d.json" % vid, v)
+    write(out, "data/VehiclesData.json", vehicles_table())
+    write(out, "data/FieldData.json", field_table(names))
+    write(out, "scenes/Game.json", game_scene())
+    print("%d race pieces, 7 backgrounds, %d vehicles written under %s" % (len(ps), len(made), out))
 
 
 if __name__ == "__main__":
-    main()
+    generate(output_folder(__doc__))

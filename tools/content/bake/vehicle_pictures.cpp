@@ -1,4 +1,5 @@
-#include "app/vehicle_pictures.h"
+// Draws the game's vehicle pictures (assets/ui/Vehicles) with the renderer.
+#include "vehicle_pictures.h"
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -13,7 +14,7 @@
 #include <filesystem>
 #include <iostream>
 
-namespace tr::app {
+namespace tr::content {
 
 namespace {
 
@@ -58,7 +59,7 @@ int WriteVehiclePictures(const std::string& folder) {
   try {
     window = std::make_unique<Window>(wo);
   } catch (const std::exception& e) {
-    std::cerr << "tumblerally: cannot draw the vehicle pictures: " << e.what() << "\n";
+    std::cerr << "bake_content: cannot draw the vehicle pictures: " << e.what() << "\n";
     return 1;
   }
   Renderer renderer;
@@ -98,7 +99,7 @@ int WriteVehiclePictures(const std::string& folder) {
     RenderTarget::BindScreen();
     const std::string file = folder + "/" + std::to_string(id) + ".png";
     if (!WritePng(Downsample(big, w, h), file)) {
-      std::cerr << "tumblerally: cannot write " << file << "\n";
+      std::cerr << "bake_content: cannot write " << file << "\n";
       return 1;
     }
     log::Info("vehicle {} drawn to {}", id, file);
@@ -109,4 +110,4 @@ int WriteVehiclePictures(const std::string& folder) {
   return 0;
 }
 
-}  // namespace tr::app
+}  // namespace tr::content
