@@ -154,10 +154,10 @@ class RacesOnTheGameScene : public RaceWorld {};
 TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
   TempDir dir;
   RaceRunOptions o;
-  // A casual player: crashes, revives taken and declined among the finishes.
+  // A novice player: crashes, revives taken and declined among the finishes.
   o.races = 11;
   o.seed = 1;
-  o.driverProfile = "casual";
+  o.driverProfile = "novice";
   o.report = dir.File("report.jsonl");
   o.frame = [this](float) { Frame(); };
   std::vector<RaceOutcome> races;
