@@ -1011,6 +1011,8 @@ def game_scene():
                 {"type": "MissionManager"},
                 {"type": "LuckyBoxManager", "luckyBoxPrefab": "Prefabs/LuckyBox/LuckyBox", "ADCoinMultiple": 3,
                  "ADDiamonCount": 10, "baseProbability": 10, "probabilityAdd": 5}]},
+            # The crash's vibration.
+            {"name": "SettingManager", "components": [{"type": "SettingManager"}]},
             {"name": "RenderHideManager", "components": [
                 {"type": "RenderHideManager", "defaultDistance": 320, "ignoreYDefault": True}]},
             {"name": "FieldManager", "components": [{"type": "FieldManager"}]},

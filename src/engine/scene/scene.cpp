@@ -87,7 +87,7 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
     for (auto& c : g->components_) {
       if (c->awoken_) c->OnDestroy();
       routines_.StopAllOf(c.get());
-      for (SceneSystem* s : systemOrder_) s->ComponentRemoved(c.get());
+      for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ComponentRemoved(c.get());
     }
   }
   // Gone for everyone from here on, even while a walk still holds the memory.
@@ -255,7 +255,7 @@ void Scene::FixedUpdate() {
 
 void Scene::SystemsFixedStep(float dt) {
   WalkGuard g(walking_);
-  for (SceneSystem* s : systemOrder_) s->FixedStep(dt);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(dt);
 }
 
 void Scene::Update() {
@@ -272,7 +272,7 @@ void Scene::LateUpdate() {
 
 void Scene::SystemsLateFrame() {
   WalkGuard g(walking_);
-  for (SceneSystem* s : systemOrder_) s->LateFrame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->LateFrame();
 }
 
 void Scene::EndFrame() {
@@ -291,7 +291,7 @@ void Scene::EndFrame() {
       }
       if (c->awoken_) c->OnDestroy();
       routines_.StopAllOf(c);
-      for (SceneSystem* s : systemOrder_) s->ComponentRemoved(c);
+      for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ComponentRemoved(c);
       std::erase_if(g->components_, [c](auto& p) { return p.get() == c; });
       hookedDirty_ = true;
     }
@@ -328,11 +328,11 @@ void Scene::EndFrame() {
 
 void Scene::NotifyComponentAdded(Component* c) {
   hookedDirty_ = true;
-  for (SceneSystem* s : systemOrder_) s->ComponentAdded(c);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ComponentAdded(c);
 }
 
 void Scene::NotifyActiveChanged(GameObject* go, bool active) {
-  for (SceneSystem* s : systemOrder_) s->ActiveChanged(go, active);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->ActiveChanged(go, active);
 }
 
 void Scene::DontDestroyOnLoad(GameObject* go) {

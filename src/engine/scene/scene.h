@@ -104,6 +104,7 @@ class Scene {
     auto it = systems_.find(std::type_index(typeid(T)));
     return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+  // May be called while the systems are being walked (a system installed on first use).
   template <class T> T* AddSystem(std::unique_ptr<T> s) {
     T* raw = s.get();
     systems_[std::type_index(typeid(T))] = std::move(s);

@@ -29,14 +29,17 @@ inline void RunPending() {
 }  // namespace singleton_detail
 
 template <class T> class Singleton {
+  static inline T* instance_ = nullptr;
+
  public:
-  static inline T* Instance = nullptr;
+  // Read-only: only the instance itself registers and unregisters.
+  static inline T* const& Instance = instance_;
 
  protected:
   Singleton() {
     singleton_detail::Pending().emplace_back(this, [this] {
-      if (!Instance) {
-        Instance = static_cast<T*>(this);
+      if (!instance_) {
+        instance_ = static_cast<T*>(this);
         registered_ = this;
       }
     });
@@ -45,7 +48,7 @@ template <class T> class Singleton {
     auto& p = singleton_detail::Pending();
     p.erase(std::remove_if(p.begin(), p.end(), [this](auto& e) { return e.first == this; }), p.end());
     if (registered_ == this) {
-      Instance = nullptr;
+      instance_ = nullptr;
       registered_ = nullptr;
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
+#include "game/events/race_events.h"
 
 #include <optional>
 #include <vector>
@@ -17,8 +18,9 @@ class AINode;
 class StartPoint;
 class Vehicles;
 
-class AIManager : public Component, public Singleton<AIManager> {
+class AIManager : public Component, public Singleton<AIManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   // Every waypoint of the current track in scene order; empty outside a race.
   std::vector<Weak<AINode>> nodeList;
 

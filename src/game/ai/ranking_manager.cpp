@@ -204,4 +204,13 @@ void RankingManager::Update() {
     if (Vehicles* v = Alive((*runningCar)[i])) v->SetGameRanking(PlaceAt(i));
 }
 
+void RankingManager::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Prepared, Listener::Ranking)) return;
+  ev.On<race::Prepared>(Listener::Ranking, this, [this](const race::Prepared&) { OnGamePrepare(); });
+  ev.On<race::Started>(Listener::Ranking, this, [this](const race::Started&) { OnGameStart(); });
+  // Frozen before the revive offer too: the place of a crash is the place it had.
+  ev.On<race::Ended>(Listener::Ranking, this, [this](const race::Ended&) { OnGameEnd(); });
+  ev.On<race::Over>(Listener::Ranking, this, [this](const race::Over&) { OnGameOver(); });
+}
+
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/events/race_events.h"
 
 #include <optional>
 #include <vector>
@@ -15,8 +16,9 @@ namespace tr {
 
 class Vehicles;
 
-class RankingManager : public Component {
+class RankingManager : public Component, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   // Set by every instance when it is created: the last one wins.
   static inline RankingManager* Instance = nullptr;
 

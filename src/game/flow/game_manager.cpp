@@ -4,29 +4,19 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
-#include "game/ai/ai_manager.h"
 #include "game/ai/ranking_manager.h"
 #include "game/shared/global_util.h"
 #include "game/media/audio_manager.h"
-#include "game/progression/currency_manager.h"
-#include "game/progression/develop_manager.h"
-#include "game/progression/lucky_box.h"
 #include "game/progression/mission.h"
 #include "game/rating/rate_panel.h"
 #include "game/sdk/game_ad_manager.h"
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/track/field_manager.h"
-#include "game/track/render_hide_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "game/tutorial/skidlark_guide_manager.h"
-#include "game/ui/ui_manager.h"
-#include "game/ui/gaming_panel.h"
-#include "game/vehicles/camera_move.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/vehicles_data.h"
-#include "game/vehicles/vehicles.h"
-#include "game/vehicles/vehicles_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -126,50 +116,47 @@ void GameManager::SetAudioVol() {
 
 // --- phases ------------------------------------------------------------------------------------
 
-// Each phase tells the managers in one fixed order; a manager not in this scene is skipped.
+RaceEvents& GameManager::events() { return RaceEvents::Of(*scene()); }
+
+void GameManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Started>(Listener::Game, this, [this](const race::Started&) { CountRaceStart(); });
+  ev.On<race::Ended>(Listener::Game, this, [this](const race::Ended& e) {
+    if (e.result()) LogRaceResult(e.clear());
+  });
+  ev.On<race::Goal>(Listener::Game, this, [this](const race::Goal&) { OnGameEnd(true); });
+  ev.On<race::Crashed>(Listener::Game, this, [this](const race::Crashed&) { OnGameEnd(false); });
+  ev.On<race::BoostEffect>(Listener::Game, this, [this](const race::BoostEffect& e) { ShowAccelLine(e.on); });
+}
+
+// Each phase sets the race flags and tells the race once; who hears it, and in which order, is
+// the race's order (race_events.cpp).
 void GameManager::OnGamePrepare() {
-  if (cameraComp) cameraComp->OnGamePrepare();
   isGaming = false;
   isPause = false;
   isOutOfGame = true;
-  if (auto* hide = RenderHideManager::Instance) hide->OnGamePrepare();
-  if (auto* field = FieldManager::Instance) field->OnGamePrepare();
-  if (auto* develop = DevelopManager::Instance) develop->OnGamePrepare();
-  if (auto* ai = AIManager::Instance) ai->OnGamePrepare();
-  if (auto* ranking = RankingManager::Instance) ranking->OnGamePrepare();
-  if (auto* vehicles = VehiclesManager::Instance) vehicles->CreateVehlesBeforeGameStart();
-  if (auto* ui = UIManager::Instance) ui->OnGamePrepare();
-  GameADManager::LoadRewardAd();
-  if (auto* hud = GamingPanel::Get()) hud->HideRebornTipText();
+  events().Raise(race::Prepared{});
 }
 
 void GameManager::OnGameStart() {
   isOutOfGame = false;
   isGaming = true;
   isPause = false;
-  if (RookieGuideManager::isClear()) {
-    SetPlayGameTimes(playGameTimes() + 1);
-    SetLevelPlayCount(levelPlayCount() + 1);
-    int lv = level();
-    GameLogManager::LogQuestBegin(lv);
-    GameLogManager::LogWithXAL("StartGame", {"position_x_l", "position_y_l"}, std::vector<int>{lv, playGameTimes()});
-  } else if (auto* guide = SkidlarkGuideManager::Instance) {
-    guide->OnGameStart();
-  }
-  if (auto* hide = RenderHideManager::Instance) hide->OnGameStart();
-  if (auto* field = FieldManager::Instance) field->OnGameStart();
-  if (auto* ai = AIManager::Instance) ai->OnGameStart();
-  if (auto* ui = UIManager::Instance) ui->OnGameStart();
-  if (auto* ranking = RankingManager::Instance) ranking->OnGameStart();
-  if (auto* lucky = LuckyBoxManager::Instance) lucky->OnGameStart();
-  if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameStart();
-  if (auto* missions = MissionManager::Instance) missions->OnGameStart();
-  if (auto* currency = CurrencyManager::Instance) currency->OnGameStart();
   hasReborn = false;
   endWorkDone = false;
   counter = 0;
   totalTime = 0;
   isCountFps = true;
+  events().Raise(race::Started{});
+}
+
+void GameManager::CountRaceStart() {
+  if (!RookieGuideManager::isClear()) return;  // the tutorial's guide starts its own race
+  SetPlayGameTimes(playGameTimes() + 1);
+  SetLevelPlayCount(levelPlayCount() + 1);
+  int lv = level();
+  GameLogManager::LogQuestBegin(lv);
+  GameLogManager::LogWithXAL("StartGame", {"position_x_l", "position_y_l"}, std::vector<int>{lv, playGameTimes()});
 }
 
 void GameManager::OnGameEnd(bool clear) {
@@ -178,8 +165,8 @@ void GameManager::OnGameEnd(bool clear) {
   // In the tutorial a crash puts the player back at the phase's revive point and the race goes
   // on; the goal stores the cleared state and the race ends as any other.
   if (auto* guide = SkidlarkGuideManager::Instance; guide && guide->isGuiding && !guide->OnGameEnd(clear)) return;
-  if (clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
-  GameADManager::LoadInterstitialAd();
+  // Heard while the flags still say racing: the goal counter counts only then.
+  events().Raise(race::EndPending{clear});
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
   isGaming = false;
   isPause = false;
@@ -202,11 +189,10 @@ bool GameManager::CheckCanReborn(bool clear) {
 }
 
 void GameManager::_OnGameEnd(bool clear) {
-  if (auto* ranking = RankingManager::Instance) ranking->OnGameEnd();
   if (CheckCanReborn(clear)) {
-    // The panel revives the player or hands the race to FinishGameEnd itself.
-    if (UIManager::Instance && UIManager::GetPanel("RebornPanel")) UIManager::OpenPanel("RebornPanel");
+    // The revive panel revives the player or hands the race to FinishGameEnd itself.
     hasReborn = true;
+    events().Raise(race::Ended{race::EndOutcome::ReviveOffered});
     return;
   }
   FinishGameEnd(clear);
@@ -219,51 +205,47 @@ void GameManager::FinishGameEnd(bool clear) {
   }
   endWorkDone = true;
   isClear = clear;
-  if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameEnd();
-  if (cameraComp) cameraComp->OnGameEnd();
+  events().Raise(race::Ended{clear ? race::EndOutcome::Cleared : race::EndOutcome::Crashed});
+  waitToEnd.Reset();
+  Prefs::Sync();  // a race's progress is on the disk before the result panel asks for anything
+}
+
+void GameManager::LogRaceResult(bool clear) {
   // A tutorial race sends no result events and moves no counters (its goal has just stored the
   // cleared state, so the manager's own flag says whether this was one).
   auto* guide = SkidlarkGuideManager::Instance;
   const bool guiding = guide ? guide->isGuiding : !RookieGuideManager::isClear();
-  if (!guiding) {
-    int lv = level();
-    if (clear) {
-      LogFPS();
-      GameLogManager::LogQuestCompleted(lv);
-      int place = PlayerRanking();
-      GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
-      if (place <= 1) {
-        MissionCounter::SetWinGame(MissionCounter::winGame() + 1);
-        RateOffer::RaceWon();  // from the third win ever the home panel offers the rating, once
-        if (FieldManager::Instance)
-          FieldManager::SetRacingTrackId(FieldManager::racingTrackId() + 1);
-        else
-          Prefs::SetInt(kTrackKey, Prefs::GetInt(kTrackKey, 0) + 1);
-        SetLevel(level() + 1);
-        SetLevelPlayCount(0);
-      }
-    } else {
-      Vec3 p;
-      PlayerPosition(p);
-      GameLogManager::LogQuestFail(lv);
-      GameLogManager::LogWithXAL("GameOver", {"position_x_l", "position_y_l"},
-                                 std::vector<int>{lv, std::fabs(p.x) > 10 ? 1 : 2});
-      GameLogManager::LogWithXAL("GameOverPos", {"id_s", "position_s"},
-                                 std::vector<std::string>{std::to_string(lv), PositionText(p)});
-      GameLogManager::LogWithXAL("GameOverTime", {"position_x_l", "position_y_l"},
-                                 std::vector<int>{lv, int(std::ceil(totalTime))});
-      GameLogManager::LogWithXAL("GameOverCount", {"position_x_l", "position_y_l"},
-                                 std::vector<int>{lv, levelPlayCount()});
-      LogFPS();
+  if (guiding) return;
+  int lv = level();
+  if (clear) {
+    LogFPS();
+    GameLogManager::LogQuestCompleted(lv);
+    int place = PlayerRanking();
+    GameLogManager::LogWithXAL("GameWin", {"position_x_l", "position_y_l"}, std::vector<int>{lv, place});
+    if (place <= 1) {
+      MissionCounter::SetWinGame(MissionCounter::winGame() + 1);
+      RateOffer::RaceWon();  // from the third win ever the home panel offers the rating, once
+      if (FieldManager::Instance)
+        FieldManager::SetRacingTrackId(FieldManager::racingTrackId() + 1);
+      else
+        Prefs::SetInt(kTrackKey, Prefs::GetInt(kTrackKey, 0) + 1);
+      SetLevel(level() + 1);
+      SetLevelPlayCount(0);
     }
+  } else {
+    Vec3 p;
+    PlayerPosition(p);
+    GameLogManager::LogQuestFail(lv);
+    GameLogManager::LogWithXAL("GameOver", {"position_x_l", "position_y_l"},
+                               std::vector<int>{lv, std::fabs(p.x) > 10 ? 1 : 2});
+    GameLogManager::LogWithXAL("GameOverPos", {"id_s", "position_s"},
+                               std::vector<std::string>{std::to_string(lv), PositionText(p)});
+    GameLogManager::LogWithXAL("GameOverTime", {"position_x_l", "position_y_l"},
+                               std::vector<int>{lv, int(std::ceil(totalTime))});
+    GameLogManager::LogWithXAL("GameOverCount", {"position_x_l", "position_y_l"},
+                               std::vector<int>{lv, levelPlayCount()});
+    LogFPS();
   }
-  GameADManager::LoadRewardAd();
-  AudioManager::StopBGMImmediately("CarDriving");
-  if (auto* ai = AIManager::Instance) ai->OnGameEnd();
-  if (auto* ui = UIManager::Instance) ui->OnGameEnd(clear);
-  if (auto* missions = MissionManager::Instance) missions->OnGameEnd();
-  waitToEnd.Reset();
-  Prefs::Sync();  // a race's progress is on the disk before the result panel asks for anything
 }
 
 void GameManager::OnGameContinue() {
@@ -273,22 +255,15 @@ void GameManager::OnGameContinue() {
     log::Warn("GameManager: no race to continue; the continue is ignored");
     return;
   }
-  // However the race goes on, the tap-to-continue prompt has done its work.
-  if (auto* hud = GamingPanel::Get()) hud->HideRebornTipText();
   isPause = false;
   isGaming = true;
   isOutOfGame = false;
   Time::SetTimeScale(1);
+  events().Raise(race::Continued{});
 }
 
 void GameManager::OnGameOver() {
-  if (auto* field = FieldManager::Instance) field->OnGameOver();
-  if (auto* vehicles = VehiclesManager::Instance) vehicles->OnGameOver();
-  if (auto* ranking = RankingManager::Instance) ranking->OnGameOver();
-  if (auto* ads = GameADManager::Instance) ads->ShowInterstitialADAfterSettlement();
-  if (auto* guide = SkidlarkGuideManager::Instance) guide->OnGameOver();
-  if (auto* hide = RenderHideManager::Instance) hide->OnGameOver();
-  if (auto* develop = DevelopManager::Instance) develop->OnGameOver();
+  events().Raise(race::Over{});
   isGaming = false;
   isPause = false;
   isClear = false;

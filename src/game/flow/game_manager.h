@@ -1,11 +1,12 @@
-// GameManager: owns the life of a race. Keeps the race flags every component reads, tells every
-// manager in a fixed order that a race is prepared, started, ended or over, owns the level and
+// GameManager: owns the life of a race. Keeps the race flags every component reads, tells the
+// race's event channel that a race is prepared, started, ended or over, owns the level and
 // play counters and the selected vehicle, decides whether a crash may be revived, and sends the
 // race analytics events.
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
+#include "game/events/race_events.h"
 
 #include <functional>
 #include <string>
@@ -14,7 +15,7 @@ namespace tr {
 
 class CameraMove;
 
-class GameManager : public Component, public Singleton<GameManager> {
+class GameManager : public Component, public Singleton<GameManager>, public RaceListener {
  public:
   // Race flags, shared by the whole program (reset with the scene).
   static inline bool isPause = false;
@@ -67,6 +68,8 @@ class GameManager : public Component, public Singleton<GameManager> {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // The race's own work at its places in the race's order; the goal and crashes end the race.
+  void ListenToRace(RaceEvents& events) override;
 
   static void Reflect(Fields<GameManager>& f) {
     f("AccelLine", &GameManager::AccelLine)("curvedWorldMgr", &GameManager::curvedWorldMgr);
@@ -87,6 +90,11 @@ class GameManager : public Component, public Singleton<GameManager> {
  private:
   Routine WaitToOnGameEnd(bool clear);
   void _OnGameEnd(bool clear);
+  RaceEvents& events();
+  // Race start after the tutorial: the play counters and the start events.
+  void CountRaceStart();
+  // A result's analytics, and the level and track advance after a first place.
+  void LogRaceResult(bool clear);
 };
 
 }  // namespace tr

@@ -6,6 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/register.h"
 #include "game/flow/game_manager.h"
+#include "game/events/race_events.h"
 #include "game/media/effect_register.h"
 #include "game/promo/video_manager.h"
 #include "game/register.h"
@@ -50,9 +51,12 @@ void RegisterRaceComponents() {
 
 GameObject* BuildGameScene(Scene& scene) {
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
+  RaceEvents& events = RaceEvents::Of(scene);
   SetVehicleLayerCollisions();
   GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
-  if (auto* gm = GameManager::Instance) gm->cameraComp = scene.FindObjectOfType<CameraMove>(true);
+  // Every manager the race tells is here, or the scene does not load.
+  events.RequireAll(kSceneTemplate);
+  GameManager::Instance->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   // The shop's video cards play only from the cache, and nothing else asks for the card list:
   // ask now, so the promoted videos are downloaded (and old ones swept) before the shop opens.
   VideoManager::GetVideo();

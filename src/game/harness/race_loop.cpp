@@ -17,6 +17,58 @@
 namespace tr {
 
 
+void RaceLoop::Hear(RaceEvent e) {
+  if (e == RaceEvent::Started) {
+    phases_.clear();
+    phases_.reserve(32);  // a race's few phases, so a race frame makes no room for them
+    carEvents_ = {};
+  }
+  phases_.push_back(e);
+}
+
+void RaceLoop::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Prepared, Listener::Harness)) return;
+  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared&) {
+    heard_ = Heard::Prepared;
+    Hear(RaceEvent::Prepared);
+  });
+  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started&) {
+    heard_ = Heard::Started;
+    Hear(RaceEvent::Started);
+  });
+  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending&) {
+    heard_ = Heard::EndPending;
+    Hear(RaceEvent::EndPending);
+  });
+  ev.On<race::Ended>(Listener::Harness, this, [this](const race::Ended& e) {
+    heard_ = Heard::Ended;
+    Hear(RaceEvent::Ended);
+    if (!e.result()) current_.reviveOffered = true;
+  });
+  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued&) {
+    heard_ = Heard::Continued;
+    Hear(RaceEvent::Continued);
+  });
+  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over&) {
+    heard_ = Heard::Over;
+    Hear(RaceEvent::Over);
+  });
+  auto count = [this](RaceEvent e) { ++carEvents_[size_t(e)]; };
+  ev.On<race::FlipCounted>(Listener::Harness, this, [count](const race::FlipCounted& e) { count(e.kEvent); });
+  ev.On<race::JumpCounted>(Listener::Harness, this, [count](const race::JumpCounted& e) { count(e.kEvent); });
+  ev.On<race::CoinPicked>(Listener::Harness, this, [count](const race::CoinPicked& e) { count(e.kEvent); });
+  ev.On<race::LuckyBoxPicked>(Listener::Harness, this, [count](const race::LuckyBoxPicked& e) { count(e.kEvent); });
+  ev.On<race::BoostGiven>(Listener::Harness, this, [count](const race::BoostGiven& e) { count(e.kEvent); });
+  ev.On<race::Crashed>(Listener::Harness, this, [count](const race::Crashed& e) { count(e.kEvent); });
+  ev.On<race::Goal>(Listener::Harness, this, [count](const race::Goal& e) { count(e.kEvent); });
+  ev.On<race::WallHit>(Listener::Harness, this, [count](const race::WallHit& e) {
+    if (e.car.isPlayer()) count(e.kEvent);
+  });
+  ev.On<race::Landed>(Listener::Harness, this, [count](const race::Landed& e) {
+    if (e.car.isPlayer()) count(e.kEvent);
+  });
+}
+
 void RaceLoop::Awake() {
   // The built-in driver takes every player's vehicle, the revived one too.
   if (VehiclesManager* vm = VehiclesManager::Instance)
@@ -117,11 +169,11 @@ void RaceLoop::Update() {
   switch (phase_) {
     case Phase::Waiting: {
       // Whoever pressed start (a person, the pilot), the race is watched from here.
-      if (GameManager::isGaming) {
+      if (heard_ == Heard::Started) {
         Begin();
         return;
       }
-      if (!GameManager::isOutOfGame) return;
+      if (heard_ != Heard::Prepared) return;
       // The autopilot may only be added after the first prepare created the car.
       if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
         AddDriver(*p->gameObject());
@@ -138,7 +190,7 @@ void RaceLoop::Update() {
       return;
     }
     case Phase::Racing:
-      if (!GameManager::isGaming) {
+      if (heard_ != Heard::Started && heard_ != Heard::Continued) {
         NoteEnd();
       } else if (Time::time() - startedAt_ > maxRaceSeconds) {
         current_.result = "timeout";
@@ -147,13 +199,12 @@ void RaceLoop::Update() {
       }
       return;
     case Phase::Ending:
-      if (gm->waitToEnd) return;
+      if (heard_ == Heard::EndPending) return;  // the delayed end has not run yet
       // The place the win rule took: the ranking froze it when the end ran.
       if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
         current_.place = ranking->playerRanking;
         current_.racers = ranking->totalCar;
       }
-      current_.reviveOffered = current_.reviveOffered || gm->hasReborn;
       if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
         // No end panels: a revive offer is declined and the race ends as it was.
         Time::SetTimeScale(1);
@@ -164,11 +215,11 @@ void RaceLoop::Update() {
       }
       // The panels decide: a revived race goes on, a collected one has been ended and the next
       // one prepared.
-      if (GameManager::isGaming) {
+      if (heard_ == Heard::Continued) {
         carried_ = current_;
         current_.result.clear();
         phase_ = Phase::Racing;
-      } else if (GameManager::isOutOfGame) {
+      } else if (heard_ == Heard::Prepared) {
         Report();
         waited_ = 0;
         phase_ = Phase::Waiting;
@@ -191,6 +242,8 @@ void RaceLoop::Report() {
       if (m->finishToGiveReward[i]) current_.missionTypes.push_back(m->missionType[i]);
   current_.reviveTaken = pilot.reviveTaken();
   current_.payout = pilot.payout();
+  current_.phases = phases_;
+  current_.carEvents = carEvents_;
   if (onRaceOver) onRaceOver(current_);
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
+#include "game/events/race_events.h"
 #include "game/harness/driver_profile.h"
 #include "game/harness/race_pilot.h"
 #include "game/vehicles/jump_telemetry.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,9 +42,14 @@ struct RaceOutcome {
   std::vector<JumpRecord> jumps;
   // The missions completed in the race, by type.
   std::vector<int> missionTypes;
+  // What the race told the loop: its phases in order, from the start to the next prepare, and
+  // how often each event of the player's car came (the car before a revive too).
+  std::vector<RaceEvent> phases;
+  std::array<int, size_t(RaceEvent::Count)> carEvents{};
 };
 
-class RaceLoop : public Component {
+// Watches each race through the race's events and reports it; with the pilot it plays the panels.
+class RaceLoop : public Component, public RaceListener {
  public:
   float startDelay = 1.5f;  // seconds on the grid before the start
   float overDelay = 2.5f;   // seconds after the end has run before the next race is built
@@ -61,6 +68,7 @@ class RaceLoop : public Component {
 
   void Awake() override;
   void Update() override;
+  void ListenToRace(RaceEvents& events) override;
 
   static void Reflect(Fields<RaceLoop>& f) {
     f("startDelay", &RaceLoop::startDelay)("overDelay", &RaceLoop::overDelay)(
@@ -69,6 +77,13 @@ class RaceLoop : public Component {
 
  private:
   enum class Phase { Waiting, Racing, Ending, Over };
+  // The last phase the race told of; acted on at this loop's own update, where the report reads
+  // the car (so an end heard in a physics step is read a frame later, as the player sees it).
+  enum class Heard { Prepared, Started, EndPending, Ended, Continued, Over };
+  Heard heard_ = Heard::Prepared;
+  void Hear(RaceEvent e);
+  std::vector<RaceEvent> phases_;
+  std::array<int, size_t(RaceEvent::Count)> carEvents_{};
   void Begin();
   void NoteEnd();
   void Report();

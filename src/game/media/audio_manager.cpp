@@ -88,4 +88,11 @@ void AudioManager::SetBGMVol(const std::string& name, float vol) {
   if (AudioPlayer* p = Find(true, name)) p->SetMaxVolume(vol);
 }
 
+void AudioManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Ended>(Listener::Audio, this, [](const race::Ended& e) {
+    if (e.result()) StopBGMImmediately("CarDriving");
+  });
+}
+
 }  // namespace tr

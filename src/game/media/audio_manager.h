@@ -8,6 +8,7 @@
 #include "engine/scene/singleton.h"
 #include "game/media/audio_name.h"
 #include "game/media/audio_player.h"
+#include "game/events/race_events.h"
 
 #include <map>
 #include <string>
@@ -15,8 +16,9 @@
 
 namespace tr {
 
-class AudioManager : public Component, public Singleton<AudioManager> {
+class AudioManager : public Component, public Singleton<AudioManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   // Set in the scene: the clips of the background tracks and of the sounds.
   std::vector<AudioClipRef> BGMClip;
   std::vector<AudioClipRef> soundClip;

@@ -210,4 +210,13 @@ void CurrencyManager::GetFreeLittleDia() {
   GameLogManager::LogWithXAL("FreeGems", {"position_x_l"}, std::vector<int>{freeLittleDiamonCount});
 }
 
+void CurrencyManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Started>(Listener::Currency, this, [this](const race::Started&) { OnGameStart(); });
+  ev.On<race::FlipCounted>(Listener::Currency, this,
+                           [this](const race::FlipCounted&) { OnGetCoinWhenGaming(coinByJumpBase, false); });
+  ev.On<race::CoinPicked>(Listener::Currency, this,
+                          [this](const race::CoinPicked&) { OnGetCoinWhenGaming(pickCoinBase, true); });
+}
+
 }  // namespace tr

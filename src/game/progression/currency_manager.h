@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
+#include "game/events/race_events.h"
 #include <functional>
 #include <map>
 #include <string>
@@ -23,8 +24,9 @@ struct EconomyStats {
   long vehicleCoinsSpent = 0, vehicleDiamondsSpent = 0;
 };
 
-class CurrencyManager : public Component, public Singleton<CurrencyManager> {
+class CurrencyManager : public Component, public Singleton<CurrencyManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kCoinKey = "coinCount";
   static constexpr const char* kDiamondKey = "diamondCount";
   static constexpr const char* kFreeDiamonDateKey = "FreeDiamonDate";

@@ -182,4 +182,10 @@ void DevelopManager::FilpBoostLevelUp() {
   GameLogManager::LogWithXAL("LevelUpBoost", {"position_x_l"}, std::vector<int>{filpBoostLevel()});
 }
 
+void DevelopManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Prepared>(Listener::Develop, this, [this](const race::Prepared&) { OnGamePrepare(); });
+  ev.On<race::Over>(Listener::Develop, this, [this](const race::Over&) { OnGameOver(); });
+}
+
 }  // namespace tr

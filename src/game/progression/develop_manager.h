@@ -6,14 +6,16 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include "game/data/json_table.h"
+#include "game/events/race_events.h"
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tr {
 
-class DevelopManager : public Component, public Singleton<DevelopManager> {
+class DevelopManager : public Component, public Singleton<DevelopManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kDataFile = "DevelopData.json";
   static constexpr const char* kCoinLevelKey = "coinValueLevel";
   static constexpr const char* kBoostLevelKey = "filpBoostLevel";

@@ -253,4 +253,10 @@ bool LuckyBoxManager::GetRewardWithAD(std::function<void()> begin, std::function
       });
 }
 
+void LuckyBoxManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Started>(Listener::LuckyBoxes, this, [this](const race::Started&) { OnGameStart(); });
+  ev.On<race::LuckyBoxPicked>(Listener::LuckyBoxes, this, [this](const race::LuckyBoxPicked&) { OnPickLuckyBox(); });
+}
+
 }  // namespace tr

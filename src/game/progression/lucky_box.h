@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
 #include "game/data/json_table.h"
+#include "game/events/race_events.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,8 +73,9 @@ class LuckyBoxAni : public Component {
   float idleTime_ = 0;
 };
 
-class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager> {
+class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kProbabilityKey = "luckyBoxCreateProbability";
   static constexpr const char* kHasPickKey = "hasPickLuckyBox";
 

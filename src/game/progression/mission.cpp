@@ -458,4 +458,22 @@ bool MissionManager::LastMissionHasPass(int i) const {
   return true;
 }
 
+void MissionManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Started>(Listener::Missions, this, [this](const race::Started&) { OnGameStart(); });
+  ev.On<race::EndPending>(Listener::Missions, this, [](const race::EndPending& e) {
+    if (e.clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
+  });
+  ev.On<race::Ended>(Listener::Missions, this, [this](const race::Ended& e) {
+    if (e.result()) OnGameEnd();
+  });
+  ev.On<race::FlipCounted>(Listener::Missions, this, [](const race::FlipCounted& e) { MissionCounter::OnFlip(e.flips); });
+  ev.On<race::JumpCounted>(Listener::Missions, this, [](const race::JumpCounted& e) {
+    if (e.kind == race::JumpCounted::FromSlope)
+      MissionCounter::SetJumpFromSlope(MissionCounter::jumpFromSlope() + 1);
+    else
+      MissionCounter::SetJumpFromPlatform(MissionCounter::jumpFromPlatform() + 1);
+  });
+}
+
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include "engine/scene/singleton.h"
 #include "game/shared/global_util.h"
 #include "game/data/json_table.h"
+#include "game/events/race_events.h"
 #include <array>
 #include <functional>
 #include <map>
@@ -107,8 +108,9 @@ class MissionCounter {
   static void Write(const char* key, int type, int value);
 };
 
-class MissionManager : public Component, public Singleton<MissionManager> {
+class MissionManager : public Component, public Singleton<MissionManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kRefreshDayKey = "refreshDay";
   static constexpr const char* kSlotKey = "missionData_";
   static constexpr const char* kStatusKey = "missionStatus_";

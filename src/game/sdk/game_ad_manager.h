@@ -5,14 +5,16 @@
 #include "engine/scene/object.h"
 #include "engine/scene/singleton.h"
 #include "game/sdk/ibridge.h"
+#include "game/events/race_events.h"
 
 #include <memory>
 #include <string>
 
 namespace tr {
 
-class GameADManager : public Component, public Singleton<GameADManager> {
+class GameADManager : public Component, public Singleton<GameADManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   // Set while a video requested through ShowRewardAdWithListener has not reported its impression.
   static inline bool once = false;
   // Seconds of running game frames after which a requested video that has reported nothing is

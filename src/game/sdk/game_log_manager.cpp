@@ -190,4 +190,9 @@ bool GameLogManager::OpenPrivacyPolicyLink() {
   return OpenLink(Prefs::GetString(kPrivacyPolicyLinkSetting, privacyPolicyLink), "privacy policy");
 }
 
+void GameLogManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::LuckyBoxPicked>(Listener::Analytics, this, [](const race::LuckyBoxPicked&) { LogWithXAL("GetBox"); });
+}
+
 }  // namespace tr

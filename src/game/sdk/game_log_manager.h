@@ -6,14 +6,16 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include "game/sdk/kestrove_unity_sdk_core.h"
+#include "game/events/race_events.h"
 
 #include <string>
 #include <vector>
 
 namespace tr {
 
-class GameLogManager : public Component, public Singleton<GameLogManager> {
+class GameLogManager : public Component, public Singleton<GameLogManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kAgreeGdprKey = "AgreenGDPR";
 
   // Gates every channel but the main one.

@@ -109,4 +109,9 @@ void SettingManager::EmptyAllDate() {
   SceneManager::LoadScene(0);
 }
 
+void SettingManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Crashed>(Listener::Settings, this, [](const race::Crashed&) { ShakePhone(); });
+}
+
 }  // namespace tr

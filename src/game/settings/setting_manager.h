@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/singleton.h"
+#include "game/events/race_events.h"
 
 #include <functional>
 #include <string>
@@ -12,8 +13,9 @@
 
 namespace tr {
 
-class SettingManager : public Component, public Singleton<SettingManager> {
+class SettingManager : public Component, public Singleton<SettingManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kShakeKey = "ShakeActive";
 
   // Vibration on; a first read stores the default, on.

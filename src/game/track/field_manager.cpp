@@ -139,4 +139,11 @@ void FieldManager::ApplySceneryLook(int type) {
   }
 }
 
+void FieldManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Prepared>(Listener::Field, this, [this](const race::Prepared&) { OnGamePrepare(); });
+  ev.On<race::Started>(Listener::Field, this, [this](const race::Started&) { OnGameStart(); });
+  ev.On<race::Over>(Listener::Field, this, [this](const race::Over&) { OnGameOver(); });
+}
+
 }  // namespace tr

@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
 #include "game/track/field_builder.h"
+#include "game/events/race_events.h"
 
 #include <limits>
 #include <memory>
@@ -17,8 +18,9 @@ namespace tr {
 
 class FieldDate;
 
-class FieldManager : public Component, public Singleton<FieldManager> {
+class FieldManager : public Component, public Singleton<FieldManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr const char* kTrackKey = "racingTrackId";
 
   std::unique_ptr<FieldBuilder> builder;

@@ -46,4 +46,11 @@ void RenderHideManager::CheckAll() {
   }
 }
 
+void RenderHideManager::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Prepared, Listener::RenderHide)) return;
+  ev.On<race::Prepared>(Listener::RenderHide, this, [this](const race::Prepared&) { OnGamePrepare(); });
+  ev.On<race::Started>(Listener::RenderHide, this, [this](const race::Started&) { OnGameStart(); });
+  ev.On<race::Over>(Listener::RenderHide, this, [this](const race::Over&) { OnGameOver(); });
+}
+
 }  // namespace tr

@@ -6,13 +6,15 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/events/race_events.h"
 
 #include <vector>
 
 namespace tr {
 
-class RenderHideManager : public Component {
+class RenderHideManager : public Component, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   // The last one created wins.
   static inline RenderHideManager* Instance = nullptr;
 

@@ -124,4 +124,12 @@ void SkidlarkGuideManager::OnGameOver() {
   RookieGuideManager::OnGameOver();
 }
 
+void SkidlarkGuideManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Started>(Listener::Tutorial, this, [this](const race::Started&) {
+    if (!RookieGuideManager::isClear()) OnGameStart();
+  });
+  ev.On<race::Over>(Listener::Tutorial, this, [this](const race::Over&) { OnGameOver(); });
+}
+
 }  // namespace tr

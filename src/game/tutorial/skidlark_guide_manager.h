@@ -6,14 +6,16 @@
 #include "engine/core/math.h"
 #include "engine/scene/singleton.h"
 #include "game/tutorial/rookie_guide_manager.h"
+#include "game/events/race_events.h"
 
 #include <string>
 #include <vector>
 
 namespace tr {
 
-class SkidlarkGuideManager : public RookieGuideManager, public Singleton<SkidlarkGuideManager> {
+class SkidlarkGuideManager : public RookieGuideManager, public Singleton<SkidlarkGuideManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   using Singleton<SkidlarkGuideManager>::Instance;
 
   // The tutorial field's template (set in the scene).

@@ -217,4 +217,12 @@ void GamingPanel::OnClickRebornStart() {
   Time::SetTimeScale(1);
 }
 
+void GamingPanel::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Prepared, Listener::Hud)) return;
+  // The revive tip waits for a revive; however the race goes on, the prompt has done its work.
+  ev.On<race::Prepared>(Listener::Hud, this, [this](const race::Prepared&) { HideRebornTipText(); });
+  ev.On<race::Continued>(Listener::Hud, this, [this](const race::Continued&) { HideRebornTipText(); });
+  ev.On<race::BoostGiven>(Listener::Hud, this, [this](const race::BoostGiven& e) { ShowBoostText(e.flips); });
+}
+
 }  // namespace tr

@@ -6,6 +6,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "game/ui/ui_panel_base.h"
+#include "game/events/race_events.h"
 
 #include <string>
 
@@ -16,8 +17,9 @@ class Text;
 
 namespace tr {
 
-class GamingPanel : public UIPanelBase {
+class GamingPanel : public UIPanelBase, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   ui::Image* processBar = nullptr;
   ui::Text* levelText = nullptr;
   ui::Text* rankingText = nullptr;

@@ -155,4 +155,18 @@ void UIManager::OnGameEnd(bool isClear) {
   ShowGarageModels(true);
 }
 
+void UIManager::ListenToRace(RaceEvents& ev) {
+  if (Instance != this) return;
+  ev.On<race::Prepared>(Listener::UI, this, [this](const race::Prepared&) { OnGamePrepare(); });
+  ev.On<race::Started>(Listener::UI, this, [this](const race::Started&) { OnGameStart(); });
+  ev.On<race::Ended>(Listener::UI, this, [this](const race::Ended& e) {
+    // The revive panel revives the player or hands the race to the result itself.
+    if (!e.result()) {
+      if (GetPanel("RebornPanel")) OpenPanel("RebornPanel");
+      return;
+    }
+    OnGameEnd(e.clear());
+  });
+}
+
 }  // namespace tr

@@ -5,6 +5,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/singleton.h"
 #include "game/ui/ui_panel_base.h"
+#include "game/events/race_events.h"
 
 #include <functional>
 #include <map>
@@ -15,8 +16,9 @@ namespace tr {
 
 using OnBackPressDelegate = std::function<void()>;
 
-class UIManager : public Component, public Singleton<UIManager> {
+class UIManager : public Component, public Singleton<UIManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   std::vector<UIPanelBase*> panels;
   std::map<std::string, UIPanelBase*> ui_panels;
   OnBackPressDelegate OnBackPress;

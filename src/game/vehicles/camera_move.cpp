@@ -67,4 +67,16 @@ void CameraMove::KeepLabelsReadable() {
   Vehicles::KeepRankLabelsApart(cars, *cam);
 }
 
+// One camera frames the race; a second one in a scene follows only what it is told.
+void CameraMove::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Prepared, Listener::Camera)) return;
+  ev.On<race::Prepared>(Listener::Camera, this, [this](const race::Prepared&) { OnGamePrepare(); });
+  ev.On<race::Ended>(Listener::Camera, this, [this](const race::Ended& e) {
+    if (e.result()) OnGameEnd();
+  });
+  ev.On<race::BoostEffect>(Listener::Camera, this, [this](const race::BoostEffect& e) {
+    if (e.car.isPlayer()) FarOrNearCamera(e.on);
+  });
+}
+
 }  // namespace tr

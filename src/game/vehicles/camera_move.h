@@ -6,11 +6,13 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/events/race_events.h"
 
 namespace tr {
 
-class CameraMove : public Component {
+class CameraMove : public Component, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   bool is_follow = true;
   // x sideways, y height at ground level, z distance (negative: behind).
   Vec3 follow_pos_base{0, 5.2f, -10.5f};

@@ -54,7 +54,6 @@ bool JumpTelemetry::Judge(BoostOutcome outcome, float speedBefore, float speedAf
   r.boost = outcome;
   r.speedBeforeBoost = speedBefore;
   r.speedAfterBoost = speedAfter;
-  if (onLanding && owner) onLanding(*owner, r);
   return true;
 }
 

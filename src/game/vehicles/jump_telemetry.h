@@ -91,9 +91,6 @@ class JumpTelemetry {
   bool inAir() const { return !jumps.empty() && !jumps.back().landed; }
   int totalFlips() const;
   int boostsGiven() const;
-
-  // Every settled landing of every vehicle goes here too (the headless report listens).
-  static inline std::function<void(const Vehicles&, const JumpRecord&)> onLanding;
 };
 
 }  // namespace tr

@@ -5,6 +5,7 @@
 #include "engine/physics/register.h"
 #include "engine/render/register.h"
 #include "game/flow/game_manager.h"
+#include "game/settings/setting_manager.h"
 #include "game/flow/game_scene.h"
 #include "game/shared/global_value.h"
 #include "game/media/audio_manager.h"
@@ -72,8 +73,11 @@ GameObject* BuildPlayground(Scene& scene, const std::string& name, const Playgro
   RegisterRenderComponents();
   RegisterVehicleComponents();
   if (!PhysicsWorld::Of(scene)) scene.AddSystem(std::make_unique<PhysicsWorld>(scene));
+  RaceEvents::Of(scene);
   SetVehicleLayerCollisions();
   AddRaceAudio(scene);
+  // A crash shakes the phone here too.
+  if (!SettingManager::Instance) scene.CreateObject("SettingManager")->AddComponent<SettingManager>();
 
   GameObject* root = Templates::Instantiate(scene, "Scenes/playground/" + name);
   Transform* start = root->transform()->Find("Start");
@@ -99,6 +103,17 @@ void PlaygroundDirector::Respawn() {
   if (vehicle) scene()->Destroy(vehicle->gameObject());
   vehicle = SpawnVehicle(*scene(), vehicleId, startPosition, startRotation, true, addDriver);
   endedFor_ = 0;
+}
+
+// No race manager here: the goal and a crash stop the race as the game's end stops it.
+void PlaygroundDirector::ListenToRace(RaceEvents& ev) {
+  if (ev.Listens(RaceEvent::Goal, Listener::Sandbox)) return;
+  auto stop = [] {
+    GameManager::isGaming = false;
+    GameManager::isPause = false;
+  };
+  ev.On<race::Goal>(Listener::Sandbox, this, [stop](const race::Goal&) { stop(); });
+  ev.On<race::Crashed>(Listener::Sandbox, this, [stop](const race::Crashed&) { stop(); });
 }
 
 void PlaygroundDirector::Update() {

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "game/events/race_events.h"
 
 #include <functional>
 #include <string>
@@ -38,8 +39,9 @@ Vehicles* SpawnVehicle(Scene& scene, int vehicleId, const Vec3& position, const 
                        const std::function<void(GameObject& car)>& addDriver = {});
 
 // Keeps a sandbox going: starts the race, and after it ends puts a fresh vehicle on the start.
-class PlaygroundDirector : public Component {
+class PlaygroundDirector : public Component, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   int vehicleId = 0;
   std::function<void(GameObject& car)> addDriver;
   bool restartAfterEnd = true;

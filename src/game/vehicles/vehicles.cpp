@@ -2,12 +2,9 @@
 
 #include "game/ai/ai_manager.h"
 #include "game/media/effect_manager.h"
-#include "game/progression/currency_manager.h"
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
-#include "game/progression/mission.h"
 #include "game/track/race_part.h"
-#include "game/vehicles/camera_move.h"
 #include "game/vehicles/coin_comp.h"
 
 #include "engine/core/log.h"
@@ -18,12 +15,10 @@
 #include "game/flow/game_manager.h"
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
-#include "game/settings/setting_manager.h"
+#include "game/events/race_events.h"
 #include "game/media/audio_manager.h"
-#include "game/sdk/game_log_manager.h"
 #include "game/vehicles/player.h"
 #include "game/vehicles/tire_indentation.h"
-#include "game/ui/gaming_panel.h"
 #include "game/ui/ui_manager.h"
 
 #include <algorithm>
@@ -548,7 +543,7 @@ void Vehicles::RuningToJumping() {
     AudioManager::PlaySound("Throw");
     AudioManager::StopBGMWithFadeTime("CarDriving", 0.5f);
   }
-  if (telemetry.awaitingVerdict()) telemetry.Judge(BoostOutcome::NoFlips);
+  if (telemetry.awaitingVerdict()) Judge(BoostOutcome::NoFlips);
   telemetry.TakeOff(Time::time(), s, rotatingSpeed);
   if (isPlayer()) CountTakeOff();
 }
@@ -566,12 +561,12 @@ Vehicles::Footing Vehicles::FootingNow() const {
 void Vehicles::CountTakeOff() {
   // `footing_` is where the car stood on its last frame on the ground, just before this one.
   if (footing_.slopeRamp) {
-    MissionCounter::SetJumpFromSlope(MissionCounter::jumpFromSlope() + 1);
+    events().Raise(race::JumpCounted{*this, race::JumpCounted::FromSlope});
     telemetry.jumps.back().slopeJump = true;
   }
   platformJumpCounted_ = footing_.platformRamp;
   if (platformJumpCounted_) {
-    MissionCounter::SetJumpFromPlatform(MissionCounter::jumpFromPlatform() + 1);
+    events().Raise(race::JumpCounted{*this, race::JumpCounted::FromPlatform});
     telemetry.jumps.back().platformJump = true;
   }
   takeOffTime_ = Time::time();
@@ -582,7 +577,7 @@ void Vehicles::CountLanding() {
   // take-off having counted already.
   if (platformJumpCounted_ || Time::time() - takeOffTime_ < kPlatformFlightTime || !FootingNow().platform) return;
   platformJumpCounted_ = true;
-  MissionCounter::SetJumpFromPlatform(MissionCounter::jumpFromPlatform() + 1);
+  events().Raise(race::JumpCounted{*this, race::JumpCounted::FromPlatform});
   if (!telemetry.jumps.empty()) telemetry.jumps.back().platformJump = true;
 }
 
@@ -618,9 +613,8 @@ void Vehicles::CountRevolution(float step) {
     afterStuntJump = std::min(afterStuntJump + 1, kFlipCountMax);
     telemetry.Flip(afterStuntJump);
     if (isPlayer()) {
-      if (auto* currency = CurrencyManager::Instance) currency->OnGetCoinWhenGaming(currency->coinByJumpBase, false);
+      events().Raise(race::FlipCounted{*this, afterStuntJump});  // paid, and counted for the missions
       AudioManager::PlaySound("Rotate");
-      MissionCounter::OnFlip(afterStuntJump);
     }
   }
   if (t >= 360) t = 0;
@@ -671,12 +665,12 @@ void Vehicles::SideMoveWhenJumping() {
 bool Vehicles::CheckToJumpDownAccel() {
   if (!waitTojumpDownAccel || afterStuntJump <= 0) {
     if (telemetry.awaitingVerdict())
-      telemetry.Judge(telemetry.last()->countedFlips > 0 ? BoostOutcome::NotPending : BoostOutcome::NoFlips);
+      Judge(telemetry.last()->countedFlips > 0 ? BoostOutcome::NotPending : BoostOutcome::NoFlips);
     return false;
   }
   if (v3::Angle(transform()->up(), vec3::up) > 90) {
     waitTojumpDownAccel = false;
-    telemetry.Judge(BoostOutcome::UpsideDown);
+    Judge(BoostOutcome::UpsideDown);
     return false;
   }
   return true;
@@ -684,46 +678,40 @@ bool Vehicles::CheckToJumpDownAccel() {
 
 void Vehicles::OnJumpDownToAccel() {
   if (!isPlayer()) {
-    telemetry.Judge(BoostOutcome::Opponent);
+    Judge(BoostOutcome::Opponent);
     return;
   }
   bool offBand = std::fabs(posistion().x) > GlobalValue::BorderAbs;
   if (IsTurnOver(false) || afterStuntJump == 0 || offBand) {
-    telemetry.Judge(offBand ? BoostOutcome::OffBand : afterStuntJump == 0 ? BoostOutcome::NoFlips
+    Judge(offBand ? BoostOutcome::OffBand : afterStuntJump == 0 ? BoostOutcome::NoFlips
                                                                           : BoostOutcome::TurnedOver);
     return;
   }
   waitTojumpDownAccel = false;
   if (v3::Angle(transform()->right(), vec3::right) > GlobalValue::turnSideMaxAngle) {
-    telemetry.Judge(BoostOutcome::Crooked);
+    Judge(BoostOutcome::Crooked);
     return;
   }
   ShowAccelEffect();
   jumpDownAccelTime = GlobalValue::jumpDownAccelTime;
-  if (auto* hud = GamingPanel::Get()) hud->ShowBoostText(afterStuntJump);
+  events().Raise(race::BoostGiven{*this, afterStuntJump});
   float before = speed();
   _speed = OnAccelTo(maxSpeed());
-  telemetry.Judge(BoostOutcome::Given, before, _speed);
+  Judge(BoostOutcome::Given, before, _speed);
 }
 
 void Vehicles::ShowAccelEffect() {
   accelEffectShowTimer = GlobalValue::accelEffectTime;
   Show(accelEffect, true);
-  if (GameManager::Instance) GameManager::Instance->ShowAccelLine(true);
-  if (isPlayer()) {
-    AudioManager::PlayBGM("Accel");
-    if (GameManager::Instance && GameManager::Instance->cameraComp) GameManager::Instance->cameraComp->FarOrNearCamera(true);
-  }
+  events().Raise(race::BoostEffect{*this, true});
+  if (isPlayer()) AudioManager::PlayBGM("Accel");
 }
 
 void Vehicles::HideAccelEffect() {
   accelEffectShowTimer = 0;
   Show(accelEffect, false);
-  if (GameManager::Instance) GameManager::Instance->ShowAccelLine(false);
-  if (isPlayer()) {
-    AudioManager::StopBGM("Accel");
-    if (GameManager::Instance && GameManager::Instance->cameraComp) GameManager::Instance->cameraComp->FarOrNearCamera(false);
-  }
+  events().Raise(race::BoostEffect{*this, false});
+  if (isPlayer()) AudioManager::StopBGM("Accel");
 }
 
 // --- turning over -------------------------------------------------------------------------------
@@ -785,26 +773,21 @@ void Vehicles::OnTurnOver() {
   }
   if (telemetry.inAir()) telemetry.Land(Time::time(), v3::Angle(transform()->up(), vec3::up),
                                         v3::Angle(transform()->right(), vec3::right), afterStuntJump);
-  if (telemetry.awaitingVerdict()) telemetry.Judge(BoostOutcome::TurnedOver);
+  if (telemetry.awaitingVerdict()) Judge(BoostOutcome::TurnedOver);
   if (isPlayer()) {
     HideAccelEffect();
     DecideEndReason();
-    EndRace(false);
+    events().Raise(race::Crashed{*this});  // the race ends; the phone shakes
     AudioManager::PlaySound("boomb");
-    SettingManager::ShakePhone();
   } else {
     scene()->Destroy(gameObject());
   }
 }
 
-void Vehicles::EndRace(bool clear) {
-  if (GameManager::Instance) {
-    GameManager::Instance->OnGameEnd(clear);
-  } else {
-    // No race manager in this scene (sandboxes, tests): the race stops as OnGameEnd stops it.
-    GameManager::isGaming = false;
-    GameManager::isPause = false;
-  }
+RaceEvents& Vehicles::events() { return RaceEvents::Of(*scene()); }
+
+void Vehicles::Judge(BoostOutcome outcome, float speedBefore, float speedAfter) {
+  if (telemetry.Judge(outcome, speedBefore, speedAfter)) events().Raise(race::Landed{*this, telemetry.jumps.back()});
 }
 
 void Vehicles::OnExplore() { Effect("Effect_ZhuangJi_A_01", posistion()); }
@@ -846,6 +829,7 @@ void Vehicles::WallContact(const Collision& c, bool begins) {
   rb->AddForceAtPosition({push.x, 1, push.z}, pos, ForceMode::VelocityChange);
   afterCrashToWall = 0.1f;
   ++telemetry.wallHits;
+  events().Raise(race::WallHit{*this});
 }
 
 void Vehicles::OnTriggerEnter(Collider* other) {
@@ -857,7 +841,7 @@ void Vehicles::OnTriggerEnter(Collider* other) {
     CoinComp* coin = go->GetComponent<CoinComp>();
     if (coin && coin->hasPick) return;
     AudioManager::PlaySound("PickCoin");
-    if (auto* currency = CurrencyManager::Instance) currency->OnGetCoinWhenGaming(currency->pickCoinBase, true);
+    events().Raise(race::CoinPicked{*this});
     Effect("Gold_Effect", go->transform()->position());
     go->transform()->SetPosition(Vec3(-9999));
     if (coin) coin->OnGetThis();
@@ -869,11 +853,10 @@ void Vehicles::OnTriggerEnter(Collider* other) {
     OnAccelTo(maxSpeed());
   } else if (go->CompareTag(GlobalValue::LuckyBoxTag)) {
     if (!isPlayer() || !GameManager::isGameCompUpdate()) return;
-    if (auto* boxes = LuckyBoxManager::Instance) boxes->OnPickLuckyBox();
+    events().Raise(race::LuckyBoxPicked{*this});  // the box's count and its analytics
     AudioManager::PlaySound("PickCoin");
     Effect("Gold_Effect", go->transform()->position());
     Effect("LuckyBoxEffect", go->transform()->position() + rankingToCar);
-    GameLogManager::LogWithXAL("GetBox");
     // The trigger is one part of the box; the crate and its band go with it.
     LuckyBoxComp* whole = go->GetComponentInParent<LuckyBoxComp>();
     scene()->Destroy(whole ? whole->gameObject() : go);
@@ -884,7 +867,7 @@ void Vehicles::OnTriggerEnter(Collider* other) {
 void Vehicles::OnGoalTrigger() {
   if (isPlayer() && GameManager::isGameCompUpdate()) {
     telemetry.endReason = "goal";
-    EndRace(true);
+    events().Raise(race::Goal{*this});
   }
   isClearGoal = true;
 }

@@ -19,6 +19,8 @@
 
 namespace tr {
 
+class RaceEvents;
+
 class TireIndentation;
 
 class Vehicles : public Component {
@@ -206,8 +208,9 @@ class Vehicles : public Component {
   float Yaw() const;
   // Counts a flip when the revolution passes 180 degrees (shared by the car and motorbike spins).
   void CountRevolution(float step);
-  // Ends the player's race through GameManager (cleared at the goal, else crashed).
-  void EndRace(bool clear);
+  RaceEvents& events();
+  // Settles the last landing's boost and tells the race how it was judged.
+  void Judge(BoostOutcome outcome, float speedBefore = 0, float speedAfter = 0);
   void WallContact(const Collision& c, bool begins);
   void WallCrashSound(const Collision& c);
   static constexpr double kWallCrashSoundGap = 0.3;  // seconds of game time

@@ -11,6 +11,7 @@
 #include "engine/scene/singleton.h"
 #include "game/sdk/ibridge.h"
 #include "game/vehicles/vehicles_data.h"
+#include "game/events/race_events.h"
 
 #include <array>
 #include <functional>
@@ -23,8 +24,9 @@ namespace tr {
 
 class Vehicles;
 
-class VehiclesManager : public Component, public Singleton<VehiclesManager> {
+class VehiclesManager : public Component, public Singleton<VehiclesManager>, public RaceListener {
  public:
+  void ListenToRace(RaceEvents& events) override;
   static constexpr float kOpponentDrawDistance = 150;
 
   Weak<GameObject> carParent;
