@@ -290,8 +290,9 @@ def main():
     f["failedRuns"] = FAILED
     with open(os.path.join(a.out, "balance.json"), "w") as out:
         json.dump(f, out, indent=1)
+    html = page(f, plots(f), a)  # made whole first: a failed plot leaves no empty page behind
     with open(os.path.join(a.out, "balance.html"), "w") as out:
-        out.write(page(f, plots(f), a))
+        out.write(html)
     print(f"{'profile':8} {'fin 1-5':>8} {'fin 11-15':>9} {'win 1-5':>8} {'win 11-15':>9}  revive offers  videos/race")
     for p in PROFILES:
         c, s = f["byProfile"][p]["curve"], f["byProfile"][p]["season"]
