@@ -134,6 +134,7 @@ def plots(f):
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    from matplotlib.ticker import MaxNLocator
 
     colours = {"novice": "#d62728", "casual": "#ff7f0e", "skilled": "#2ca02c", "perfect": "#1f77b4"}
     images = []
@@ -153,6 +154,7 @@ def plots(f):
             ax.plot([t + 1 for t in tracks], [bt[t][key] for t in tracks], "o-", color=colours[p], label=p)
         ax.set_title(f"{key} rate by track (%)")
         ax.set_xlabel("track")
+        ax.xaxis.set_major_locator(MaxNLocator(integer=True))  # tracks are whole numbers
         ax.set_ylim(-5, 105)
         ax.grid(alpha=0.3)
         ax.legend()
