@@ -185,9 +185,11 @@ void RaceEvents::ComponentRemoved(Component* c) {
   auto it = std::find(owners_.begin(), owners_.end(), c);
   if (it == owners_.end()) return;
   owners_.erase(it);
+  // Only the owner goes: the handler may be the one running (a listener deleted by its own
+  // event), and its closure is replaced when the slot is taken again.
   for (auto& row : slots_)
     for (Slot& s : row)
-      if (s.owner == c) s = {};
+      if (s.owner == c) s.owner = nullptr;
 }
 
 }  // namespace tr

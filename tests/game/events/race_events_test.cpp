@@ -205,5 +205,33 @@ TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
   EXPECT_GT(crashed, declined);
 }
 
+// A listener that its own event deletes (the race's objects go at Over): its handler runs to the
+// end, and nothing else hears the event in its place (the sanitizer build reads the freed closure).
+struct SelfDeletingListener : Component, RaceListener {
+  std::vector<std::string>* heard = nullptr;
+  void ListenToRace(RaceEvents& ev) override {
+    const std::string name(64, 'x');  // held by the closure on the heap
+    ev.On<race::Over>(Listener::Harness, this, [this, name](const race::Over&) {
+      std::vector<std::string>* log = heard;
+      gameObject()->scene()->DestroyImmediate(gameObject());
+      log->push_back(name);
+    });
+  }
+};
+
+TEST(RaceEventsChannel, AListenerDeletedByItsOwnEventFinishesHearingIt) {
+  Scene scene{1, "events"};
+  RaceEvents& events = RaceEvents::Of(scene);
+  std::vector<std::string> heard;
+  GameObject* go = scene.CreateObject("listener");
+  go->AddComponent<SelfDeletingListener>()->heard = &heard;
+  ASSERT_TRUE(events.Listens(RaceEvent::Over, Listener::Harness));
+  events.Raise(race::Over{});
+  EXPECT_EQ(heard, std::vector<std::string>{std::string(64, 'x')});
+  EXPECT_FALSE(events.Listens(RaceEvent::Over, Listener::Harness));
+  events.Raise(race::Over{});  // nobody left to hear it
+  EXPECT_EQ(heard.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tr::test
