@@ -7,6 +7,8 @@
   (the files straight under src/game count as the folder "(top)");
 - null-skipped lookups: `if (auto* x = Foo::Instance)` and `if (Foo* x = Foo::Instance())`,
   with or without a condition after `;`: work quietly skipped when a manager is missing;
+- explicitly optional lookups: `IfPresent<Foo>(MayLack::Why)` (game/shared/optional_manager.h),
+  a manager that may be missing for the reason named at the call;
 - static std::function hooks: static members or variables of a std::function type;
 - mutable statics: static variables and data members that are neither const nor constexpr
   (function statics included, the std::function hooks too, and one static Instance for each
@@ -26,6 +28,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([^"/]+)/')
 INCLUDE_TOP = re.compile(r'^\s*#\s*include\s+"game/[^"/]+\.h"')
 SKIP = re.compile(r'\bif\s*\(\s*(?:auto|const\s+auto|[A-Za-z_][\w:<>]*)\s*\*\s*\w+\s*=\s*[\w:]+::Instance\b(?:\s*\(\s*\))?\s*[;)]')
+OPTIONAL = re.compile(r'\bIfPresent\s*<\s*[\w:]+\s*>\s*\(\s*MayLack::\w+\s*\)')
 HOOK = re.compile(r'\bstatic\s+(?:inline\s+)?(?:thread_local\s+)?std::function\s*<')
 SINGLETON = re.compile(r'\bpublic\s+Singleton\s*<')
 STATIC = re.compile(r'^\s*(?:inline\s+)?static\s+(?!_assert|_cast)(.*)$')
@@ -65,7 +68,7 @@ def measure(root):
     if not os.path.isdir(game):
         sys.exit(f'game_layer_figures: no src/game under {root}')
     includes = collections.defaultdict(set)  # folder -> folders it includes
-    skips, hooks, statics = collections.Counter(), collections.Counter(), collections.Counter()
+    skips, optional, hooks, statics = (collections.Counter() for _ in range(4))
     for dirpath, _, names in os.walk(game):
         for name in sorted(names):
             if not name.endswith(('.h', '.cpp')):
@@ -82,6 +85,7 @@ def measure(root):
                     includes[folder].add('(top)')
             text = strip_comments(raw)
             skips[folder] += len(SKIP.findall(text))
+            optional[folder] += len(OPTIONAL.findall(text))
             hooks[folder] += len(HOOK.findall(text))
             statics[folder] += len(SINGLETON.findall(text))
             for line in text.splitlines():
@@ -89,7 +93,7 @@ def measure(root):
                 if m and is_mutable_static(m.group(1)):
                     statics[folder] += 1
     pairs = sorted({tuple(sorted((a, b))) for a, bs in includes.items() for b in bs if a in includes.get(b, ())})
-    return pairs, skips, hooks, statics, includes
+    return pairs, skips, optional, hooks, statics, includes
 
 
 def main():
@@ -97,7 +101,7 @@ def main():
     ap.add_argument('root', nargs='?', default=os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
     ap.add_argument('--detail', action='store_true', help='each figure per folder, and the pairs named')
     a = ap.parse_args()
-    pairs, skips, hooks, statics, includes = measure(a.root)
+    pairs, skips, optional, hooks, statics, includes = measure(a.root)
 
     def split(counter):
         harness = counter.get('harness', 0)
@@ -106,8 +110,8 @@ def main():
     game_pairs = [p for p in pairs if 'harness' not in p]
     print(f'folder pairs including each other both ways: {len(game_pairs)} in the game'
           f' ({len(pairs) - len(game_pairs)} with the harness)')
-    for label, counter in (('null-skipped Instance lookups', skips), ('static std::function hooks', hooks),
-                           ('mutable statics', statics)):
+    for label, counter in (('null-skipped Instance lookups', skips), ('explicitly optional lookups', optional),
+                           ('static std::function hooks', hooks), ('mutable statics', statics)):
         g, h = split(counter)
         print(f'{label}: {g} in the game ({h} in the harness)')
     into_harness = sorted(f for f, bs in includes.items() if 'harness' in bs and f != 'harness')
@@ -116,10 +120,10 @@ def main():
         print('\npairs: ' + (', '.join(f'{x}<->{y}' for x, y in pairs) or 'none'))
         if into_harness:
             print('including the harness: ' + ', '.join(into_harness))
-        folders = sorted(set(skips) | set(hooks) | set(statics))
-        print(f'\n{"folder":<14}{"skips":>7}{"hooks":>7}{"statics":>9}')
+        folders = sorted(set(skips) | set(optional) | set(hooks) | set(statics))
+        print(f'\n{"folder":<14}{"skips":>7}{"optional":>10}{"hooks":>7}{"statics":>9}')
         for f in folders:
-            print(f'{f:<14}{skips[f]:>7}{hooks[f]:>7}{statics[f]:>9}')
+            print(f'{f:<14}{skips[f]:>7}{optional[f]:>10}{hooks[f]:>7}{statics[f]:>9}')
 
 
 if __name__ == '__main__':

@@ -37,16 +37,14 @@ void AIManager::Awake() {
 
 void AIManager::OnGamePrepare() {
   std::vector<Weak<StartPoint>> points;
-  FieldManager* field = FieldManager::Instance;
-  if (field) {
-    const GameObject* lastPiece = field->PartList.empty() ? nullptr : field->PartList.back().get();
-    for (StartPoint* p : field->gameObject()->GetComponentsInChildren<StartPoint>(true)) {
-      const GameObject* holder = p->parent();
-      if (!holder || holder->destroyed()) continue;
-      // The start grid and the tutorial field have their own cars; the last piece is too near the goal.
-      if (NameHas(holder, "StartZone") || NameHas(holder, "guideRace(Clone)") || holder == lastPiece) continue;
-      points.push_back(p);
-    }
+  FieldManager& field = Require<FieldManager>();
+  const GameObject* lastPiece = field.PartList.empty() ? nullptr : field.PartList.back().get();
+  for (StartPoint* p : field.gameObject()->GetComponentsInChildren<StartPoint>(true)) {
+    const GameObject* holder = p->parent();
+    if (!holder || holder->destroyed()) continue;
+    // The start grid and the tutorial field have their own cars; the last piece is too near the goal.
+    if (NameHas(holder, "StartZone") || NameHas(holder, "guideRace(Clone)") || holder == lastPiece) continue;
+    points.push_back(p);
   }
   aiStartPoint = std::move(points);
 }
@@ -80,8 +78,8 @@ void AIManager::LoadTuning() {
 
 void AIManager::BuildNodeList() {
   nodeList.clear();
-  if (FieldManager* field = FieldManager::Instance)
-    for (AINode* n : field->gameObject()->GetComponentsInChildren<AINode>(true)) nodeList.push_back(n);
+  for (AINode* n : Require<FieldManager>().gameObject()->GetComponentsInChildren<AINode>(true)) nodeList.push_back(n);
+
 }
 
 // --- queries and creation ----------------------------------------------------------------------
@@ -122,9 +120,9 @@ std::optional<std::vector<Vehicles*>> AIManager::CreateAIWhenGaming(int count) {
       ++it;
     }
   }
-  VehiclesManager* vehicles = VehiclesManager::Instance;
-  if (!vehicles) return made;
-  for (const Vec3& at : chosen) made.push_back(vehicles->CreateVehiclesAsRobot(at));
+  VehiclesManager& vehicles = Require<VehiclesManager>();
+  for (const Vec3& at : chosen) made.push_back(vehicles.CreateVehiclesAsRobot(at));
+
   return made;
 }
 

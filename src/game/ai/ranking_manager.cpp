@@ -109,16 +109,15 @@ void RankingManager::SetTotalCar() {
     return;
   }
   const FieldDate* track = FieldDate::loaded() ? FieldManager::currentRecord() : nullptr;
-  const int residue = AIManager::Instance ? AIManager::Instance->residueStartPoint() : 0;
+  const int residue = Require<AIManager>().residueStartPoint();
   // Never more racers than the creation points can supply.
   totalCar = std::min((track ? track->aiCount : 0) + kRacersBesideOpponents, residue + kRacersBesideOpponents);
 }
 
 void RankingManager::BuidCarArray() {
   std::vector<Weak<Vehicles>> list;
-  if (VehiclesManager* vm = VehiclesManager::Instance)
-    for (Vehicles* v : vm->gameObject()->GetComponentsInChildren<Vehicles>(false))
-      if (!v->gameObject()->destroyed()) list.push_back(v);
+  for (Vehicles* v : Require<VehiclesManager>().gameObject()->GetComponentsInChildren<Vehicles>(false))
+    if (!v->gameObject()->destroyed()) list.push_back(v);
   runningCar = std::move(list);
   SortRunningCar();
 }
@@ -183,19 +182,19 @@ void RankingManager::Update() {
     if (GamingPanel* hud = GamingPanel::Get()) hud->ScaleRanking();
   }
 
-  AIManager* ai = AIManager::Instance;
-  const int ahead = ai ? ai->beforePlayerCount - rankingInRunningCar() : 0;
+  AIManager& ai = Require<AIManager>();
+  const int ahead = ai.beforePlayerCount - rankingInRunningCar();
   const int n = std::min(totalCar - int(runningCar->size()), ahead);
-  if (n > 0 && !createAll && ai)
-    if (auto made = ai->CreateAIWhenGaming(n))
+  if (n > 0 && !createAll)
+    if (auto made = ai.CreateAIWhenGaming(n))
       for (Vehicles* v : *made) AddCarIntoList(v);
 
   Player* player = Player::GetPlayer();
-  FieldManager* field = FieldManager::Instance;
-  if (GameManager::isGaming && !createAll && player && player->car && field && ai &&
-      player->position().z + kGoalLookAhead > field->zGoal - float(ai->createMinDistance)) {
-    if (VehiclesManager* vm = VehiclesManager::Instance) vm->CreateAllCarInGoal(totalCar - int(runningCar->size()));
+  if (GameManager::isGaming && !createAll && player && player->car &&
+      player->position().z + kGoalLookAhead > Require<FieldManager>().zGoal - float(ai.createMinDistance)) {
+    Require<VehiclesManager>().CreateAllCarInGoal(totalCar - int(runningCar->size()));
     createAll = true;
+
   }
 
   playerRanking = p;

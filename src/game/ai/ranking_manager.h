@@ -7,6 +7,8 @@
 #include "engine/scene/object.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/singleton.h"
+
 #include "game/events/race_events.h"
 
 #include <optional>

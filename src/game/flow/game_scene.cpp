@@ -7,7 +7,9 @@
 #include "engine/ui/register.h"
 #include "game/flow/game_manager.h"
 #include "game/events/race_events.h"
+#include "game/media/effect_manager.h"
 #include "game/media/effect_register.h"
+
 #include "game/promo/video_manager.h"
 #include "game/register.h"
 #include "game/track/register.h"
@@ -54,8 +56,10 @@ GameObject* BuildGameScene(Scene& scene) {
   RaceEvents& events = RaceEvents::Of(scene);
   SetVehicleLayerCollisions();
   GameObject* root = Templates::Instantiate(scene, kSceneTemplate);
-  // Every manager the race tells is here, or the scene does not load.
+  // Every manager the race tells is here, or the scene does not load; so are the ones the race
+  // does not tell and the game still reaches (the effects: only the sandboxes race without them).
   events.RequireAll(kSceneTemplate);
+  RequireManagers<EffectManager>(kSceneTemplate);
   GameManager::Instance->cameraComp = scene.FindObjectOfType<CameraMove>(true);
   // The shop's video cards play only from the cache, and nothing else asks for the card list:
   // ask now, so the promoted videos are downloaded (and old ones swept) before the shop opens.

@@ -71,10 +71,9 @@ void RaceLoop::ListenToRace(RaceEvents& ev) {
 
 void RaceLoop::Awake() {
   // The built-in driver takes every player's vehicle, the revived one too.
-  if (VehiclesManager* vm = VehiclesManager::Instance)
-    vm->onPlayerCreated = [this](Vehicles* v) {
-      if (autopilot && !v->gameObject()->GetComponent<Autopilot>()) AddDriver(*v->gameObject());
-    };
+  Require<VehiclesManager>().onPlayerCreated = [this](Vehicles* v) {
+    if (autopilot && !v->gameObject()->GetComponent<Autopilot>()) AddDriver(*v->gameObject());
+  };
 }
 
 void RaceLoop::UseDriverProfile(const DriverProfile& profile, uint64_t seed) {
@@ -94,16 +93,7 @@ void RaceLoop::AddDriver(GameObject& car) {
   if (auto* p = car.GetComponent<Player>()) p->SetFingerSource(a);
 }
 
-int RaceLoop::LivePlace() const {
-  if (RankingManager* ranking = RankingManager::Instance) return ranking->playerRanking;
-  Player* p = Player::GetPlayer();
-  if (!p || !p->car) return 1;
-  int ahead = 0;
-  if (VehiclesManager* vm = VehiclesManager::Instance)
-    for (Vehicles* v : vm->Opponents())
-      if (v->posistion().z > p->position().z) ++ahead;
-  return 1 + ahead;
-}
+int RaceLoop::LivePlace() const { return Require<RankingManager>().playerRanking; }
 
 // In a scene without the ranking, the ranking reward is the current track's entry for the place
 // GameManager's hook answers. Only races this loop watches use it.
@@ -148,17 +138,15 @@ void RaceLoop::NoteEnd() {
     current_.endReason = t.endReason;
     current_.place = LivePlace();
     current_.endZ = p->position().z;
-    if (FieldManager* f = FieldManager::Instance)
-      for (const Weak<GameObject>& piece : f->PartList)
-        if (GameObject* g = piece.get(); g && g->transform()->position().z <= current_.endZ) current_.endPiece = g->name;
+    for (const Weak<GameObject>& piece : Require<FieldManager>().PartList)
+      if (GameObject* g = piece.get(); g && g->transform()->position().z <= current_.endZ) current_.endPiece = g->name;
   }
   if (current_.result.empty()) current_.result = current_.endReason == "goal" ? "finished" : "crashed";
   phase_ = Phase::Ending;
 }
 
 void RaceLoop::Update() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  GameManager& gm = Require<GameManager>();
   const float dt = Time::unscaledDeltaTime();
   const bool piloting = autopilot || pilotStarts;
   const bool panels = MainPanel::Get() != nullptr;
@@ -179,12 +167,11 @@ void RaceLoop::Update() {
         AddDriver(*p->gameObject());
       if (!piloting || panels) return;
       // A scene without the home panel starts the race itself.
-      VehiclesManager* vm = VehiclesManager::Instance;
-      if (vm && vm->creatingStartCars) return;
+      if (Require<VehiclesManager>().creatingStartCars) return;
       waited_ += dt;
       if (waited_ >= startDelay) {
         waited_ = 0;
-        gm->OnGameStart();
+        gm.OnGameStart();
         Begin();
       }
       return;
@@ -194,18 +181,18 @@ void RaceLoop::Update() {
         NoteEnd();
       } else if (Time::time() - startedAt_ > maxRaceSeconds) {
         current_.result = "timeout";
-        gm->OnGameEnd(false);
+        gm.OnGameEnd(false);
         NoteEnd();
       }
       return;
     case Phase::Ending:
       if (heard_ == Heard::EndPending) return;  // the delayed end has not run yet
       // The place the win rule took: the ranking froze it when the end ran.
-      if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
-        current_.place = ranking->playerRanking;
-        current_.racers = ranking->totalCar;
+      if (const RankingManager& ranking = Require<RankingManager>(); ranking.runningCar && !ranking.isRanking) {
+        current_.place = ranking.playerRanking;
+        current_.racers = ranking.totalCar;
       }
-      if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
+      if (!Require<UIManager>().GetPanel("SettlementPanel")) {
         // No end panels: a revive offer is declined and the race ends as it was.
         Time::SetTimeScale(1);
         Report();
@@ -230,16 +217,17 @@ void RaceLoop::Update() {
       if (waited_ < overDelay) return;
       waited_ = 0;
       phase_ = Phase::Waiting;
-      gm->OnGameOver();
+      gm.OnGameOver();
       return;
   }
 }
 
 void RaceLoop::Report() {
   current_.missionTypes.clear();
-  if (MissionManager* m = MissionManager::Instance)
-    for (size_t i = 0; i < 3; ++i)
-      if (m->finishToGiveReward[i]) current_.missionTypes.push_back(m->missionType[i]);
+  const MissionManager& m = Require<MissionManager>();
+  for (size_t i = 0; i < 3; ++i)
+    if (m.finishToGiveReward[i]) current_.missionTypes.push_back(m.missionType[i]);
+
   current_.reviveTaken = pilot.reviveTaken();
   current_.payout = pilot.payout();
   current_.phases = phases_;

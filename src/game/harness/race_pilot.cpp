@@ -113,7 +113,7 @@ bool RacePilot::StepCoveringPanel(UIPanelBase& panel) {
 
 bool RacePilot::StepMainPanel(MainPanel& home) {
   // The start grid is still filling.
-  if (VehiclesManager* vm = VehiclesManager::Instance; vm && vm->creatingStartCars) return false;
+  if (Require<VehiclesManager>().creatingStartCars) return false;
   if (!Ready(&home, dt_)) return false;
   // A look at the missions first, as a player checks them between races.
   if (!missionsSeen_ && Shown(home.missionBtn)) {
@@ -131,10 +131,9 @@ bool RacePilot::StepMainPanel(MainPanel& home) {
     GaragePilot::videoChance = videoChance;
     GaragePilot::buyChance = buyChance;
     // Its presses are the visit's own, not counted here.
-    if (UIManager* ui = UIManager::Instance) {
-      garageVisit_ = ui->StartCoroutine(GaragePilot::Visit(visits_++));
-      return false;
-    }
+    garageVisit_ = Require<UIManager>().StartCoroutine(GaragePilot::Visit(visits_++));
+    return false;
+
   }
   return Press(home.startBtn);
 }

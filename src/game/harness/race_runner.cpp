@@ -68,11 +68,9 @@ class StoreSwap {
 // mission or a picked box whose panel was cut short is paid here (each pays once, whoever asks
 // first), and the purse when the scene has no result panel to collect it.
 void CollectTheRace() {
-  if (MissionManager* m = MissionManager::Instance)
-    for (int i = 0; i < 3; ++i) m->GiveReward(i);
-  if (LuckyBoxManager* l = LuckyBoxManager::Instance; l && l->hasPick) l->GetReward();
-  if (CurrencyManager* c = CurrencyManager::Instance; c && !UIManager::GetPanel("SettlementPanel"))
-    c->CollectGamingTempCoin();
+  for (int i = 0; i < 3; ++i) Require<MissionManager>().GiveReward(i);
+  if (LuckyBoxManager& l = Require<LuckyBoxManager>(); l.hasPick) l.GetReward();
+  if (!UIManager::GetPanel("SettlementPanel")) Require<CurrencyManager>().CollectGamingTempCoin();
 }
 
 // Where the economy stands; the earned and spent figures are totals since the run began.
@@ -94,7 +92,8 @@ RaceEconomy EconomyNow() {
   e.filpBoostLevel = DevelopManager::filpBoostLevel();
   for (bool done : {MissionManager::SlotDone(1), MissionManager::SlotDone(2), MissionManager::SlotDone(3)})
     e.missionsDone += done;
-  if (LuckyBoxManager* l = LuckyBoxManager::Instance) e.luckyBoxChance = l->probability();
+  e.luckyBoxChance = Require<LuckyBoxManager>().probability();
+
   e.carsBought = GaragePilot::stats.bought;
   e.carsTried = GaragePilot::stats.tried;
   e.garageVideos = GaragePilot::stats.watched;

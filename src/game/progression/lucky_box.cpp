@@ -117,9 +117,9 @@ void LuckyBoxManager::Awake() { LuckyBoxData::Load(); }
 std::vector<GameObject*> LuckyBoxManager::Parts() const {
   if (raceParts) return raceParts();
   std::vector<GameObject*> out;
-  if (FieldManager* f = FieldManager::Instance)
-    for (auto& w : f->PartList)
-      if (GameObject* g = w.get()) out.push_back(g);
+  for (auto& w : Require<FieldManager>().PartList)
+    if (GameObject* g = w.get()) out.push_back(g);
+
   return out;
 }
 

@@ -76,7 +76,7 @@ Vec3 FieldBuilder::CreateNextRacingZone(const std::string& name, const Vec3& pos
   if (it == racePartDic.end())
     throw DataError(GlobalValue::FieldDataFileName, "", 0, 0, "no race piece named '" + name + "'");
   GameObject* piece = Templates::Instantiate(scene(), it->second, position, quat::Identity(), parent);
-  if (RenderHideManager* hide = RenderHideManager::Instance) hide->AddRenderHideCompTo(piece);
+  Require<RenderHideManager>().AddRenderHideCompTo(piece);
   partList.emplace_back(piece);
   if (Transform* e = piece->transform()->Find("EndPoint")) return e->position();
   return piece->transform()->position() + GlobalValue::RacePartDefaultEndPoint;
@@ -100,7 +100,8 @@ std::vector<Weak<GameObject>> FieldBuilder::CreateBackground(Transform* parent, 
   for (int i = 0; i <= n; ++i) {
     GameObject* tile = Templates::Instantiate(scene(), it->second, Vec3(0, 0, L * float(i)), quat::Identity(),
                                               root->transform());
-    if (RenderHideManager* hide = RenderHideManager::Instance) hide->AddRenderHideCompTo(tile);
+    Require<RenderHideManager>().AddRenderHideCompTo(tile);
+
     tiles.emplace_back(tile);
   }
   return tiles;

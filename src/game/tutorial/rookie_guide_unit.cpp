@@ -24,16 +24,7 @@ RookideGuidePanel* RookieGuideUnit::panel() {
   return dynamic_cast<RookideGuidePanel*>(UIManager::GetPanel("GuidePanel"));
 }
 
-int RookieGuideUnit::PlayerRanking() {
-  if (RankingManager* ranking = RankingManager::Instance) return ranking->playerRanking;
-  // A scene without the ranking: the cars ahead are counted.
-  Player* p = Player::GetPlayer();
-  if (!p || !p->car || !VehiclesManager::Instance) return 1;
-  int ahead = 0;
-  for (Vehicles* v : VehiclesManager::Instance->Opponents())
-    if (v->posistion().z > p->position().z) ++ahead;
-  return 1 + ahead;
-}
+int RookieGuideUnit::PlayerRanking() { return Require<RankingManager>().playerRanking; }
 
 void RookieGuideUnit::OnStartGudie() {
   gameObject()->SetActive(true);

@@ -25,7 +25,7 @@ namespace tr {
 namespace {
 constexpr const char* kPanelName = "GuidePanel";
 
-GameObject* TrackRoot() { return FieldManager::Instance ? FieldManager::Instance->gameObject() : nullptr; }
+GameObject* TrackRoot() { return Require<FieldManager>().gameObject(); }
 }  // namespace
 
 void SkidlarkGuideManager::Awake() {
@@ -37,7 +37,7 @@ void SkidlarkGuideManager::Awake() {
 Vec3 SkidlarkGuideManager::OnGudieCreateField(Transform* parent, std::vector<Weak<GameObject>>& partList) {
   GameObject* field = Templates::Instantiate(*scene(), guideField, Vec3(0), quat::Identity(), parent);
   field->name = kFieldName;
-  if (RenderHideManager* hide = RenderHideManager::Instance) hide->AddRenderHideCompTo(field);
+  Require<RenderHideManager>().AddRenderHideCompTo(field);
   partList.emplace_back(field);
   Transform* end = field->transform()->Find("EndPoint");
   if (!end) throw DataError(guideField, "/children", 0, 0, "the tutorial field has no child \"EndPoint\"");
@@ -69,9 +69,9 @@ bool SkidlarkGuideManager::OnGameEnd(bool clearStage) {
     if (UIManager::Instance && UIManager::GetPanel(kPanelName)) UIManager::ClosePanel(kPanelName);
     GameManager::SetLevel(GameManager::level() + 1);
     GameLogManager::LogWithXAL("TrainFinish");
-    if (GameManager* gm = GameManager::Instance) gm->LogFPS();
-  } else if (GameManager* gm = GameManager::Instance; gm && gm->cameraComp) {
-    gm->cameraComp->OnGamePrepare();
+    Require<GameManager>().LogFPS();
+  } else if (CameraMove* camera = Require<GameManager>().cameraComp) {
+    camera->OnGamePrepare();
   }
   return RookieGuideManager::OnGameEnd(clearStage);
 }
@@ -88,7 +88,8 @@ void SkidlarkGuideManager::OnFailWhenGuide() {
   RookieGuideManager::OnFailWhenGuide();
   Player* p = Player::GetPlayer();
   if (p && p->car) {
-    if (auto* ranking = RankingManager::Instance) ranking->RemoveCarFromList(p->car);
+    Require<RankingManager>().RemoveCarFromList(p->car);
+
     scene()->Destroy(p->car);
     p->car = nullptr;
   }
@@ -106,16 +107,17 @@ void SkidlarkGuideManager::OnFailWhenGuide() {
 Routine SkidlarkGuideManager::Reborn() {
   co_await WaitSeconds(rebornDelay);
   reborning.Reset();
-  VehiclesManager* vm = VehiclesManager::Instance;
-  if (!vm || !isGuiding) co_return;
+  if (!isGuiding) co_return;
+  VehiclesManager& vm = Require<VehiclesManager>();
   if (Player* wreck = Player::GetPlayer()) {
     Player::SetPlayer(nullptr);
     DestroyAtOnce(*scene(), wreck->gameObject());
   }
-  Vec3 at(0, 1, FieldManager::Instance ? FieldManager::Instance->zStart : 0);
+  Vec3 at(0, 1, Require<FieldManager>().zStart);
   if (!rebonrnPoint.empty()) at = rebonrnPoint[size_t(std::clamp(nowPhase(), 0, int(rebonrnPoint.size()) - 1))];
   else log::Warn("the tutorial field has no revive points: the player starts again at the start");
-  vm->CreateVehiclesAsPlayer(at);
+  vm.CreateVehiclesAsPlayer(at);
+
 }
 
 void SkidlarkGuideManager::OnGameOver() {

@@ -547,8 +547,8 @@ void CaragePanel::OpenPanel() {
   GameLogManager::LogCoreShow("SkinShow");
   GameLogManager::LogWithXAL("SkinShow");
   Show(unlockEffect, false);
-  if (carContant)
-    if (VehiclesManager* vm = VehiclesManager::Instance) carContant->MoveToTarget(vm->usingCar());
+  if (carContant) carContant->MoveToTarget(Require<VehiclesManager>().usingCar());
+
 }
 
 void CaragePanel::OnBackPress() {

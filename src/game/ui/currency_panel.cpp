@@ -174,12 +174,13 @@ void CurrencyPanel::Awake() {
   if (GlobalUtil::IsDebugOrEditor()) {
     if (diamonGM)
       diamonGM->onClick.AddListener([] {
-        if (auto* m = CurrencyManager::Instance) m->OnAddDiamon(500);
+        Require<CurrencyManager>().OnAddDiamon(500);
         AudioManager::PlaySound("GetCoin");
       });
     if (coinGM)
       coinGM->onClick.AddListener([] {
-        if (auto* m = CurrencyManager::Instance) m->OnAddCoin(10000);
+        Require<CurrencyManager>().OnAddCoin(10000);
+
         AudioManager::PlaySound("GetCoin");
       });
   }

@@ -157,7 +157,7 @@ Routine GamingPanel::CoinFade() {
     RefreshCoinText();
   }
   coinObject->gameObject()->SetActive(false);
-  if (auto* c = CurrencyManager::Instance) c->OnCleanShowingCurrency();
+  Require<CurrencyManager>().OnCleanShowingCurrency();
   coinFade.Reset();
   showCoinCount = 0;
 }
@@ -213,7 +213,8 @@ Routine GamingPanel::RebornBlink() {
 
 void GamingPanel::OnClickRebornStart() {
   isShowReborn = false;
-  if (auto* gm = GameManager::Instance) gm->OnGameContinue();
+  Require<GameManager>().OnGameContinue();
+
   Time::SetTimeScale(1);
 }
 

@@ -107,15 +107,14 @@ Routine LuckyAwardPanel::WaitOpen() {
   if (waitToTap) waitToTap->interactable = true;
   Show(openPanel, true);
   int type = 0, count = 0;
-  if (LuckyBoxManager* lucky = LuckyBoxManager::Instance) lucky->GetRewardStatus(type, count);
+  Require<LuckyBoxManager>().GetRewardStatus(type, count);
   if (rewardIcon) rewardIcon->SetSprite(type > 1 ? diamonIcon : coinIcon);
   if (rewardText) rewardText->SetText(FormatCount(count));
   Run(Presentation());
 }
 
 Routine LuckyAwardPanel::Presentation() {
-  LuckyBoxManager* lucky = LuckyBoxManager::Instance;
-  const int s = lucky ? lucky->GetADRewardStatus() : -1;
+  const int s = Require<LuckyBoxManager>().GetADRewardStatus();
   Show(adToDiamon, false);
   Show(adToMultiple, false);
   Show(collect, false);
@@ -153,7 +152,8 @@ Routine LuckyAwardPanel::ShowCollect() {
 
 void LuckyAwardPanel::OnCollect() {
   if (hasCollect) return;
-  if (LuckyBoxManager* lucky = LuckyBoxManager::Instance) lucky->GetReward();
+  Require<LuckyBoxManager>().GetReward();
+
   StopAllAni();
   leaving_ = StartCoroutine(Leave());
 }

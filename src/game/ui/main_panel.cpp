@@ -110,7 +110,7 @@ void MainPanel::Wire() {
     SceneManager::LoadScene(0);
   });
   on(changeMission, [] {
-    if (auto* m = MissionManager::Instance) m->ReFreshMission();
+    Require<MissionManager>().ReFreshMission();
   });
   on(luckBox, [] { LuckyBoxManager::hasCreate = true; });
 }
@@ -286,26 +286,27 @@ Routine MainPanel::LevelUpBurst(GameObject* effect) {
 void MainPanel::OnStartBtnClick() {
   // A second tap while the panel slides away must not start the race twice.
   if (!GameManager::isOutOfGame) return;
-  if (auto* gm = GameManager::Instance) gm->OnGameStart();
+  Require<GameManager>().OnGameStart();
   AudioManager::PlaySound("ClickBtn");
 }
 
 void MainPanel::OncoinValueBtnCoinBuyWithCostClick() {
-  if (auto* dm = DevelopManager::Instance) dm->CoinValueLevelUpWithCostCoin();
+  Require<DevelopManager>().CoinValueLevelUpWithCostCoin();
   AudioManager::PlaySound("levelup");
 }
 
 void MainPanel::OnfilpBoostBtnCoinBuyWithCostClick() {
-  if (auto* dm = DevelopManager::Instance) dm->filpBoostLevelUpWithCostCoin();
+  Require<DevelopManager>().filpBoostLevelUpWithCostCoin();
   AudioManager::PlaySound("levelup");
 }
 
 void MainPanel::OnCoinValueADClick() {
-  if (auto* dm = DevelopManager::Instance) dm->CoinValueLevelUpWithAD();
+  Require<DevelopManager>().CoinValueLevelUpWithAD();
 }
 
 void MainPanel::OnFilpBoostADClick() {
-  if (auto* dm = DevelopManager::Instance) dm->FilpBoostLevelUpWithAD();
+  Require<DevelopManager>().FilpBoostLevelUpWithAD();
+
 }
 
 }  // namespace tr

@@ -82,7 +82,7 @@ void MissionContant::SetMissionProcess(int i, bool immediately) {
 void MissionContant::PayReward(int i) {
   if (!rewardPending_) return;
   rewardPending_ = false;
-  if (MissionManager* m = MissionManager::Instance) m->GiveReward(i);
+  Require<MissionManager>().GiveReward(i);
 }
 
 void MissionContant::FinishProcess(int i) {
@@ -176,7 +176,7 @@ void MissionPanel::InitBtn() {
     if (b) b->onClick.AddListener([this] { OnClosBtnClick(); });
   if (ADToRefresh)
     ADToRefresh->onClick.AddListener([] {
-      if (MissionManager* m = MissionManager::Instance) m->RefreshMissionWithAD(nullptr, nullptr);
+      Require<MissionManager>().RefreshMissionWithAD(nullptr, nullptr);
     });
   for (size_t i = 0; i < contant.size(); ++i) {
     MissionContant* row = contant[i];
@@ -184,7 +184,7 @@ void MissionPanel::InitBtn() {
     row->index = int(i) + 1;
     if (row->adToFinish)
       row->adToFinish->onClick.AddListener([slot = row->index] {
-        if (MissionManager* m = MissionManager::Instance) m->FinishMissionWithAD(slot, nullptr, nullptr);
+        Require<MissionManager>().FinishMissionWithAD(slot, nullptr, nullptr);
       });
   }
 }
@@ -210,10 +210,9 @@ void MissionPanel::SetProcess() {
 
 void MissionPanel::OpenAtTitle() {
   UIManager::OpenPanel(gameObject()->name);
-  if (MissionManager* m = MissionManager::Instance) {
-    auto ms = m->missions();
-    for (size_t i = 0; i < ms.size(); ++i) SetMission(int(i), *ms[i]);
-  }
+  auto ms = Require<MissionManager>().missions();
+  for (size_t i = 0; i < ms.size(); ++i) SetMission(int(i), *ms[i]);
+
   SendShowEvent();
   SetProcess();
   isOpenAtGameEnd = false;

@@ -156,12 +156,13 @@ void OfferPanel::ClosePanel() {
 
 void OfferPanel::OnFreeGems20() {
   AudioManager::PlaySound("ClickBtn");
-  if (CurrencyManager* cm = CurrencyManager::Instance) cm->GetFreeDiamon();
+  Require<CurrencyManager>().GetFreeDiamon();
 }
 
 void OfferPanel::OnFreeGems5() {
   AudioManager::PlaySound("ClickBtn");
-  if (CurrencyManager* cm = CurrencyManager::Instance) cm->GetFreeLittleDia();
+  Require<CurrencyManager>().GetFreeLittleDia();
+
 }
 
 void OfferPanel::OnWatchADForCar() {

@@ -141,16 +141,15 @@ void RebornPanel::OnClickADBtn() {
     return;
   }
   Weak<RebornPanel> self(this);
-  if (VehiclesManager* vm = VehiclesManager::Instance)
-    vm->ADtoRebornPlayer(
-        nullptr,
-        [self] {
-          if (RebornPanel* p = self.get()) p->reborn = true;
-        },
-        [self] {
-          RebornPanel* p = self.get();
-          if (p && !p->reborn) p->EndAsCrash();
-        });
+  Require<VehiclesManager>().ADtoRebornPlayer(
+      nullptr,
+      [self] {
+        if (RebornPanel* p = self.get()) p->reborn = true;
+      },
+      [self] {
+        RebornPanel* p = self.get();
+        if (p && !p->reborn) p->EndAsCrash();
+      });
   UIManager::ClosePanel(gameObject()->name);
 }
 
@@ -163,10 +162,8 @@ void RebornPanel::EndAsCrash() {
   startCountDown = false;
   UIManager::ClosePanel(gameObject()->name);
   // The whole end sequence, not the panels alone: a trial ends, the crash is counted and logged.
-  if (GameManager* gm = GameManager::Instance)
-    gm->FinishGameEnd(false);
-  else if (UIManager* ui = UIManager::Instance)
-    ui->OnGameEnd(false);
+  Require<GameManager>().FinishGameEnd(false);
+
   Time::SetTimeScale(1);
 }
 

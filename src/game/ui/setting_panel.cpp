@@ -258,13 +258,14 @@ void TestUIPanel::Start() {
   if (startBtn) {
     startBtn->onClick.RemoveAllListeners();
     startBtn->onClick.AddListener([] {
-      if (auto* g = GameManager::Instance) g->OnGameStart();
+      Require<GameManager>().OnGameStart();
     });
   }
   if (resetBtn) {
     resetBtn->onClick.RemoveAllListeners();
     resetBtn->onClick.AddListener([] {
-      if (auto* g = GameManager::Instance) g->OnGameOver();
+      Require<GameManager>().OnGameOver();
+
     });
   }
 }

@@ -317,7 +317,7 @@ ui::Button* SettlementPanel::offerButton() const {
 
 void SettlementPanel::PayAndClose() {
   hasCollect = true;
-  if (CurrencyManager* cm = CurrencyManager::Instance) cm->CollectGamingTempCoin();
+  Require<CurrencyManager>().CollectGamingTempCoin();
   StartClosing();
 }
 
@@ -388,7 +388,8 @@ void SettlementPanel::OnADTryCarClick() {
 
 void SettlementPanel::OnBuyCarClick() {
   if (hasCollect) return;
-  if (VehiclesManager* vm = VehiclesManager::Instance) vm->OnBuyCar(vm->canTryCarId, false);
+  VehiclesManager& vm = Require<VehiclesManager>();
+  vm.OnBuyCar(vm.canTryCarId, false);
   PayAndClose();
   Show(buyDiamonCar, false);
 }
@@ -409,10 +410,9 @@ Routine SettlementPanel::Closing() {
   }
   // Closed directly, not through the manager: the back-key stack keeps its entry.
   ClosePanel();
-  if (GameManager* gm = GameManager::Instance) {
-    gm->OnGameOver();
-    log::Info("race result collected; the next race is prepared on track {}", FieldManager::racingTrackId());
-  }
+  Require<GameManager>().OnGameOver();
+  log::Info("race result collected; the next race is prepared on track {}", FieldManager::racingTrackId());
+
 }
 
 }  // namespace tr

@@ -86,8 +86,9 @@ void Player::FixedUpdate() {
     car->OnStuntJumping();
     car->OnCarRunning();
   }
-  if (auto* hud = GamingPanel::Get())
-    if (auto* field = FieldManager::Instance) hud->SetProcessBar(field->GetCarProcess(position()));
+  // The sandboxes have no race HUD; where there is one, the track is there too.
+  if (auto* hud = GamingPanel::Get()) hud->SetProcessBar(Require<FieldManager>().GetCarProcess(position()));
+
 }
 
 void Player::Update() {

@@ -15,6 +15,8 @@
 #include "game/flow/game_manager.h"
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
+#include "game/shared/optional_manager.h"
+
 #include "game/events/race_events.h"
 #include "game/media/audio_manager.h"
 #include "game/vehicles/player.h"
@@ -68,7 +70,8 @@ float Vehicles::speed() const { return rb ? glm::length(rb->velocity()) : 0.0f; 
 
 float Vehicles::maxSpeed() const {
   float m = normalMaxSpeed * (stuntJumpRate * float(afterStuntJump) + 1);
-  if (AIManager::Instance && !isPlayer()) m *= AIManager::Instance->speedLimit;
+  if (!isPlayer())
+    if (const AIManager* ai = IfPresent<AIManager>(MayLack::InSandbox)) m *= ai->speedLimit;
   return std::min(m, stuntJumpAccelMax);
 }
 
@@ -263,11 +266,12 @@ void Vehicles::OnCarSlowDown() {
 }
 
 namespace {
-// A named effect at a point; nothing when the scene has no effect manager (tests, sandboxes).
+// A named effect at a point; the sandboxes show none.
 void Effect(const char* name, const Vec3& at) {
   if (!Drawable::drawing) return;
-  if (auto* effects = EffectManager::Instance) effects->CreateEffectToPos(name, at);
+  if (auto* effects = IfPresent<EffectManager>(MayLack::InSandbox)) effects->CreateEffectToPos(name, at);
 }
+
 }  // namespace
 
 float Vehicles::OnAccelTo(float toSpeed) {

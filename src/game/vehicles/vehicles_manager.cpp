@@ -107,10 +107,8 @@ Transform* VehiclesManager::CarParent() {
 
 VehiclesManager::StartPoints VehiclesManager::GetStartPoint() const {
   StartPoints out;
-  FieldManager* field = FieldManager::Instance;
-  if (!field) return out;
   std::vector<StartPoint*> marks;
-  for (StartPoint* p : field->gameObject()->GetComponentsInChildren<StartPoint>(true)) {
+  for (StartPoint* p : Require<FieldManager>().gameObject()->GetComponentsInChildren<StartPoint>(true)) {
     GameObject* parent = p->parent();
     if (parent && !parent->destroyed() && parent->name.find("StartZone") != std::string::npos) marks.push_back(p);
   }
@@ -137,7 +135,7 @@ void VehiclesManager::CreateVehlesBeforeGameStart() {
 Routine VehiclesManager::CreateStartOpponents(std::vector<Vec3> points) {
   for (const Vec3& p : points) {
     Vehicles* v = CreateVehiclesAsRobot(p);
-    if (auto* ranking = RankingManager::Instance) ranking->AddCarIntoList(v);
+    Require<RankingManager>().AddCarIntoList(v);
     co_await NextFrame();
   }
   creatingStartCars.Reset();
@@ -182,7 +180,7 @@ Vehicles* VehiclesManager::CreateVehiclesAsPlayer(const Vec3& position) {
   auto* p = v->gameObject()->AddComponent<Player>();
   Player::SetPlayer(p);
   p->car = v;
-  if (auto* ranking = RankingManager::Instance) ranking->AddCarIntoList(v);
+  Require<RankingManager>().AddCarIntoList(v);
   if (onPlayerCreated) onPlayerCreated(v);
   return v;
 }
@@ -196,8 +194,7 @@ Vehicles* VehiclesManager::CreateVehiclesAsRobot(const Vec3& position) {
     v->gameObject()->AddComponent<GuideAI>();
   else if (driveOpponents)
     v->gameObject()->AddComponent<AI>();
-  if (RenderHideManager* hide = RenderHideManager::Instance)
-    hide->AddRenderHideCompTo(v->gameObject(), kOpponentDrawDistance);
+  Require<RenderHideManager>().AddRenderHideCompTo(v->gameObject(), kOpponentDrawDistance);
   return v;
 }
 
@@ -243,7 +240,7 @@ void VehiclesManager::CreateAllCarInGoal(int count) {
 }
 
 Routine VehiclesManager::CreateFinishCars(int count) {
-  const float zGoal = FieldManager::Instance ? FieldManager::Instance->zGoal : 0;
+  const float zGoal = Require<FieldManager>().zGoal;
   float x = -5, rowZ = zGoal + 10, rowDepth = 0;
   const auto& ids = VehiclesData::robatVehicles;
   for (int made = 0; made < count; ++made) {
@@ -261,7 +258,7 @@ Routine VehiclesManager::CreateFinishCars(int count) {
     v->transform()->SetPosition(Vec3(x, 1.5f, rowZ + size / 2 + float(gap)));
     v->isClearGoal = true;
     v->transform()->Rotate(vec3::up, Random::Range(-45.0f, 45.0f), Space::Self);
-    if (auto* ranking = RankingManager::Instance) ranking->AddCarIntoList(v);
+    Require<RankingManager>().AddCarIntoList(v);
     co_await NextFrame();
   }
   creatingFinishCar.Reset();
@@ -302,18 +299,18 @@ void VehiclesManager::ADtoRebornPlayer(Action show, Action after, Action close) 
 
 void VehiclesManager::RebornPlayer() {
   Player* old = Player::GetPlayer();
-  FieldManager* field = FieldManager::Instance;
-  float z = old ? old->position().z : (field ? field->zStart : 0);
+  const FieldManager& field = Require<FieldManager>();
+  float z = old ? old->position().z : field.zStart;
   Vec3 probe(2, 1.7f, 4.2f);
   if (old && old->car && old->car->colliderForFloatingTest)
     probe = glm::abs(old->car->colliderForFloatingTest->size *
                      old->car->colliderForFloatingTest->transform()->lossyScale());
   if (old) {
-    if (auto* ranking = RankingManager::Instance) ranking->RemoveCarFromList(old->car);
+    Require<RankingManager>().RemoveCarFromList(old->car);
     Player::SetPlayer(nullptr);
     DestroyAtOnce(*scene(), old->gameObject());
   }
-  const float zStart = field ? field->zStart : z, zGoal = field ? field->zGoal : z + 10;
+  const float zStart = field.zStart, zGoal = field.zGoal;
   log::Debug("{}/{}/{}", zStart, zGoal - 1, z);
   z = std::clamp(z, zStart, std::max(zStart, zGoal - 10));
   // Not over the gap or in the barrier that wrecked it: on the road, at or behind the wreck,
@@ -331,7 +328,7 @@ void VehiclesManager::RebornPlayer() {
   v->afterStuntJump = 1;
   v->isFloating = true;
   if (auto* hud = GamingPanel::Get()) hud->ShowRebornTipText();
-  if (auto* ranking = RankingManager::Instance) ranking->OnGameContinue();
+  Require<RankingManager>().OnGameContinue();
   Time::SetTimeScale(0);
 }
 
@@ -354,7 +351,7 @@ void VehiclesManager::OnSelectCar(int carId) {
 void VehiclesManager::ReplacePlayerAtStart() {
   if (Player* p = Player::GetPlayer()) {
     // A dead entry left in the ranking would count as one more racer behind the player.
-    if (auto* ranking = RankingManager::Instance) ranking->RemoveCarFromList(p->car);
+    Require<RankingManager>().RemoveCarFromList(p->car);
     Player::SetPlayer(nullptr);
     DestroyAtOnce(*scene(), p->gameObject());
   }
@@ -364,12 +361,12 @@ void VehiclesManager::ReplacePlayerAtStart() {
 void VehiclesManager::OnBuyCar(int carId, bool fromCarbage) {
   VehiclesData::Ptr r = VehiclesData::GetVehiclesBuyData(carId);
   if (!r) return;
-  CurrencyManager* cm = CurrencyManager::Instance;
-  const bool affordable = cm && cm->CanCostCoin(r->coinCount) && cm->CanCostDiamon(r->diamonCount);
+  CurrencyManager& cm = Require<CurrencyManager>();
+  const bool affordable = cm.CanCostCoin(r->coinCount) && cm.CanCostDiamon(r->diamonCount);
   if (affordable) {
     // A price already paid (0 or less) costs nothing more.
-    if (r->coinCount > 0 && cm->CostCoin(r->coinCount)) CurrencyManager::stats.vehicleCoinsSpent += r->coinCount;
-    if (r->diamonCount > 0 && cm->CostDiamon(r->diamonCount))
+    if (r->coinCount > 0 && cm.CostCoin(r->coinCount)) CurrencyManager::stats.vehicleCoinsSpent += r->coinCount;
+    if (r->diamonCount > 0 && cm.CostDiamon(r->diamonCount))
       CurrencyManager::stats.vehicleDiamondsSpent += r->diamonCount;
     r->coinCount = 0;
     r->diamonCount = 0;
@@ -441,8 +438,9 @@ bool VehiclesManager::CanBuyCar(int id) const {
   VehiclesData::Ptr r = VehiclesData::GetStatusById(id);
   if (!r) r = VehiclesData::GetDataById(id);
   if (!r) return false;
-  CurrencyManager* cm = CurrencyManager::Instance;
-  return cm && cm->CanCostCoin(r->coinCount) && cm->CanCostDiamon(r->diamonCount);
+  const CurrencyManager& cm = Require<CurrencyManager>();
+  return cm.CanCostCoin(r->coinCount) && cm.CanCostDiamon(r->diamonCount);
+
 }
 
 bool VehiclesManager::HasNewCarCanBuy() const {

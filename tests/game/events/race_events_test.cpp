@@ -1,5 +1,6 @@
 // The race-event channel on the real game scene: who hears each phase and in which order, a
-// scene that lacks a manager the race tells, and whole races driven by the built-in driver.
+// scene that lacks a manager the race tells (or one the game needs beside it), and whole races
+// driven by the built-in driver.
 #include "game/events/race_events.h"
 
 #include "engine/core/paths.h"
@@ -82,7 +83,8 @@ class SceneWithout : public RaceWorld, public ::testing::WithParamInterface<Miss
   void SetUp() override {
     RaceWorld::SetUp();
     fs::copy(paths::Assets(), dir.path() + "/assets", fs::copy_options::recursive);
-    for (const char* file : {"scenes/Game.json", "ui/GameCanvas.json", "ui/GamingPanel.json"}) {
+    for (const char* file :
+         {"scenes/Game.json", "ui/GameCanvas.json", "ui/GamingPanel.json", "prefabs/Effects/EffectManager.json"}) {
       const std::string path = dir.path() + "/assets/" + file;
       nlohmann::ordered_json j = nlohmann::ordered_json::parse(std::ifstream(path));
       Strip(j, GetParam().type);
@@ -146,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
         Missing{"GameLogManager", "no GameLogManager to hear the race's lucky box picked"},
         Missing{"SettingManager", "no SettingManager to hear the race's crashed"}),
     [](const auto& info) { return std::string(info.param.type); });
+
+// The managers the race does not tell and the game still needs.
+INSTANTIATE_TEST_SUITE_P(ManagersBesideTheRace, SceneWithout,
+                         ::testing::Values(Missing{"EffectManager", "scene \"Scenes/Game\": no EffectManager"}),
+                         [](const auto& info) { return std::string(info.param.type); });
+
 
 // Whole races with the built-in driver and the pilot on the panels: every race tells its phases
 // in the life cycle's order, and the car's events are what the car's own record says it did.
