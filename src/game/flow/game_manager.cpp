@@ -164,8 +164,7 @@ void GameManager::OnGameEnd(bool clear) {
   if (endWorkDone) return;  // already over; only OnGameOver follows
   // In the tutorial a crash puts the player back at the phase's revive point and the race goes
   // on; the goal stores the cleared state and the race ends as any other.
-  if (auto& guide = Require<SkidlarkGuideManager>(); guide.isGuiding && !guide.OnGameEnd(clear)) return;
-
+  if (auto* guide = SkidlarkGuideManager::Instance; guide && guide->isGuiding && !guide->OnGameEnd(clear)) return;
   // Heard while the flags still say racing: the goal counter counts only then.
   events().Raise(race::EndPending{clear});
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));

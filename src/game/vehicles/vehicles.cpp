@@ -70,8 +70,8 @@ float Vehicles::speed() const { return rb ? glm::length(rb->velocity()) : 0.0f; 
 
 float Vehicles::maxSpeed() const {
   float m = normalMaxSpeed * (stuntJumpRate * float(afterStuntJump) + 1);
-  if (!isPlayer())
-    if (const AIManager* ai = IfPresent<AIManager>(MayLack::InSandbox)) m *= ai->speedLimit;
+  if (const AIManager* ai = IfPresent<AIManager>(MayLack::InSandbox); ai && !isPlayer()) m *= ai->speedLimit;
+
   return std::min(m, stuntJumpAccelMax);
 }
 

@@ -10,6 +10,7 @@
 #include "game/rating/rate_panel.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "tests/game/sdk/sdk_world.h"
+#include "tests/game/track/field_manager_fixture.h"
 
 namespace tr::test {
 namespace {
@@ -160,28 +161,6 @@ TEST_F(RaceLifeCycle, TheThirdWinMakesTheRatingDueWithoutShowingItOverTheRace) {
   EXPECT_EQ(Prefs::GetInt(RateOffer::kShownKey, 0), 0);
 }
 
-TEST_F(RaceLifeCycle, OnlyAFirstPlaceFromTheRankingAdvancesTheLevel) {
-  auto* ranking = SceneManager::current()->CreateObject("RankingManager")->AddComponent<RankingManager>();
-  struct Case {
-    int place;
-    bool advances;
-  };
-  for (const Case c : {Case{2, false}, Case{5, false}, Case{1, true}}) {
-    const int level = GameManager::level(), track = Prefs::GetInt("racingTrackId", 0);
-    gm->OnGameStart();
-    const int played = GameManager::levelPlayCount();
-    ranking->isRanking = false;  // the place is the test's
-    ranking->playerRanking = c.place;
-    gm->OnGameEnd(true);
-    Seconds(1.2);
-    EXPECT_EQ(GameManager::level(), level + (c.advances ? 1 : 0)) << "place " << c.place;
-    EXPECT_EQ(Prefs::GetInt("racingTrackId", 0), track + (c.advances ? 1 : 0)) << "place " << c.place;
-    EXPECT_EQ(GameManager::levelPlayCount(), c.advances ? 0 : played) << "place " << c.place;
-    EXPECT_EQ(Events("GameWin").back()["bundle"]["position_y_l"], c.place);
-    gm->OnGameOver();
-  }
-}
-
 TEST_F(RaceLifeCycle, ReviveRule) {
   GameManager::rebornLineZ = 60;
   LoadedRewardedVideo();
@@ -273,6 +252,41 @@ TEST_F(RaceLifeCycle, LevelIsDerivedFromTheTrackKeyWhenMissing) {
   Prefs::SetInt("racingTrackId", 4);
   EXPECT_EQ(GameManager::level(), 5);
   EXPECT_EQ(Prefs::GetInt("GamingLevel"), 5);
+}
+
+// On the real game scene: the place is the ranking's.
+class RaceLifeCycleInTheGame : public RaceWorld {
+ protected:
+  int WinPlaceLogged() {
+    int place = -1;
+    for (auto& e : Analytics("logClick"))
+      if (e["name"] == "GameWin") place = e["bundle"]["position_y_l"];
+    return place;
+  }
+};
+
+TEST_F(RaceLifeCycleInTheGame, OnlyAFirstPlaceFromTheRankingAdvancesTheLevel) {
+  LoadGame();
+  RankingManager& ranking = Require<RankingManager>();
+  struct Case {
+    int place;
+    bool advances;
+  };
+  for (const Case c : {Case{2, false}, Case{5, false}, Case{1, true}}) {
+    const int level = GameManager::level(), track = Prefs::GetInt("racingTrackId", 0);
+    gm().OnGameStart();
+    const int played = GameManager::levelPlayCount();
+    ranking.isRanking = false;  // the place is the test's
+    ranking.playerRanking = c.place;
+    gm().OnGameEnd(true);
+    Seconds(1.2);
+    EXPECT_EQ(GameManager::level(), level + (c.advances ? 1 : 0)) << "place " << c.place;
+    EXPECT_EQ(Prefs::GetInt("racingTrackId", 0), track + (c.advances ? 1 : 0)) << "place " << c.place;
+    EXPECT_EQ(GameManager::levelPlayCount(), c.advances ? 0 : played) << "place " << c.place;
+    EXPECT_EQ(WinPlaceLogged(), c.place);
+    gm().OnGameOver();
+    Frame();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "game/progression/lucky_box.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "game/ui/setting_panel.h"
+#include "engine/input/input.h"
+#include "tests/game/ui/garage_world.h"
 #include "tests/game/ui/home_world.h"
 
 namespace tr::test {
@@ -196,68 +198,6 @@ TEST_F(Home, FingerPressesAndRisesWhileTheHintBlinks) {
   EXPECT_NEAR(home->holdTip->alpha(), 0.5f, 0.03f);
 }
 
-TEST_F(Home, NavigationButtonsOpenTheirScreensInPlaceOfTheHome) {
-  struct Case {
-    ui::Button* MainPanel::*button;
-    const char* target;
-  };
-  const Case cases[] = {{&MainPanel::carageBtn, "CaragePanel"},
-                        {&MainPanel::missionBtn, "MissionPanel"},
-                        {&MainPanel::settingBtn, "SettingPanel"},
-                        {&MainPanel::buyBtn, "OffersPanel"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    UIPanelBase* target = UIManager::GetPanel(c.target);
-    if (!target) continue;  // a screen this build does not have: the home panel stays
-    ASSERT_TRUE((home->*c.button)->Click());
-    EXPECT_TRUE(target->is_active);
-    EXPECT_FALSE(home->is_active);
-    EXPECT_FALSE(hud->is_active);
-    UIManager::ClosePanel(c.target);
-    home->OpenPanel();
-    UIManager::OpenPanel("GamingPanel");
-    Seconds(1.1f);
-  }
-}
-
-TEST_F(Home, GarageButtonClosesTheHudAndHomeAndOpensTheGarage) {
-  UIPanelBase* garage = UIManager::GetPanel("CaragePanel");
-  if (!garage) GTEST_SKIP() << "no garage in this scene";
-  home->carageBtn->Click();
-  EXPECT_FALSE(home->is_active);
-  EXPECT_FALSE(hud->is_active);
-  EXPECT_TRUE(garage->is_active);
-  // Closing the HUD popped the top entry (the home panel's); the garage is on its own now.
-  auto& stack = UIManager::Instance->stack;
-  ASSERT_EQ(stack.size(), 1u);
-  EXPECT_EQ(stack[0], garage);
-}
-
-// Each visit ends with the back key on the home panel alone: a trip must not leave the home
-// panel's old entry under the new one, or the stack grows a step with every visit.
-TEST_F(Home, RoundTripsThroughEachScreenLeaveOnlyTheHomeOnTheBackStack) {
-  const std::pair<ui::Button* MainPanel::*, const char*> trips[] = {{&MainPanel::carageBtn, "CaragePanel"},
-                                                                    {&MainPanel::missionBtn, "MissionPanel"},
-                                                                    {&MainPanel::settingBtn, "SettingPanel"},
-                                                                    {&MainPanel::buyBtn, "OffersPanel"}};
-  auto& stack = UIManager::Instance->stack;
-  for (int round = 0; round < 2; ++round)
-    for (auto& [button, name] : trips) {
-      SCOPED_TRACE(std::string(name) + " round " + std::to_string(round));
-      UIPanelBase* target = UIManager::GetPanel(name);
-      if (!target) continue;
-      ASSERT_TRUE((home->*button)->Click());
-      Seconds(1.1f);
-      ASSERT_FALSE(stack.empty());
-      EXPECT_EQ(stack.back(), target);
-      Back();
-      Seconds(1.1f);
-      EXPECT_TRUE(home->is_active);
-      ASSERT_EQ(stack.size(), 1u);
-      EXPECT_EQ(stack.back(), home);
-    }
-}
-
 TEST_F(Home, BadgeOfTheShopFollowsTheFreeDiamonds) {
   Frame();
   EXPECT_EQ(Shown(home->newBuy), currency->HasNewFreeDiamon());
@@ -310,6 +250,97 @@ TEST_F(TutorialHome, LowerBarIsHiddenDuringTheTutorial) {
   Frame();
   EXPECT_FALSE(Shown(bar->coinPlus));
   EXPECT_FALSE(Shown(bar->diamonPlus));
+}
+
+// The home panel of the real game scene: the screens it leads to talk to the scene's managers.
+class HomeInTheGame : public GarageWorld {
+ protected:
+  void SetUp() override {
+    GarageWorld::SetUp();
+    home = MainPanel::Get();
+    hud = GamingPanel::Get();
+    ASSERT_TRUE(home && hud);
+    ASSERT_TRUE(home->is_active);
+  }
+  void TearDown() override {
+    Input::Reset();
+    GarageWorld::TearDown();
+  }
+  // The back key held for one frame and released in the next.
+  void Back() {
+    for (bool held : {true, false}) {
+      InputSample in;
+      if (held) in.Hold(KeyCode::Escape);
+      Input::SetSimulated(in);
+      Input::BeginFrame(1.0f / 60.0f);
+      Frame();
+      Input::EndFrame();
+    }
+  }
+  MainPanel* home = nullptr;
+  GamingPanel* hud = nullptr;
+};
+
+TEST_F(HomeInTheGame, NavigationButtonsOpenTheirScreensInPlaceOfTheHome) {
+  struct Case {
+    ui::Button* MainPanel::*button;
+    const char* target;
+  };
+  const Case cases[] = {{&MainPanel::carageBtn, "CaragePanel"},
+                        {&MainPanel::missionBtn, "MissionPanel"},
+                        {&MainPanel::settingBtn, "SettingPanel"},
+                        {&MainPanel::buyBtn, "OffersPanel"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    UIPanelBase* target = UIManager::GetPanel(c.target);
+    if (!target) continue;  // a screen this build does not have: the home panel stays
+    ASSERT_TRUE((home->*c.button)->Click());
+    EXPECT_TRUE(target->is_active);
+    EXPECT_FALSE(home->is_active);
+    EXPECT_FALSE(hud->is_active);
+    UIManager::ClosePanel(c.target);
+    home->OpenPanel();
+    UIManager::OpenPanel("GamingPanel");
+    Seconds(1.1f);
+  }
+}
+
+TEST_F(HomeInTheGame, GarageButtonClosesTheHudAndHomeAndOpensTheGarage) {
+  UIPanelBase* garage = UIManager::GetPanel("CaragePanel");
+  if (!garage) GTEST_SKIP() << "no garage in this scene";
+  home->carageBtn->Click();
+  EXPECT_FALSE(home->is_active);
+  EXPECT_FALSE(hud->is_active);
+  EXPECT_TRUE(garage->is_active);
+  // Closing the HUD popped the top entry (the home panel's); the garage is on its own now.
+  auto& stack = UIManager::Instance->stack;
+  ASSERT_EQ(stack.size(), 1u);
+  EXPECT_EQ(stack[0], garage);
+}
+
+// Each visit ends with the back key on the home panel alone: a trip must not leave the home
+// panel's old entry under the new one, or the stack grows a step with every visit.
+TEST_F(HomeInTheGame, RoundTripsThroughEachScreenLeaveOnlyTheHomeOnTheBackStack) {
+  const std::pair<ui::Button* MainPanel::*, const char*> trips[] = {{&MainPanel::carageBtn, "CaragePanel"},
+                                                                    {&MainPanel::missionBtn, "MissionPanel"},
+                                                                    {&MainPanel::settingBtn, "SettingPanel"},
+                                                                    {&MainPanel::buyBtn, "OffersPanel"}};
+  auto& stack = UIManager::Instance->stack;
+  for (int round = 0; round < 2; ++round)
+    for (auto& [button, name] : trips) {
+      SCOPED_TRACE(std::string(name) + " round " + std::to_string(round));
+      UIPanelBase* target = UIManager::GetPanel(name);
+      if (!target) continue;
+      ASSERT_TRUE((home->*button)->Click());
+      Seconds(1.1f);
+      ASSERT_FALSE(stack.empty());
+      EXPECT_EQ(stack.back(), target);
+      Back();
+      Seconds(1.1f);
+      EXPECT_TRUE(home->is_active);
+      ASSERT_EQ(stack.size(), 1u);
+      EXPECT_EQ(stack.back(), home);
+    }
 }
 
 }  // namespace
