@@ -79,7 +79,6 @@ void AIManager::LoadTuning() {
 void AIManager::BuildNodeList() {
   nodeList.clear();
   for (AINode* n : Require<FieldManager>().gameObject()->GetComponentsInChildren<AINode>(true)) nodeList.push_back(n);
-
 }
 
 // --- queries and creation ----------------------------------------------------------------------
@@ -122,7 +121,6 @@ std::optional<std::vector<Vehicles*>> AIManager::CreateAIWhenGaming(int count) {
   }
   VehiclesManager& vehicles = Require<VehiclesManager>();
   for (const Vec3& at : chosen) made.push_back(vehicles.CreateVehiclesAsRobot(at));
-
   return made;
 }
 

@@ -194,7 +194,6 @@ void RankingManager::Update() {
       player->position().z + kGoalLookAhead > Require<FieldManager>().zGoal - float(ai.createMinDistance)) {
     Require<VehiclesManager>().CreateAllCarInGoal(totalCar - int(runningCar->size()));
     createAll = true;
-
   }
 
   playerRanking = p;

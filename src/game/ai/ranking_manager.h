@@ -8,7 +8,6 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
-
 #include "game/events/race_events.h"
 
 #include <optional>

@@ -9,7 +9,6 @@
 #include "game/events/race_events.h"
 #include "game/media/effect_manager.h"
 #include "game/media/effect_register.h"
-
 #include "game/promo/video_manager.h"
 #include "game/register.h"
 #include "game/track/register.h"

@@ -70,22 +70,22 @@ Routine GaragePilot::Visit(int visit) {
   }
 
   auto* garage = dynamic_cast<CaragePanel*>(UIManager::GetPanel("CaragePanel"));
-  VehiclesManager* vm = VehiclesManager::Instance;
-  if (!garage || !garage->carContant || !vm) co_return;
+  if (!garage || !garage->carContant) co_return;
+  VehiclesManager& vm = Require<VehiclesManager>();
   OpenFromHome("CaragePanel", &MainPanel::carageBtn);
   co_await UiWaitSeconds(kPanelSettle);
 
   // A look at every card: what each one offers.
   const int count = garage->carContant->objCount();
-  const int inUse = vm->usingCar();
+  const int inUse = vm.usingCar();
   int buy = -1, watch = -1, tryId = -1, other = -1;
   for (int i = 0; i < count && garage->is_active; ++i) {
     co_await NextFrame();  // the buttons follow the centred card
     const int id = garage->SelectedId();
     if (buy < 0 && Shown(garage->buyBtn)) buy = id;
-    if (watch < 0 && Shown(garage->ADwatch) && vm->IsJustAD(id)) watch = id;
+    if (watch < 0 && Shown(garage->ADwatch) && vm.IsJustAD(id)) watch = id;
     if (tryId < 0 && Shown(garage->ADtry)) tryId = id;
-    if (Shown(garage->SelectBtn) && id != inUse && vm->HasCarBuy(id)) other = id;
+    if (Shown(garage->SelectBtn) && id != inUse && vm.HasCarBuy(id)) other = id;
     co_await SwipeAndRest(garage->carContant);
   }
 

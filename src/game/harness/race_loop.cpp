@@ -227,7 +227,6 @@ void RaceLoop::Report() {
   const MissionManager& m = Require<MissionManager>();
   for (size_t i = 0; i < 3; ++i)
     if (m.finishToGiveReward[i]) current_.missionTypes.push_back(m.missionType[i]);
-
   current_.reviveTaken = pilot.reviveTaken();
   current_.payout = pilot.payout();
   current_.phases = phases_;

@@ -133,7 +133,6 @@ bool RacePilot::StepMainPanel(MainPanel& home) {
     // Its presses are the visit's own, not counted here.
     garageVisit_ = Require<UIManager>().StartCoroutine(GaragePilot::Visit(visits_++));
     return false;
-
   }
   return Press(home.startBtn);
 }

@@ -93,7 +93,6 @@ RaceEconomy EconomyNow() {
   for (bool done : {MissionManager::SlotDone(1), MissionManager::SlotDone(2), MissionManager::SlotDone(3)})
     e.missionsDone += done;
   e.luckyBoxChance = Require<LuckyBoxManager>().probability();
-
   e.carsBought = GaragePilot::stats.bought;
   e.carsTried = GaragePilot::stats.tried;
   e.garageVideos = GaragePilot::stats.watched;

@@ -123,14 +123,12 @@ void DevelopManager::OnGamePrepare() {
 }
 
 void DevelopManager::CoinValueLevelUpWithCostCoin() {
-  CurrencyManager* c = CurrencyManager::Instance;
-  if (c && c->CostCoin(coinLevelUpCoin())) CoinValueLevelUp();
+  if (Require<CurrencyManager>().CostCoin(coinLevelUpCoin())) CoinValueLevelUp();
   else log::Warn("NOT ENGOUH COIN");
 }
 
 void DevelopManager::filpBoostLevelUpWithCostCoin() {
-  CurrencyManager* c = CurrencyManager::Instance;
-  if (c && c->CostCoin(filpLevelUpCoin())) FilpBoostLevelUp();
+  if (Require<CurrencyManager>().CostCoin(filpLevelUpCoin())) FilpBoostLevelUp();
   else log::Warn("NOT ENGOUH COIN");
 }
 

@@ -119,7 +119,6 @@ std::vector<GameObject*> LuckyBoxManager::Parts() const {
   std::vector<GameObject*> out;
   for (auto& w : Require<FieldManager>().PartList)
     if (GameObject* g = w.get()) out.push_back(g);
-
   return out;
 }
 
@@ -223,10 +222,9 @@ void LuckyBoxManager::GetReward() {
   SetHasPickLuckyBox(true);
   GameLogManager::LogWithXAL("BoxReward", {"position_x_l"}, std::vector<int>{gameBoxData.id});
   CurrencyManager::stats.luckyBoxesCollected++;
-  CurrencyManager* c = CurrencyManager::Instance;
-  if (!c) return;
-  if (gameBoxData.type == 1) c->OnAddCurrency(CurrencyType::coin, gameBoxData.count);
-  else if (gameBoxData.type == 2) c->OnAddCurrency(CurrencyType::diamon, gameBoxData.count);
+  CurrencyManager& c = Require<CurrencyManager>();
+  if (gameBoxData.type == 1) c.OnAddCurrency(CurrencyType::coin, gameBoxData.count);
+  else if (gameBoxData.type == 2) c.OnAddCurrency(CurrencyType::diamon, gameBoxData.count);
 }
 
 bool LuckyBoxManager::GetRewardWithAD(std::function<void()> begin, std::function<void()> afterAD) {

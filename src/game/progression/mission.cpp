@@ -385,13 +385,13 @@ float MissionManager::GetMissionProcess(int slot, int& now, int& total) const {
 void MissionManager::GiveReward(int i) {
   if (i < 0 || i > 2 || !finishToGiveReward[size_t(i)] || rewardPaid[size_t(i)]) return;
   auto ms = missions();
-  CurrencyManager* c = CurrencyManager::Instance;
-  if (size_t(i) >= ms.size() || !c) return;
+  if (size_t(i) >= ms.size()) return;
+  CurrencyManager& c = Require<CurrencyManager>();
   rewardPaid[size_t(i)] = true;
   const MissionData& m = *ms[size_t(i)];
-  if (m.coin > 0 && m.diamon > 0) c->OnAddDiamonAndCoint(m.coin, m.diamon);
-  else if (m.coin > 0) c->OnAddCurrency(CurrencyType::coin, m.coin);
-  else if (m.diamon > 0) c->OnAddCurrency(CurrencyType::diamon, m.diamon);
+  if (m.coin > 0 && m.diamon > 0) c.OnAddDiamonAndCoint(m.coin, m.diamon);
+  else if (m.coin > 0) c.OnAddCurrency(CurrencyType::coin, m.coin);
+  else if (m.diamon > 0) c.OnAddCurrency(CurrencyType::diamon, m.diamon);
   AudioManager::PlaySound("GetCoin");
 }
 

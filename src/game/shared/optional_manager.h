@@ -9,13 +9,9 @@ namespace tr {
 
 // Why a scene may hold no manager of the type asked for.
 enum class MayLack : uint8_t {
-  // The caller also runs in the driving sandboxes and physics-test scenes (assets/scenes/),
-  // which hold vehicles and no race managers.
+  // The caller also runs in the driving sandboxes and the physics-test scenes (assets/scenes/),
+  // which hold vehicles and none of the race's managers.
   InSandbox,
-  // The caller runs while its scene is torn down, when the manager may already be gone.
-  AtTeardown,
-  // A developer's cheat button: the panel that holds it is shown without the game around it.
-  DevCheat,
 };
 
 // T::Instance, which may be null for the reason given.

@@ -101,7 +101,6 @@ std::vector<Weak<GameObject>> FieldBuilder::CreateBackground(Transform* parent, 
     GameObject* tile = Templates::Instantiate(scene(), it->second, Vec3(0, 0, L * float(i)), quat::Identity(),
                                               root->transform());
     Require<RenderHideManager>().AddRenderHideCompTo(tile);
-
     tiles.emplace_back(tile);
   }
   return tiles;

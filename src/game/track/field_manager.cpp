@@ -71,13 +71,12 @@ void FieldManager::OnGamePrepare() {
   }
   Transform* root = parentOfField->transform();
   Vec3 end(0);
-  SkidlarkGuideManager* guide = SkidlarkGuideManager::Instance;
-  if (RookieGuideManager::isClear() || !guide) {
+  if (RookieGuideManager::isClear()) {
     zStart = builder->CreateStartingZone(root);
     end = builder->CreateRacingTrackZone(root, PartList, zReborn);
   } else {
     PartList.clear();
-    end = guide->OnGudieCreateField(root, PartList);
+    end = Require<SkidlarkGuideManager>().OnGudieCreateField(root, PartList);
     // The tutorial field has its own start slot: progress counts from there.
     if (GameObject* f = PartList.empty() ? nullptr : PartList.back().get()) {
       zStart = f->transform()->position().z;

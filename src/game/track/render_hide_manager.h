@@ -7,7 +7,6 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/singleton.h"
-
 #include "game/events/race_events.h"
 
 #include <vector>

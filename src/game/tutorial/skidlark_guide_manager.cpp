@@ -89,7 +89,6 @@ void SkidlarkGuideManager::OnFailWhenGuide() {
   Player* p = Player::GetPlayer();
   if (p && p->car) {
     Require<RankingManager>().RemoveCarFromList(p->car);
-
     scene()->Destroy(p->car);
     p->car = nullptr;
   }
@@ -117,7 +116,6 @@ Routine SkidlarkGuideManager::Reborn() {
   if (!rebonrnPoint.empty()) at = rebonrnPoint[size_t(std::clamp(nowPhase(), 0, int(rebonrnPoint.size()) - 1))];
   else log::Warn("the tutorial field has no revive points: the player starts again at the start");
   vm.CreateVehiclesAsPlayer(at);
-
 }
 
 void SkidlarkGuideManager::OnGameOver() {

@@ -548,7 +548,6 @@ void CaragePanel::OpenPanel() {
   GameLogManager::LogWithXAL("SkinShow");
   Show(unlockEffect, false);
   if (carContant) carContant->MoveToTarget(Require<VehiclesManager>().usingCar());
-
 }
 
 void CaragePanel::OnBackPress() {

@@ -180,7 +180,6 @@ void CurrencyPanel::Awake() {
     if (coinGM)
       coinGM->onClick.AddListener([] {
         Require<CurrencyManager>().OnAddCoin(10000);
-
         AudioManager::PlaySound("GetCoin");
       });
   }

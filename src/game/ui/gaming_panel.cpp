@@ -214,7 +214,6 @@ Routine GamingPanel::RebornBlink() {
 void GamingPanel::OnClickRebornStart() {
   isShowReborn = false;
   Require<GameManager>().OnGameContinue();
-
   Time::SetTimeScale(1);
 }
 

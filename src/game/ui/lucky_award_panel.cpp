@@ -153,7 +153,6 @@ Routine LuckyAwardPanel::ShowCollect() {
 void LuckyAwardPanel::OnCollect() {
   if (hasCollect) return;
   Require<LuckyBoxManager>().GetReward();
-
   StopAllAni();
   leaving_ = StartCoroutine(Leave());
 }

@@ -306,7 +306,6 @@ void MainPanel::OnCoinValueADClick() {
 
 void MainPanel::OnFilpBoostADClick() {
   Require<DevelopManager>().FilpBoostLevelUpWithAD();
-
 }
 
 }  // namespace tr

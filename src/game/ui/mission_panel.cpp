@@ -212,7 +212,6 @@ void MissionPanel::OpenAtTitle() {
   UIManager::OpenPanel(gameObject()->name);
   auto ms = Require<MissionManager>().missions();
   for (size_t i = 0; i < ms.size(); ++i) SetMission(int(i), *ms[i]);
-
   SendShowEvent();
   SetProcess();
   isOpenAtGameEnd = false;

@@ -162,15 +162,13 @@ void OfferPanel::OnFreeGems20() {
 void OfferPanel::OnFreeGems5() {
   AudioManager::PlaySound("ClickBtn");
   Require<CurrencyManager>().GetFreeLittleDia();
-
 }
 
 void OfferPanel::OnWatchADForCar() {
   AudioManager::PlaySound("ClickBtn");
-  VehiclesManager* vm = VehiclesManager::Instance;
-  if (!vm) return;
-  const int id = vm->canTryCarId;
-  vm->OnTryCar(
+  VehiclesManager& vm = Require<VehiclesManager>();
+  const int id = vm.canTryCarId;
+  vm.OnTryCar(
       "Revive_ShopCar_open", id,
       [id] { GameLogManager::LogWithXAL("Revive_ShopCar_open", {"position_x_l"}, std::vector<int>{id}); },
       [] { GameLogManager::LogWithXAL("Revive_Shop_finish"); });
@@ -178,22 +176,21 @@ void OfferPanel::OnWatchADForCar() {
 
 void OfferPanel::OnBuyForCar() {
   AudioManager::PlaySound("ClickBtn");
-  VehiclesManager* vm = VehiclesManager::Instance;
-  if (!vm) return;
-  const int id = vm->canTryCarId;
-  VehiclesData::Ptr car = vm->GetTryCarMsg();
-  if (car && !VehiclesData::IsOwned(id) && !vm->CanBuyCar(id)) {
+  VehiclesManager& vm = Require<VehiclesManager>();
+  const int id = vm.canTryCarId;
+  VehiclesData::Ptr car = vm.GetTryCarMsg();
+  if (car && !VehiclesData::IsOwned(id) && !vm.CanBuyCar(id)) {
     // A tap that cannot buy says why: the price flashes red and shakes, and the bar's "+" of the
     // missing currency pulses, the way to more.
     if (!cannotPay_.IsRunning()) cannotPay_ = StartCoroutine(CannotPay());
     if (CurrencyPanel* bar = CurrencyPanel::Get()) {
-      CurrencyManager* cm = CurrencyManager::Instance;
-      if (car->coinCount > 0 && !(cm && cm->CanCostCoin(car->coinCount))) bar->PulsePlus(CurrencyType::coin);
-      if (car->diamonCount > 0 && !(cm && cm->CanCostDiamon(car->diamonCount))) bar->PulsePlus(CurrencyType::diamon);
+      const CurrencyManager& cm = Require<CurrencyManager>();
+      if (car->coinCount > 0 && !cm.CanCostCoin(car->coinCount)) bar->PulsePlus(CurrencyType::coin);
+      if (car->diamonCount > 0 && !cm.CanCostDiamon(car->diamonCount)) bar->PulsePlus(CurrencyType::diamon);
     }
     return;
   }
-  vm->OnBuyCar(id, false);
+  vm.OnBuyCar(id, false);
 }
 
 Routine OfferPanel::CannotPay() {

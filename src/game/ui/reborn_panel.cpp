@@ -163,7 +163,6 @@ void RebornPanel::EndAsCrash() {
   UIManager::ClosePanel(gameObject()->name);
   // The whole end sequence, not the panels alone: a trial ends, the crash is counted and logged.
   Require<GameManager>().FinishGameEnd(false);
-
   Time::SetTimeScale(1);
 }
 

@@ -265,7 +265,6 @@ void TestUIPanel::Start() {
     resetBtn->onClick.RemoveAllListeners();
     resetBtn->onClick.AddListener([] {
       Require<GameManager>().OnGameOver();
-
     });
   }
 }

@@ -412,7 +412,6 @@ Routine SettlementPanel::Closing() {
   ClosePanel();
   Require<GameManager>().OnGameOver();
   log::Info("race result collected; the next race is prepared on track {}", FieldManager::racingTrackId());
-
 }
 
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include "game/flow/game_manager.h"
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
+#include "game/shared/optional_manager.h"
 #include "game/track/field_manager.h"
 #include "game/vehicles/road_spot.h"
 
@@ -52,7 +53,7 @@ Vec3 RoadPointAtOrBehind(float z, const Vec3& size) {
   // thrown back off, for ever: the race could then never end. So the centre of the road is
   // looked for at the same z, then further back, down to the start.
   constexpr float kStep = 1, kSearch = 120, kRoom = 4;
-  const FieldManager* field = FieldManager::Instance;
+  const FieldManager* field = IfPresent<FieldManager>(MayLack::InSandbox);
   const float lowest = field && std::isfinite(field->zStart) && field->zStart < z ? field->zStart : z - kSearch;
   if (const RoadSpot spot = FindRoadSpot(z, lowest, size); spot.found)
     return Vec3(0, std::max(2.0f, spot.ground + 2), spot.z);

@@ -60,9 +60,8 @@ void CameraMove::LateUpdate() {
 
 void CameraMove::KeepLabelsReadable() {
   Camera* cam = gameObject()->GetComponent<Camera>();
-  VehiclesManager* vm = VehiclesManager::Instance;
-  if (!cam || !vm) return;
-  std::vector<Vehicles*> cars = vm->Opponents();
+  if (!cam) return;
+  std::vector<Vehicles*> cars = Require<VehiclesManager>().Opponents();
   if (Player* p = Player::GetPlayer(); p && p->car) cars.push_back(p->car);
   Vehicles::KeepRankLabelsApart(cars, *cam);
 }

@@ -88,7 +88,6 @@ void Player::FixedUpdate() {
   }
   // The sandboxes have no race HUD; where there is one, the track is there too.
   if (auto* hud = GamingPanel::Get()) hud->SetProcessBar(Require<FieldManager>().GetCarProcess(position()));
-
 }
 
 void Player::Update() {

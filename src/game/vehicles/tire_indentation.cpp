@@ -3,6 +3,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/prefab.h"
 #include "game/shared/global_value.h"
+#include "game/shared/optional_manager.h"
 #include "game/track/field_manager.h"
 #include "game/vehicles/vehicles.h"
 
@@ -53,7 +54,8 @@ void TireIndentation::OnBreakIndentation() {
   if (Vehicles* v = car.get())
     if (index >= 0 && size_t(index) < v->indentationComp.size() && v->indentationComp[size_t(index)] == this)
       v->indentationComp[size_t(index)] = nullptr;
-  GameObject* root = FieldManager::Instance ? FieldManager::Instance->parentOfField.get() : nullptr;
+  const FieldManager* field = IfPresent<FieldManager>(MayLack::InSandbox);
+  GameObject* root = field ? field->parentOfField.get() : nullptr;
   transform()->SetParent(root ? root->transform() : nullptr, true);
   if (render) render->emitting = false;
 }

@@ -16,7 +16,6 @@
 #include "game/shared/global_util.h"
 #include "game/shared/global_value.h"
 #include "game/shared/optional_manager.h"
-
 #include "game/events/race_events.h"
 #include "game/media/audio_manager.h"
 #include "game/vehicles/player.h"
@@ -71,7 +70,6 @@ float Vehicles::speed() const { return rb ? glm::length(rb->velocity()) : 0.0f; 
 float Vehicles::maxSpeed() const {
   float m = normalMaxSpeed * (stuntJumpRate * float(afterStuntJump) + 1);
   if (const AIManager* ai = IfPresent<AIManager>(MayLack::InSandbox); ai && !isPlayer()) m *= ai->speedLimit;
-
   return std::min(m, stuntJumpAccelMax);
 }
 
@@ -271,7 +269,6 @@ void Effect(const char* name, const Vec3& at) {
   if (!Drawable::drawing) return;
   if (auto* effects = IfPresent<EffectManager>(MayLack::InSandbox)) effects->CreateEffectToPos(name, at);
 }
-
 }  // namespace
 
 float Vehicles::OnAccelTo(float toSpeed) {

@@ -440,7 +440,6 @@ bool VehiclesManager::CanBuyCar(int id) const {
   if (!r) return false;
   const CurrencyManager& cm = Require<CurrencyManager>();
   return cm.CanCostCoin(r->coinCount) && cm.CanCostDiamon(r->diamonCount);
-
 }
 
 bool VehiclesManager::HasNewCarCanBuy() const {

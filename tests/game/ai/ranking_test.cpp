@@ -45,7 +45,6 @@ class Ranking : public AiWorld {
     manager->beforePlayerCount = 0;  // no opponents asked for
     ranking->createAll = true;       // nor racers at a goal: there is no track
   }
-
   Vehicles* Car(float z) {
     GameObject* go = scene->CreateObject("Car");
     go->transform()->SetPosition({0, 0.5f, z});

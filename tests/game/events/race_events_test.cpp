@@ -154,7 +154,6 @@ INSTANTIATE_TEST_SUITE_P(ManagersBesideTheRace, SceneWithout,
                          ::testing::Values(Missing{"EffectManager", "scene \"Scenes/Game\": no EffectManager"}),
                          [](const auto& info) { return std::string(info.param.type); });
 
-
 // Whole races with the built-in driver and the pilot on the panels: every race tells its phases
 // in the life cycle's order, and the car's events are what the car's own record says it did.
 class RacesOnTheGameScene : public RaceWorld {};
