@@ -48,8 +48,8 @@ void LuckyAwardPanel::Awake() {
 }
 
 void LuckyAwardPanel::OpenPanel() {
-  LuckyBoxManager* lucky = LuckyBoxManager::Instance;
-  if (!lucky || !lucky->hasPick) {
+  LuckyBoxManager& lucky = Require<LuckyBoxManager>();
+  if (!lucky.hasPick) {
     UIManager::OpenPanel("SettlementPanel");
     return;
   }
@@ -60,10 +60,10 @@ void LuckyAwardPanel::OpenPanel() {
   // The offers name what the video adds, as the manager is tuned.
   if (Transform* badge = Child(adToMultiple, "Multiple/Text"))
     if (auto* t = badge->gameObject()->GetComponent<ui::Text>())  // appended: GCC 12 warns on "x" + text here
-      t->SetText(std::string("x").append(std::to_string(lucky->ADCoinMultiple)));
+      t->SetText(std::string("x").append(std::to_string(lucky.ADCoinMultiple)));
   if (Transform* label = Child(adToDiamon, "Text"))
     if (auto* t = label->gameObject()->GetComponent<ui::Text>())
-      t->SetText("CLAIM +" + std::to_string(lucky->ADDiamonCount));
+      t->SetText("CLAIM +" + std::to_string(lucky.ADDiamonCount));
   GameADManager::LoadRewardAd();
   hasCollect = false;
   UIPanelBase::OpenPanel();
@@ -160,19 +160,18 @@ void LuckyAwardPanel::OnCollect() {
 void LuckyAwardPanel::OnCollectWithAD() {
   if (hasCollect) return;
   hasCollect = true;
-  LuckyBoxManager* lucky = LuckyBoxManager::Instance;
   Weak<LuckyAwardPanel> self(this);
-  const bool shown = lucky && lucky->GetRewardWithAD(
-                                  [self] {
-                                    // A video closed before its reward leaves the panel usable.
-                                    if (auto* p = self.get()) p->hasCollect = false;
-                                  },
-                                  [self] {
-                                    LuckyAwardPanel* p = self.get();
-                                    if (!p) return;
-                                    p->StopAllAni();
-                                    p->leaving_ = p->StartCoroutine(p->Leave());
-                                  });
+  const bool shown = Require<LuckyBoxManager>().GetRewardWithAD(
+      [self] {
+        // A video closed before its reward leaves the panel usable.
+        if (auto* p = self.get()) p->hasCollect = false;
+      },
+      [self] {
+        LuckyAwardPanel* p = self.get();
+        if (!p) return;
+        p->StopAllAni();
+        p->leaving_ = p->StartCoroutine(p->Leave());
+      });
   // No video could be shown, so nothing will call back: the panel must stay usable.
   if (!shown) hasCollect = false;
 }

@@ -157,15 +157,15 @@ void MainPanel::OpenPanel() {
                              std::vector<int>{GameADManager::IsRewardAdReady() ? 1 : 2});
   Show(coinLevelUpEffect, false);
   Show(filpBoostLevelUpEffect, false);
-  DevelopManager* dm = DevelopManager::Instance;
-  const bool afterRace = dm && dm->scaleAfterGaming;
-  UpdatePulse(dm ? dm->CoinValueLevelUpStatus() : 0, coinValueObj, coinPulse_, afterRace);
-  UpdatePulse(dm ? dm->FilpBoostLevelUpStatus() : 0, filpValueObj, filpPulse_, afterRace);
+  DevelopManager& dm = Require<DevelopManager>();
+  const bool afterRace = dm.scaleAfterGaming;
+  UpdatePulse(dm.CoinValueLevelUpStatus(), coinValueObj, coinPulse_, afterRace);
+  UpdatePulse(dm.FilpBoostLevelUpStatus(), filpValueObj, filpPulse_, afterRace);
   fingerLoop_.Stop();
   hintBlink_.Stop();
   fingerLoop_ = StartCoroutine(FingerLoop());
   hintBlink_ = StartCoroutine(HintBlink());
-  if (dm) dm->scaleAfterGaming = false;
+  dm.scaleAfterGaming = false;
   // Back home after the wins that earned it, not over the result of the race.
   RateOffer::OfferIfDue();
 }

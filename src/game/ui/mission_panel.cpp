@@ -59,9 +59,8 @@ void MissionContant::StopProcess() {
 }
 
 void MissionContant::SetMissionProcess(int i, bool immediately) {
-  MissionManager* m = MissionManager::Instance;
   int now = 0, total = 0;
-  float fill = m ? m->GetMissionProcess(i + 1, now, total) : 0;
+  float fill = Require<MissionManager>().GetMissionProcess(i + 1, now, total);
   if (immediately) {
     StopProcess();
     SetMissionProcessImmediately(fill, now, total, true);
@@ -120,9 +119,8 @@ void MissionContant::PlaceReward(ui::RectTransform* at) {
 void MissionContant::SetADBtnActive(bool on) {
   adBtnOn_ = on;
   shownReady_ = GameADManager::IsRewardAdReady();
-  MissionManager* m = MissionManager::Instance;
   // Only the first unfinished mission can be finished with a video.
-  if (tPorcess >= 1 || !on || !m || !m->LastMissionHasPass(index - 1)) {
+  if (tPorcess >= 1 || !on || !Require<MissionManager>().LastMissionHasPass(index - 1)) {
     Show(adToFinish, false);
     Show(cannotAD, false);
     PlaceReward(posWithoutAD);
@@ -217,14 +215,13 @@ void MissionPanel::OpenAtTitle() {
   isOpenAtGameEnd = false;
   ShowCloseButtons(true);
   isShowRefresh = true;
-  MissionManager* m = MissionManager::Instance;
-  Show(ADToRefresh, GameADManager::IsRewardAdReady() && m && m->ALLMissionHasPass());
+  Show(ADToRefresh, GameADManager::IsRewardAdReady() && Require<MissionManager>().ALLMissionHasPass());
 }
 
 void MissionPanel::OpenAtGameEnd() {
-  MissionManager* m = MissionManager::Instance;
-  const bool moved = m && std::any_of(m->hasMissionValueHasChange.begin(), m->hasMissionValueHasChange.end(),
-                                      [](bool b) { return b; });
+  const MissionManager& m = Require<MissionManager>();
+  const bool moved = std::any_of(m.hasMissionValueHasChange.begin(), m.hasMissionValueHasChange.end(),
+                                 [](bool b) { return b; });
   if (!moved) {
     UIManager::OpenPanel("LuckyAwardPanel");
     return;
@@ -233,7 +230,7 @@ void MissionPanel::OpenAtGameEnd() {
   for (size_t i = 0; i < contant.size() && i < 3; ++i)
     if (MissionContant* row = contant[i]) {
       row->SetADBtnActive(false);
-      if (m->hasMissionValueHasChange[i]) row->MarkRewardDue();
+      if (m.hasMissionValueHasChange[i]) row->MarkRewardDue();
     }
   isOpenAtGameEnd = true;
   ShowCloseButtons(false);
@@ -247,11 +244,11 @@ void MissionPanel::OpenAtGameEnd() {
 Routine MissionPanel::Presentation() {
   PanelAni* ani = gameObject()->GetComponent<PanelAni>();
   co_await WaitUntil([ani] { return !ani || !ani->is_moving; });
-  MissionManager* m = MissionManager::Instance;
+  const MissionManager& m = Require<MissionManager>();
   for (size_t i = 0; i < contant.size() && i < 3; ++i) {
     MissionContant* row = contant[i];
     if (!row) continue;
-    if (m && m->hasMissionValueHasChange[i]) {
+    if (m.hasMissionValueHasChange[i]) {
       row->SetMissionProcess(int(i), false);
       co_await WaitUntil([row] { return !row->settingProcess.IsRunning() && !FlyingCoins(); });
     } else {
@@ -267,11 +264,11 @@ Routine MissionPanel::Presentation() {
 }
 
 void MissionPanel::Update() {
-  MissionManager* m = MissionManager::Instance;
-  if (countTime && m) countTime->SetText(m->deltaRefreshTime());
+  const MissionManager& m = Require<MissionManager>();
+  if (countTime) countTime->SetText(m.deltaRefreshTime());
   for (MissionContant* row : contant)
     if (row) row->FollowVideo();
-  const bool offer = isShowRefresh && m && GameADManager::IsRewardAdReady() && m->ALLMissionHasPass();
+  const bool offer = isShowRefresh && GameADManager::IsRewardAdReady() && m.ALLMissionHasPass();
   if (contantParent) {
     ui::RectTransform* at = offer ? posWithAD : posWithoutAD;
     if (at) contantParent->SetAnchoredPosition(at->anchoredPosition());
