@@ -61,7 +61,7 @@ void RebornPanel::OpenPanel() {
   if (closeBtn) closeBtn->gameObject()->SetActive(false);
   // The garage's 3D models are shown here once the garage panel exists.
   if (carIcon) {
-    const int id = VehiclesManager::Instance ? VehiclesManager::Instance->usingCar() : GameManager::playerVehicles();
+    const int id = Require<VehiclesManager>().usingCar();
     auto it = imgDic.find(id);
     if (it == imgDic.end()) log::Error("RebornPanel: no picture for vehicle {}", id);
     carIcon->picture = it == imgDic.end() ? nullptr : it->second;

@@ -86,7 +86,7 @@ void SettlementPanel::Awake() {
 
 void SettlementPanel::OpenPanel() {
   UIPanelBase::OpenPanel();
-  purse_ = CurrencyManager::Instance ? CurrencyManager::Instance->GetGamingCoin() : 0;
+  purse_ = Require<CurrencyManager>().GetGamingCoin();
   if (reward) reward->SetText(RewardText(purse_));
 
   Show(rankingWithIcon, false);
@@ -113,9 +113,9 @@ void SettlementPanel::OpenPanel() {
   Show(collectBtn, true);
   hasCollect = false;
 
-  VehiclesManager* vm = VehiclesManager::Instance;
+  const VehiclesManager& vm = Require<VehiclesManager>();
   std::vector<int> weights = exteraRewardWeight;
-  if (!weights.empty() && !(vm && vm->CanTryCar(vm->canTryCarId))) weights.back() = 0;
+  if (!weights.empty() && !vm.CanTryCar(vm.canTryCarId)) weights.back() = 0;
   extraRewardType = GlobalUtil::RandomWithWeight(weights);
 
   GameLogManager::LogWithXAL("Revive_End_Show", {"position_x_l"},
@@ -138,12 +138,11 @@ void SettlementPanel::ClosePanel() {
 }
 
 void SettlementPanel::SetupExtraButtons() {
-  VehiclesManager* vm = VehiclesManager::Instance;
-  VehiclesData::Ptr car = vm ? vm->GetTryCarMsg() : nullptr;
-  auto picture = [vm](int id) -> std::shared_ptr<const tr::Image> {
-    if (!vm) return nullptr;
-    auto it = vm->tryCarImg.find(id);
-    return it == vm->tryCarImg.end() ? nullptr : it->second;
+  const VehiclesManager& vm = Require<VehiclesManager>();
+  VehiclesData::Ptr car = vm.GetTryCarMsg();
+  auto picture = [&vm](int id) -> std::shared_ptr<const tr::Image> {
+    auto it = vm.tryCarImg.find(id);
+    return it == vm.tryCarImg.end() ? nullptr : it->second;
   };
   if (GameADManager::IsRewardAdReady()) {
     ui::Button* shown = nullptr;
@@ -152,12 +151,12 @@ void SettlementPanel::SetupExtraButtons() {
     if (extraRewardType == kAdTryCar) shown = adToTryCar;
     if (!shown) return;
     for (ui::Button* b : {adToCoin, adToDiamon, adToTryCar, buyDiamonCar}) Show(b, b == shown);
-    CurrencyManager* cm = CurrencyManager::Instance;
+    const CurrencyManager& cm = Require<CurrencyManager>();
     // Appended rather than "x" + text: GCC 12 warns about a string insert it inlines here.
-    if (auto* m = Child<ui::Text>(adToCoin, "Multiple"); m && cm)
-      m->SetText(std::string("x").append(std::to_string(cm->adCoinMultiple)));
-    if (auto* d = Child<ui::Text>(adToDiamon, "Count"); d && cm)
-      d->SetText(std::string("+").append(std::to_string(cm->adDiamon)));
+    if (auto* m = Child<ui::Text>(adToCoin, "Multiple"))
+      m->SetText(std::string("x").append(std::to_string(cm.adCoinMultiple)));
+    if (auto* d = Child<ui::Text>(adToDiamon, "Count"))
+      d->SetText(std::string("+").append(std::to_string(cm.adDiamon)));
     if (shown == adToTryCar && car) {
       if (auto* t = Child<ui::Text>(adToTryCar, "Text")) t->SetText(car->name);
       if (auto* i = Child<ui::RawImage>(adToTryCar, "Icon")) i->picture = picture(car->id);
@@ -165,7 +164,7 @@ void SettlementPanel::SetupExtraButtons() {
     return;
   }
   extraRewardType = kNoOffer;
-  if (vm && vm->CanBuyCar(vm->canTryCarId) && car) {
+  if (vm.CanBuyCar(vm.canTryCarId) && car) {
     Show(buyDiamonCar, true);
     if (auto* t = Child<ui::Text>(buyDiamonCar, "CarName")) t->SetText(car->name);
     ShowBuyPrice(*car);
@@ -338,11 +337,9 @@ bool SettlementPanel::VideoAvailable() const {
 
 void SettlementPanel::OnADCoinClick() {
   if (hasCollect || !VideoAvailable()) return;
-  CurrencyManager* cm = CurrencyManager::Instance;
-  if (!cm) return;
   hasCollect = true;
   Weak<SettlementPanel> self(this);
-  cm->CollectCoinWithAD(
+  Require<CurrencyManager>().CollectCoinWithAD(
       [self] {
         if (SettlementPanel* p = self.get()) p->StartClosing();
       },
@@ -354,11 +351,9 @@ void SettlementPanel::OnADCoinClick() {
 
 void SettlementPanel::OnADDiamonClick() {
   if (hasCollect || !VideoAvailable()) return;
-  CurrencyManager* cm = CurrencyManager::Instance;
-  if (!cm) return;
   hasCollect = true;
   Weak<SettlementPanel> self(this);
-  cm->CollectCoinAndDiamonWithAD(
+  Require<CurrencyManager>().CollectCoinAndDiamonWithAD(
       [self] {
         if (SettlementPanel* p = self.get()) p->StartClosing();
       },
@@ -369,12 +364,12 @@ void SettlementPanel::OnADDiamonClick() {
 }
 
 void SettlementPanel::OnADTryCarClick() {
-  VehiclesManager* vm = VehiclesManager::Instance;
-  if (hasCollect || !vm || !VideoAvailable()) return;
+  if (hasCollect || !VideoAvailable()) return;
+  VehiclesManager& vm = Require<VehiclesManager>();
   hasCollect = true;
-  const int id = vm->canTryCarId;
+  const int id = vm.canTryCarId;
   Weak<SettlementPanel> self(this);
-  vm->OnTryCar(
+  vm.OnTryCar(
       "Revive_EndCar_open", id,
       [self, id] {
         if (SettlementPanel* p = self.get()) p->hasCollect = false;
