@@ -196,7 +196,6 @@ int Program::RunWindow() {
   wo.height = o_.height;
   Window window(wo);  // throws WindowError with one clear line when there is no display
   Renderer renderer;
-  AudioOutput::Open(false);
   Input::SetScreenSize(window.width(), window.height());
   // "Back to home" comes from the host's UI thread: hand it to the loop, which minimises.
   static const Uint32 kMinimizeEvent = SDL_RegisterEvents(1);
@@ -240,6 +239,9 @@ int Program::RunWindow() {
   auto last = std::chrono::steady_clock::now();
   while (!quit && !platform::Host::finishing() && (lastFrame < 0 || frame < lastFrame)) {
     const auto frameStart = std::chrono::steady_clock::now();
+    // The first picture does not wait for the sound device, whose opening can take a tenth of a
+    // second: the mixer runs silent through the first frame, which plays nothing yet.
+    if (frame == 1) AudioOutput::Open(false);
     drawCalls = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
