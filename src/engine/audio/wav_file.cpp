@@ -52,7 +52,7 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
   Put32(out, uint32_t(samples.size() / size_t(channels)));
   out += "data";
   Put32(out, bytes);
-  out.append(reinterpret_cast<const char*>(samples.data()), bytes);
+  if (bytes > 0) out.append(reinterpret_cast<const char*>(samples.data()), bytes);
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(out.data(), std::streamsize(out.size()));
   if (!f.flush()) {
@@ -93,7 +93,7 @@ std::optional<WavData> ReadWav(const std::string& path, std::string* error) {
       if (!haveFormat) return fail("samples before their format");
       if (size % (4 * uint32_t(out.channels)) != 0) return fail("samples that do not fill whole frames");
       out.samples.resize(size / 4);
-      std::memcpy(out.samples.data(), body, size);
+      if (size > 0) std::memcpy(out.samples.data(), body, size);
       return out;
     }
     at += 8 + size + (size & 1);  // chunks are padded to even sizes
