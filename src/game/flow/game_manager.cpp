@@ -121,11 +121,11 @@ RaceEvents& GameManager::events() { return RaceEvents::Of(*scene()); }
 void GameManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Started>(Listener::Game, this, [this](const race::Started&) { CountRaceStart(); });
-  ev.On<race::Ended>(Listener::Game, this, [this](const race::Ended& e) {
-    if (e.result()) LogRaceResult(e.clear());
-  });
+  ev.On<race::ReviveDeclined>(Listener::Game, this, [this](const race::ReviveDeclined&) { FinishGameEnd(false); });
+  ev.On<race::Ended>(Listener::Game, this, [this](const race::Ended& e) { LogRaceResult(e.clear); });
   ev.On<race::Goal>(Listener::Game, this, [this](const race::Goal&) { OnGameEnd(true); });
   ev.On<race::Crashed>(Listener::Game, this, [this](const race::Crashed&) { OnGameEnd(false); });
+  ev.On<race::GivenUp>(Listener::Game, this, [this](const race::GivenUp&) { OnGameEnd(false); });
   ev.On<race::BoostEffect>(Listener::Game, this, [this](const race::BoostEffect& e) { ShowAccelLine(e.on); });
 }
 
@@ -162,9 +162,9 @@ void GameManager::CountRaceStart() {
 void GameManager::OnGameEnd(bool clear) {
   if (waitToEnd) return;  // the first end wins
   if (endWorkDone) return;  // already over; only OnGameOver follows
-  // In the tutorial a crash puts the player back at the phase's revive point and the race goes
-  // on; the goal stores the cleared state and the race ends as any other.
-  if (auto* guide = SkidlarkGuideManager::Instance; guide && guide->isGuiding && !guide->OnGameEnd(clear)) return;
+  // In the tutorial's race a crash puts the player back at the phase's revive point (the tutorial
+  // heard it first) and the race goes on; its goal ends the race as any other.
+  if (auto* guide = SkidlarkGuideManager::Instance; guide && !clear && guide->RevivesCrash()) return;
   // Heard while the flags still say racing: the goal counter counts only then.
   events().Raise(race::EndPending{clear});
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
@@ -190,9 +190,9 @@ bool GameManager::CheckCanReborn(bool clear) {
 
 void GameManager::_OnGameEnd(bool clear) {
   if (CheckCanReborn(clear)) {
-    // The revive panel revives the player or hands the race to FinishGameEnd itself.
+    // The race goes on after a revive, or the declined offer comes back as ReviveDeclined.
     hasReborn = true;
-    events().Raise(race::Ended{race::EndOutcome::ReviveOffered});
+    events().Raise(race::ReviveOffered{});
     return;
   }
   FinishGameEnd(clear);
@@ -205,7 +205,7 @@ void GameManager::FinishGameEnd(bool clear) {
   }
   endWorkDone = true;
   isClear = clear;
-  events().Raise(race::Ended{clear ? race::EndOutcome::Cleared : race::EndOutcome::Crashed});
+  events().Raise(race::Ended{clear});
   waitToEnd.Reset();
   Prefs::Sync();  // a race's progress is on the disk before the result panel asks for anything
 }

@@ -52,10 +52,6 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
   void OnGameStart();
   void OnGameEnd(bool clear);
   bool CheckCanReborn(bool clear);
-  // The end work after the revive check: run by the delayed end, and by the revive panel when
-  // the offer is declined or its video pays nothing, so such a race ends like any crash. It runs
-  // once per race, whichever of them comes first.
-  void FinishGameEnd(bool clear);
   // Goes on after a revive; a race whose end work has run stays over.
   void OnGameContinue();
   void OnGameOver();
@@ -68,7 +64,8 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
   void Awake() override;
   void Start() override;
   void Update() override;
-  // The race's own work at its places in the race's order; the goal and crashes end the race.
+  // The race's own work at its places in the race's order; the goal, crashes and a race given up
+  // end the race, a declined revive offer finishes its end.
   void ListenToRace(RaceEvents& events) override;
 
   static void Reflect(Fields<GameManager>& f) {
@@ -90,6 +87,10 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
  private:
   Routine WaitToOnGameEnd(bool clear);
   void _OnGameEnd(bool clear);
+  // The end work after the revive check: run by the delayed end, and when a revive offer is
+  // declined (or its video pays nothing), so such a race ends like any crash. It raises Ended
+  // once per race, whichever of them comes first.
+  void FinishGameEnd(bool clear);
   RaceEvents& events();
   // Race start after the tutorial: the play counters and the start events.
   void CountRaceStart();

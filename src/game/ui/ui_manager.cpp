@@ -159,14 +159,11 @@ void UIManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Prepared>(Listener::UI, this, [this](const race::Prepared&) { OnGamePrepare(); });
   ev.On<race::Started>(Listener::UI, this, [this](const race::Started&) { OnGameStart(); });
-  ev.On<race::Ended>(Listener::UI, this, [this](const race::Ended& e) {
-    // The revive panel revives the player or hands the race to the result itself.
-    if (!e.result()) {
-      if (GetPanel("RebornPanel")) OpenPanel("RebornPanel");
-      return;
-    }
-    OnGameEnd(e.clear());
+  // The revive panel revives the player or declines, and the race then ends as a crash.
+  ev.On<race::ReviveOffered>(Listener::UI, this, [this](const race::ReviveOffered&) {
+    if (GetPanel("RebornPanel")) OpenPanel("RebornPanel");
   });
+  ev.On<race::Ended>(Listener::UI, this, [this](const race::Ended& e) { OnGameEnd(e.clear); });
 }
 
 }  // namespace tr

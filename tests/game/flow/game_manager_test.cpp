@@ -99,7 +99,7 @@ TEST_F(RaceLifeCycle, ARaceWhoseEndWorkRanStaysOverWhateverComesLate) {
   EXPECT_FALSE(GameManager::isGameCompUpdate());
   gm->OnGameEnd(false);
   EXPECT_FALSE(gm->waitToEnd);
-  gm->FinishGameEnd(false);
+  RaceEvents::Of(*SceneManager::current()).Raise(race::ReviveDeclined{});
   Seconds(1.2);
   EXPECT_EQ(Events("GameOver").size(), 1u);
   EXPECT_EQ(Events("GameOverPos").size(), 1u);
