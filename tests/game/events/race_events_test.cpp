@@ -4,6 +4,7 @@
 
 #include "engine/core/paths.h"
 #include "engine/scene/prefab.h"
+#include "game/flow/game_manager.h"
 #include "game/harness/race_runner.h"
 #include "tests/game/track/field_manager_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -208,6 +209,29 @@ TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
   EXPECT_GT(revived, 0);
   EXPECT_GT(declined, 0);
   EXPECT_GT(crashed, declined);
+}
+
+// A race past the loop's time limit is given up through the channel: the game manager ends it
+// once, as a crash, though the car neither crashed nor reached the goal.
+TEST_F(RacesOnTheGameScene, ARaceGivenUpAtTheTimeLimitEndsOnceAsACrash) {
+  TempDir dir;
+  RaceRunOptions o;
+  o.races = 1;
+  o.seed = 3;
+  o.maxRaceSeconds = 2;  // short of the revive line
+  o.report = dir.File("report.jsonl");
+  o.frame = [this](float) { Frame(); };
+  std::vector<RaceOutcome> races;
+  o.onRace = [&](const RaceOutcome& r) { races.push_back(r); };
+  ASSERT_EQ(RunHeadlessRaces(o), 0);
+  ASSERT_EQ(races.size(), 1u);
+  const RaceOutcome& r = races[0];
+  EXPECT_EQ(r.result, "timeout");
+  EXPECT_EQ(r.phases, (std::vector<RaceEvent>{RaceEvent::Started, RaceEvent::EndPending, RaceEvent::Ended,
+                                              RaceEvent::Over, RaceEvent::Prepared}));
+  EXPECT_EQ(r.carEvents[size_t(RaceEvent::Crashed)] + r.carEvents[size_t(RaceEvent::Goal)], 0);
+  EXPECT_FALSE(r.reviveOffered);
+  EXPECT_FALSE(GameManager::isClear);
 }
 
 // A listener that its own event deletes (the race's objects go at Over): its handler runs to the

@@ -90,6 +90,7 @@ class ResultWorld : public RaceWorld {
   void UntilResult() {
     RacePilot hands;
     hands.pressDelay = 0;
+    hands.Hear(RaceEvent::Started);  // a race at its end, not over: the home screen is not its to play
     FramesUntil([&] {
       if (result->is_active) return true;
       hands.Step(1.0f / 60);
