@@ -37,21 +37,12 @@ std::string PositionText(const Vec3& p) {
   return buf;
 }
 
-bool PlayerPosition(Vec3& out) {
-  out = Vec3(0);
-  if (Player* p = Player::GetPlayer(); p && p->car) {
-    out = p->position();
-    return true;
-  }
-  return GameManager::playerPosition && GameManager::playerPosition(out);
-}
-
 // The revive line of the built track; the stand-in value where no track manager is in the scene.
 float RebornLineZ() { return FieldManager::Instance ? FieldManager::Instance->zReborn : GameManager::rebornLineZ; }
 
+// Any id passes until the catalogue is loaded.
 bool IsKnownVehicle(int id) {
-  if (VehiclesData::VehiclesDictionary) return VehiclesData::VehiclesDictionary->Contains(id);
-  return !GameManager::isKnownVehicle || GameManager::isKnownVehicle(id);
+  return !VehiclesData::VehiclesDictionary || VehiclesData::VehiclesDictionary->Contains(id);
 }
 }  // namespace
 
@@ -183,7 +174,7 @@ bool GameManager::CheckCanReborn(bool clear) {
   // Development runs skip the ad and the revive line, so a revive can always be tried.
   if (GlobalUtil::IsDebugOrEditor()) return true;
   Vec3 p;
-  if (!PlayerPosition(p)) return false;
+  if (!Player::CarPosition(p)) return false;
   if (!(p.z > RebornLineZ())) return false;
   return GameADManager::IsRewardAdReady();
 }
@@ -234,7 +225,7 @@ void GameManager::LogRaceResult(bool clear) {
     }
   } else {
     Vec3 p;
-    PlayerPosition(p);
+    Player::CarPosition(p);
     GameLogManager::LogQuestFail(lv);
     GameLogManager::LogWithXAL("GameOver", {"position_x_l", "position_y_l"},
                                std::vector<int>{lv, std::fabs(p.x) > 10 ? 1 : 2});

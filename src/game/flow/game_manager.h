@@ -72,10 +72,6 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
     f("AccelLine", &GameManager::AccelLine)("curvedWorldMgr", &GameManager::curvedWorldMgr);
   }
 
-  // The position of the player's vehicle and whether one exists; answered by the vehicles code.
-  static inline std::function<bool(Vec3&)> playerPosition;
-  // Whether a vehicle id is in the catalogue; answered by the catalogue once it is loaded.
-  static inline std::function<bool(int)> isKnownVehicle;
   // The player's place: this hook's when set (tests put a place in it), else the ranking's, else first.
   static inline std::function<int()> playerRanking;
   static int PlayerRanking();

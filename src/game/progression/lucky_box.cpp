@@ -197,7 +197,7 @@ void LuckyBoxManager::Update() {
   if (!GameManager::isGameCompUpdate()) return;
   GameObject* b = box.get();
   Vec3 player{0};
-  if (!b || !GameManager::playerPosition || !GameManager::playerPosition(player)) return;
+  if (!b || !Player::CarPosition(player)) return;
   if (b->transform()->position().z < player.z + 50) hasCreate = false;
 }
 

@@ -138,10 +138,7 @@ void UIManager::OnGameEnd(bool isClear) {
   // The result's tip is set before the chain can reach the result panel, which it may do at once.
   if (auto* result = dynamic_cast<SettlementPanel*>(GetPanel("SettlementPanel"))) {
     Vec3 p(0);
-    if (Player* player = Player::GetPlayer(); player && player->car)
-      p = player->position();
-    else if (GameManager::playerPosition)
-      GameManager::playerPosition(p);
+    Player::CarPosition(p);
     result->SetEndTip(SettlementPanel::EndTipFor(isClear, GameManager::PlayerRanking(), p.x));
   }
   // The end-of-race chain: missions, then the lucky box, then the result; each panel hands on to
