@@ -75,7 +75,6 @@ int GameManager::playerVehicles() {
 void GameManager::SetPlayerVehicles(int id) { Prefs::SetInt(kPlayerVehiclesKey, id); }
 
 int GameManager::PlayerRanking() {
-  if (playerRanking) return playerRanking();
   return RankingManager::Instance ? RankingManager::Instance->playerRanking : 1;
 }
 
@@ -84,7 +83,6 @@ void GameManager::ResetStatics() {
   isGaming = false;
   isClear = false;
   isOutOfGame = true;
-  playerRanking = nullptr;
 }
 
 // --- scene start -------------------------------------------------------------------------------

@@ -72,12 +72,11 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
     f("AccelLine", &GameManager::AccelLine)("curvedWorldMgr", &GameManager::curvedWorldMgr);
   }
 
-  // The player's place: this hook's when set (tests put a place in it), else the ranking's, else first.
-  static inline std::function<int()> playerRanking;
+  // The player's place: the ranking's, else first.
   static int PlayerRanking();
   // z beyond which a crash may be revived (the end of the third track piece).
   static inline float rebornLineZ = 0;
-  // The three flags and the hooks back to their first-run values.
+  // The flags back to their first-run values.
   static void ResetStatics();
 
  private:
