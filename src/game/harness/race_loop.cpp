@@ -106,7 +106,7 @@ int RaceLoop::LivePlace() const {
 }
 
 // In a scene without the ranking, the ranking reward is the current track's entry for the place
-// GameManager's hook answers. Only races this loop watches use it.
+// GameManager answers (first, without the ranking). Only races this loop watches use it.
 void RaceLoop::InstallRankingStandIns() {
   if (RankingManager::Instance) return;  // the ranking pays by place itself
   CurrencyManager::rankingReward = [] {
