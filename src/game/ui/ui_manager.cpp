@@ -157,7 +157,7 @@ void UIManager::ListenToRace(RaceEvents& ev) {
   ev.On<race::Prepared>(Listener::UI, this, [this](const race::Prepared&) { OnGamePrepare(); });
   ev.On<race::Started>(Listener::UI, this, [this](const race::Started&) { OnGameStart(); });
   // The revive panel revives the player or declines, and the race then ends as a crash.
-  ev.On<race::ReviveOffered>(Listener::UI, this, [this](const race::ReviveOffered&) {
+  ev.On<race::ReviveOffered>(Listener::UI, this, [](const race::ReviveOffered&) {
     if (GetPanel("RebornPanel")) OpenPanel("RebornPanel");
   });
   ev.On<race::Ended>(Listener::UI, this, [this](const race::Ended& e) { OnGameEnd(e.clear); });
