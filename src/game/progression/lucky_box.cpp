@@ -115,7 +115,6 @@ void LuckyBoxManager::SetHasPickLuckyBox(bool v) { Prefs::SetInt(kHasPickKey, v 
 void LuckyBoxManager::Awake() { LuckyBoxData::Load(); }
 
 std::vector<GameObject*> LuckyBoxManager::Parts() const {
-  if (raceParts) return raceParts();
   std::vector<GameObject*> out;
   for (auto& w : Require<FieldManager>().PartList)
     if (GameObject* g = w.get()) out.push_back(g);
@@ -123,7 +122,6 @@ std::vector<GameObject*> LuckyBoxManager::Parts() const {
 }
 
 int LuckyBoxManager::LuckyBonus() const {
-  if (luckyBonus) return luckyBonus();
   if (Player::Instance && Player::Instance->car)
     if (auto* l = Player::Instance->car->gameObject()->GetComponentInChildren<LuckyCarComp>(true)) return l->probability;
   return 0;
@@ -196,7 +194,7 @@ void LuckyBoxManager::Update() {
   if (!GameManager::isGameCompUpdate()) return;
   GameObject* b = box.get();
   Vec3 player{0};
-  if (!b || !GameManager::playerPosition || !GameManager::playerPosition(player)) return;
+  if (!b || !Player::CarPosition(player)) return;
   if (b->transform()->position().z < player.z + 50) hasCreate = false;
 }
 

@@ -15,6 +15,14 @@
 namespace tr {
 
 Vec3 Player::position() const { return car ? car->posistion() : Vec3(0); }
+
+bool Player::CarPosition(Vec3& out) {
+  out = Vec3(0);
+  Player* p = GetPlayer();
+  if (!p || !p->car) return false;
+  out = p->position();
+  return true;
+}
 bool Player::isfloating() const { return car && car->isFloating; }
 
 bool Player::pressed() const {
@@ -86,8 +94,8 @@ void Player::FixedUpdate() {
     car->OnStuntJumping();
     car->OnCarRunning();
   }
-  // The sandboxes have no race HUD; where there is one, the track is there too.
-  if (auto* hud = GamingPanel::Get()) hud->SetProcessBar(Require<FieldManager>().GetCarProcess(position()));
+  if (auto* hud = GamingPanel::Get())
+    if (auto* field = FieldManager::Instance) hud->SetProcessBar(field->GetCarProcess(position()));
 }
 
 void Player::Update() {
