@@ -959,13 +959,17 @@ def field_table(piece_names):
         assert n in piece_names, n
     tracks = []
     for i in range(16):
-        pool = list(easy if i < 4 else mid if i < 9 else hard)
+        # The hard pieces come from track 6 on, at first as seldom as the big ramp: the tracks
+        # between the first five and the last ones are where a player meets crashes past the
+        # revive line, before the long tracks.
+        pool = list(easy if i < 4 else mid if i < 5 else hard)
         weights = []
         for n in pool:
             w = 10
             if n.startswith("Straight"):
                 w = max(2, 10 - i)
-            if n in ("Ramp_Large", "Ramp_Gap_Large", "Platform_Steps", "Wall_Slalom", "Pad_Gap"):
+            if n in ("Ramp_Large", "Ramp_Gap_Large", "Platform_Steps", "Wall_Slalom", "Pad_Gap") or (
+                    i < 9 and n not in mid):
                 w = 4 + i // 2
             weights.append(w)
         # The first tracks' jumps forgive a late or shaky hand: the wall chicane is where such a
