@@ -266,7 +266,7 @@ TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
   for (int p = 0; p < 4; ++p) {
     races = 0;
     for (int track : {1, 3, 10, 12})
-      for (int seed : {1, 2, 3}) {
+      for (int seed = 1; seed <= 10; ++seed) {
         RaceRunOptions o;
         o.races = 1;
         o.seed = uint64_t(1000 * (track + 1) + seed);
