@@ -169,15 +169,15 @@ TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
   TempDir dir;
   RaceRunOptions o;
   // A novice player: crashes, revives taken and declined among the finishes.
-  o.races = 11;
-  o.seed = 1;
+  o.races = 16;
+  o.seed = 2;
   o.driverProfile = "novice";
   o.report = dir.File("report.jsonl");
   o.frame = [this](float) { Frame(); };
   std::vector<RaceOutcome> races;
   o.onRace = [&](const RaceOutcome& r) { races.push_back(r); };
   ASSERT_EQ(RunHeadlessRaces(o), 0);
-  ASSERT_EQ(races.size(), 11u);
+  ASSERT_EQ(races.size(), 16u);
   int flips = 0, coins = 0, revived = 0, declined = 0, crashed = 0;
   for (size_t i = 0; i < races.size(); ++i) {
     const RaceOutcome& r = races[i];
