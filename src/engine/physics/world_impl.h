@@ -127,6 +127,11 @@ class WorldImpl : public btOverlapFilterCallback {
   void Remove(Component* c);
   void ActiveChanged(GameObject* go);
   void MarkDirty() { structureDirty_ = true; }
+  // The body's compound is built again before the next step or query.
+  void MarkShapeDirty(BodyRec* b) {
+    b->shapeDirty = true;
+    rebuildPending_ = true;
+  }
 
   void Step(float dt);
   // Brings Bullet up to date with the scene: membership, shapes, settings, poses.
@@ -227,6 +232,9 @@ class WorldImpl : public btOverlapFilterCallback {
   std::unordered_map<const Rigidbody*, BodyRec*> bodyOf_;
   uint32_t nextId_ = 1;
   bool structureDirty_ = true;
+  // Some active body may lack its Bullet body or have a stale shape: every query asks, and most
+  // steps have none.
+  bool rebuildPending_ = true;
   unsigned matrixVersion_ = 0;
   StepPairs pairs_, pairsBefore_;
   // Scratch of the contact delivery, reused from step to step.

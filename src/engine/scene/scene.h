@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/scene/object.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,15 +101,20 @@ class Scene {
 
   RoutineRunner& routines() { return routines_; }
 
+  // Asked for several times per car and step (every body's velocity, every query): a slot per
+  // system type, not a hash of its name.
   template <class T> T* GetSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t k = SystemSlot<T>();
+    return k < bySlot_.size() ? static_cast<T*>(bySlot_[k]) : nullptr;
   }
   // May be called while the systems are being walked (a system installed on first use).
   template <class T> T* AddSystem(std::unique_ptr<T> s) {
     T* raw = s.get();
     systems_[std::type_index(typeid(T))] = std::move(s);
     systemOrder_.push_back(raw);
+    const size_t k = SystemSlot<T>();
+    if (bySlot_.size() <= k) bySlot_.resize(k + 1, nullptr);
+    bySlot_[k] = raw;
     return raw;
   }
 
@@ -124,6 +130,15 @@ class Scene {
   void NoteStartPending() { startsPending_ = true; }
 
  private:
+  static size_t NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+  }
+  // A small number of its own for each system type, from its first use on.
+  template <class T> static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
   // Every live, enabled component that overrides one of `hooks` (0: every one), in object order;
   // `all` walks every object, otherwise only those with a component that overrides a frame hook.
   template <class F> void WalkComponents(uint8_t hooks, bool all, F&& f);
@@ -143,6 +158,7 @@ class Scene {
   RoutineRunner routines_;
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
+  std::vector<SceneSystem*> bySlot_;  // by SystemSlot of the type
   int walking_ = 0;
   bool clearing_ = false;
   bool startsPending_ = true;
