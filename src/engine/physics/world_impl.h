@@ -156,7 +156,9 @@ class WorldImpl : public btOverlapFilterCallback {
   void Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers, bool anyOnly,
                std::vector<Collider*>& out);
 
-  void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+  // `cb` takes nothing from layers outside `mask`, nor triggers unless `triggers`.
+  void CastRay(const btVector3& from, const btVector3& to, int mask, bool triggers,
+               btCollisionWorld::RayResultCallback& cb);
 
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   // Velocity of the collider's body before the last step (zero when static).
