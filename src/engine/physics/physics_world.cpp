@@ -854,6 +854,15 @@ void WorldImpl::SendSide(Collider* self, const Weak<Collider>& otherRef, bool tr
   GameObject* receivers[2] = {self->gameObject(), nullptr};
   Rigidbody* body = self->attachedRigidbody();
   if (body && body->gameObject() != self->gameObject()) receivers[1] = body->gameObject();
+  // Most sides (a road slab, a coin's far side) have nobody who listens: nothing is built for them.
+  const uint8_t hook = trigger ? kHookTrigger : kHookCollision;
+  auto listens = [hook](const GameObject* go) {
+    if (go)
+      for (auto& c : go->components())
+        if (c->hooks() & hook) return true;
+    return false;
+  };
+  if (!listens(receivers[0]) && !listens(receivers[1])) return;
 
   // The buffers are taken for the call, so a callback that somehow delivers again gets its own.
   Collision col = std::move(collision_);
@@ -882,7 +891,8 @@ void WorldImpl::SendSide(Collider* self, const Weak<Collider>& otherRef, bool tr
     if (!go) continue;
     // A snapshot: callbacks may add or destroy components.
     comps.clear();
-    for (auto& c : go->components()) comps.emplace_back(c.get(), c->lifetime());
+    for (auto& c : go->components())
+      if (c->hooks() & hook) comps.emplace_back(c.get(), c->lifetime());
     for (auto& [c, life] : comps) {
       // A deferred Destroy lets this event finish; an immediate one ends it.
       if (life.expired() || !otherRef.get() || !selfRef.get()) continue;

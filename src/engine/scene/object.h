@@ -123,8 +123,17 @@ class Transform {
   uint64_t moves_ = 0;  // times the caches were found current and put out of date
 };
 
-// Which per-frame hooks a component type overrides; the scene walks skip the others.
-enum ComponentHook : uint8_t { kHookStart = 1, kHookFixedUpdate = 2, kHookUpdate = 4, kHookLateUpdate = 8, kHookAll = 15 };
+// Which per-frame hooks and physics callbacks a component type overrides; the scene walks and
+// the physics' deliveries skip the others.
+enum ComponentHook : uint8_t {
+  kHookStart = 1,
+  kHookFixedUpdate = 2,
+  kHookUpdate = 4,
+  kHookLateUpdate = 8,
+  kHookTrigger = 16,    // any of OnTriggerEnter, OnTriggerStay, OnTriggerExit
+  kHookCollision = 32,  // any of OnCollisionEnter, OnCollisionStay, OnCollisionExit
+  kHookAll = 63
+};
 
 class Component {
  public:
@@ -168,6 +177,16 @@ class Component {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    using OnTrigger = void (Component::*)(Collider*);
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+        !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>)
+      m |= kHookTrigger;
+    using OnCollision = void (Component::*)(const Collision&);
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+        !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+        !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>)
+      m |= kHookCollision;
     return m;
   }
   // Set by whoever makes the component from its type; unknown types keep every hook.
