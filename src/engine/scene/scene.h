@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/scene/object.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -139,11 +140,13 @@ class Scene {
     static const size_t slot = NextSystemSlot();
     return slot;
   }
-  // Every live, enabled component that overrides one of `hooks` (0: every one), in object order;
-  // `all` walks every object, otherwise only those with a component that overrides a frame hook.
+  // Every live, enabled component that overrides `hooks` (0: every one), in object order; `all`
+  // walks every object, otherwise only those with a component that overrides that frame hook.
   template <class F> void WalkComponents(uint8_t hooks, bool all, F&& f);
-  // Objects, in list order, that carry a component overriding FixedUpdate, Update or LateUpdate.
-  const std::vector<GameObject*>& HookedObjects();
+  // Objects, in list order, that carry a component overriding `hook` (FixedUpdate, Update or
+  // LateUpdate): a step's walk passes over the coins and buttons that only have an Update.
+  const std::vector<GameObject*>& HookedObjects(uint8_t hook);
+  static constexpr std::array<uint8_t, 3> kFrameHooks{kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DeleteNow(const std::vector<GameObject*>& doomed);
 
@@ -160,9 +163,10 @@ class Scene {
   std::vector<SceneSystem*> systemOrder_;
   std::vector<SceneSystem*> bySlot_;  // by SystemSlot of the type
   int walking_ = 0;
+  bool holes_ = false;  // empty slots in objects_ or added_, left by a destruction during a walk
   bool clearing_ = false;
   bool startsPending_ = true;
-  std::vector<GameObject*> hooked_;
+  std::array<std::vector<GameObject*>, 3> hooked_;  // by kFrameHooks
   bool hookedDirty_ = true;
   // Scratch of destruction, kept so that a frame that destroys something need not allocate.
   // A pass that may run again from inside a callback takes its buffer for the time it runs.
