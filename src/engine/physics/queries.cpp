@@ -243,11 +243,13 @@ void WorldImpl::CastRay(const btVector3& from, const btVector3& to, int mask, bo
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
   auto test = [&](btCollisionObject* o) {
     btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (SegmentMeetsAabb(from, to, p->m_aabbMin, p->m_aabbMax) && cb.needsCollision(p))
+    if (SegmentMeetsAabb(from, to, p->m_aabbMin, p->m_aabbMax) && cb.needsCollision(p)) {
+      // Most objects are answered in needsCollision; only the rest need the ray's frames.
+      const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
       btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
     // A closest fraction of 0 is a finished yes-or-no ray.
     return cb.m_closestHitFraction > 0;
   };
