@@ -444,7 +444,7 @@ void BM_RaceFrameDrawn(benchmark::State& state) {
   // frame is timed from the hook's start.
   Clock::time_point drawStart, drawEnd;
   bool shot = false;
-  int drawCalls = 0;
+  int drawCalls = 0, tris = 0;
   auto hook = [&](Scene& s) {
     drawStart = Clock::now();
     renderer.Render(s, window.width(), window.height());
@@ -453,6 +453,7 @@ void BM_RaceFrameDrawn(benchmark::State& state) {
     ui::UiSystem::Get(s).BuildDrawList(ui);
     renderer.DrawUi(ui, window.width(), window.height());
     drawCalls = renderer.stats().drawCalls;
+    tris = renderer.stats().triangles;
     if (shot) SaveScreenshot(window, std::getenv("TR_RACE_SHOT"));
     window.Swap();
     drawEnd = Clock::now();
@@ -500,6 +501,7 @@ void BM_RaceFrameDrawn(benchmark::State& state) {
   SceneManager::SetRenderHook(nullptr);
   SceneManager::Unload();
   state.counters["drawCalls"] = mostDrawCalls;
+  state.counters["triangles"] = tris;
   state.counters["p50_ms"] = 1000 * Percentile(game, 0.5);
   state.counters["p99_ms"] = 1000 * Percentile(game, 0.99);
   // The picture alone: the scene, the UI and the swap, without the game's step.
