@@ -26,6 +26,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/register.h"
+#include "engine/ui/sprites.h"
+#include "engine/ui/text.h"
 #include "game/shared/global_util.h"
 #include "game/flow/game_scene.h"
 #include "game/harness/harness_scene.h"
@@ -182,13 +184,16 @@ int Program::RunHeadless() {
 }
 
 int Program::RunWindow() {
-  // The sounds are made beside the first frames instead of before them; a sound asked for
-  // sooner is made on the spot by whoever reads it first.
-  std::jthread soundMaker([](std::stop_token stop) {
+  // What the first frames need besides the window is made while the window opens: the sprite
+  // atlas and the measuring font, which the first frame draws and lays out with, then the sounds.
+  // Whatever is asked for sooner is made on the spot by whoever asks first.
+  std::jthread maker([](std::stop_token stop) {
     try {
+      ui::Sprites::Atlas();
+      ui::MeasuringFont();
       MakeGameAudioClipSamples(stop);
     } catch (const std::exception& e) {
-      log::Error("audio: {}", e.what());
+      log::Error("start-up: {}", e.what());
     }
   });
   WindowOptions wo;
@@ -196,7 +201,6 @@ int Program::RunWindow() {
   wo.height = o_.height;
   Window window(wo);  // throws WindowError with one clear line when there is no display
   Renderer renderer;
-  AudioOutput::Open(false);
   Input::SetScreenSize(window.width(), window.height());
   // "Back to home" comes from the host's UI thread: hand it to the loop, which minimises.
   static const Uint32 kMinimizeEvent = SDL_RegisterEvents(1);
@@ -240,6 +244,9 @@ int Program::RunWindow() {
   auto last = std::chrono::steady_clock::now();
   while (!quit && !platform::Host::finishing() && (lastFrame < 0 || frame < lastFrame)) {
     const auto frameStart = std::chrono::steady_clock::now();
+    // The first picture does not wait for the sound device, whose opening can take a tenth of a
+    // second: the mixer runs silent through the first frame, which plays nothing yet.
+    if (frame == 1) AudioOutput::Open(false);
     drawCalls = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

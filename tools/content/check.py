@@ -21,7 +21,7 @@ from content_io import ASSETS  # noqa: E402
 # Folders whose every file comes from a generator: a committed file there that nothing writes is
 # left over from a removed piece.
 GENERATED_FOLDERS = ["prefabs/Field/RacePart", "prefabs/Field/BackGround", "prefabs/Unit/IndentationComp",
-                     "ui/Sprites"]
+                     "ui/Sprites", "audio"]
 PICTURES = "ui/Vehicles"
 
 
@@ -50,7 +50,8 @@ def bake(program, options, leaks=True):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--bake", required=True, help="the bake_content program (draws the sprite atlas and pictures)")
+    ap.add_argument("--bake", required=True,
+                    help="the bake_content program (draws the sprite atlas and pictures, makes the sounds)")
     ap.add_argument("--pictures", action="store_true", help="also draw and compare the vehicle pictures")
     args = ap.parse_args()
     if not os.access(args.bake, os.X_OK):
@@ -60,7 +61,7 @@ def main():
         out = os.path.join(scratch, "assets")
         generate.generate(out)
         folders = list(GENERATED_FOLDERS)
-        bake(args.bake, ["--sprite-atlas", os.path.join(out, "ui", "Sprites")])
+        bake(args.bake, ["--sprite-atlas", os.path.join(out, "ui", "Sprites"), "--sounds", os.path.join(out, "audio")])
         if args.pictures:
             if not os.environ.get("DISPLAY"):
                 sys.exit("check: the vehicle pictures need a display (DISPLAY is not set)")

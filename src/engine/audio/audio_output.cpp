@@ -52,9 +52,9 @@ bool AudioOutput::Open(bool headless) {
   // No changes allowed: SDL converts to what the device wants.
   o.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (o.device == 0) {
+    // The audio system stays up until Close: quitting it waits out its device watcher (up to a
+    // tenth of a second), a stall in the middle of the frames.
     log::Warn("audio: no audio device ({}); sound is silent", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    o.sdlAudioInit = false;
     return false;
   }
   SDL_PauseAudioDevice(o.device, 0);

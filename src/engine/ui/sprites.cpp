@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/render/drawable.h"
 #include "engine/render/window.h"
 
 #define STB_IMAGE_STATIC
@@ -39,7 +40,8 @@ constexpr int kAtlasFormat = 1;  // of sprites.json
 void BuildSetLocked() {
   if (g_atlas) return;
   std::string error;
-  std::optional<SpriteAtlas> baked = ReadSpriteAtlas(BakedSpriteFolder(), &error);
+  // Where nothing is drawn (headless) only the sprites' sizes count: the picture is not decoded.
+  std::optional<SpriteAtlas> baked = ReadSpriteAtlas(BakedSpriteFolder(), &error, Drawable::drawing);
   if (!baked && g_artist) {
     log::Warn("sprites: {}; drawing the set instead", error);
     baked = PackSpriteSet(g_artist());
@@ -180,7 +182,7 @@ bool WriteSpriteAtlas(const SpriteAtlas& atlas, const std::string& folder, std::
   return true;
 }
 
-std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::string* error) {
+std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::string* error, bool picture) {
   const std::string png = folder + "/sprites.png", index = folder + "/sprites.json";
   auto fail = [&](const std::string& what) -> std::optional<SpriteAtlas> {
     if (error) *error = what;
@@ -194,13 +196,17 @@ std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::strin
   try {
     if (j.at("format").get<int>() != kAtlasFormat) return fail(index + ": format " + j.at("format").dump());
     const int w = j.at("width").get<int>(), h = j.at("height").get<int>();
-    int pw = 0, ph = 0, n = 0;
-    unsigned char* data = stbi_load(png.c_str(), &pw, &ph, &n, 4);
-    if (!data) return fail(png + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
+    int pw = w, ph = h, n = 0;
+    if (picture) {
+      unsigned char* data = stbi_load(png.c_str(), &pw, &ph, &n, 4);
+      if (!data) return fail(png + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
+      out.picture.pixels.assign(data, data + size_t(pw) * size_t(ph) * 4);
+      stbi_image_free(data);
+    } else if (w <= 0 || h <= 0) {
+      return fail(index + ": an atlas of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+    }
     out.picture.width = pw;
     out.picture.height = ph;
-    out.picture.pixels.assign(data, data + size_t(pw) * size_t(ph) * 4);
-    stbi_image_free(data);
     if (pw != w || ph != h)
       return fail(png + ": " + std::to_string(pw) + " x " + std::to_string(ph) + " pixels, " + index + " says " +
                   std::to_string(w) + " x " + std::to_string(h));

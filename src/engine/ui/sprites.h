@@ -1,6 +1,7 @@
 // Sprites by name: the set packed into one atlas that is baked into the assets (drawn again by
 // the artist the game registers only when that file is missing or damaged), plus any picture the
-// game adds at run time.
+// game adds at run time. Where nothing is drawn (Drawable::drawing off when the set is first
+// asked for) the set keeps the sprites' sizes and places but not their pixels.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/render/ui_draw.h"
@@ -56,8 +57,9 @@ struct SpriteAtlas {
 SpriteAtlas PackSpriteSet(const std::vector<SpriteArt>& art);
 // The baked atlas: <folder>/sprites.png and <folder>/sprites.json. Writing answers false with
 // *error on failure; reading answers nothing with *error naming the file and what was wrong.
+// Without `picture` only the index is read: the atlas has its size and no pixels.
 bool WriteSpriteAtlas(const SpriteAtlas& atlas, const std::string& folder, std::string* error);
-std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::string* error);
+std::optional<SpriteAtlas> ReadSpriteAtlas(const std::string& folder, std::string* error, bool picture = true);
 // Where the game reads the baked atlas from: assets/ui/Sprites.
 std::string BakedSpriteFolder();
 

@@ -55,8 +55,11 @@ void Text::Reflect(Fields<Text>& f) {
 
 namespace {
 // Measuring is done on one reference raster and scaled: advances grow linearly with size.
-std::shared_ptr<Font> MeasureFont(FontStyle style) { return UiFont(style, 48); }
+constexpr float kMeasuringHeight = 48;
+std::shared_ptr<Font> MeasureFont(FontStyle style) { return UiFont(style, kMeasuringHeight); }
 }  // namespace
+
+std::shared_ptr<Font> MeasuringFont() { return MeasureFont(FontStyle::Bold); }
 
 std::vector<std::string> Text::WrapLines(float width, int size) const {
   std::vector<std::string> lines;

@@ -60,6 +60,8 @@ class Text : public Graphic {
 
 // The font of a style at (about) a pixel height; null when the font file cannot be read.
 std::shared_ptr<Font> UiFont(FontStyle style, float pixelHeight);
+// The raster every text is measured on (in the default bold style).
+std::shared_ptr<Font> MeasuringFont();
 
 }  // namespace tr::ui
 

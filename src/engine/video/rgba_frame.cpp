@@ -1,25 +1,22 @@
 #include "engine/video/rgba_frame.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/video/ffmpeg.h"
 
 #include <cstring>
 
 namespace tr {
 
-bool ConvertToRgba(const AVFrame& frame, int outW, int outH, SwsContext*& sws, AVFrame*& padded, Image& out,
-                   std::string& error) {
-  sws = sws_getCachedContext(sws, frame.width, frame.height, AVPixelFormat(frame.format), outW, outH,
-                             AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+bool ConvertToRgba(const ffmpeg::Api& av, const AVFrame& frame, int outW, int outH, SwsContext*& sws,
+                   AVFrame*& padded, Image& out, std::string& error) {
+  sws = av.sws_getCachedContext(sws, frame.width, frame.height, AVPixelFormat(frame.format), outW, outH,
+                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!sws) {
     error = "a pixel format that cannot be shown";
     return false;
   }
   if (!padded || padded->width != outW || padded->height != outH) {
-    av_frame_free(&padded);
-    padded = av_frame_alloc();
+    av.av_frame_free(&padded);
+    padded = av.av_frame_alloc();
     if (!padded) {
       error = "out of memory";
       return false;
@@ -27,13 +24,13 @@ bool ConvertToRgba(const AVFrame& frame, int outW, int outH, SwsContext*& sws, A
     padded->format = AV_PIX_FMT_RGBA;
     padded->width = outW;
     padded->height = outH;
-    if (av_frame_get_buffer(padded, 64) < 0) {
-      av_frame_free(&padded);
+    if (av.av_frame_get_buffer(padded, 64) < 0) {
+      av.av_frame_free(&padded);
       error = "out of memory";
       return false;
     }
   }
-  if (sws_scale(sws, frame.data, frame.linesize, 0, frame.height, padded->data, padded->linesize) != outH) {
+  if (av.sws_scale(sws, frame.data, frame.linesize, 0, frame.height, padded->data, padded->linesize) != outH) {
     error = "cannot convert the pixels";
     return false;
   }

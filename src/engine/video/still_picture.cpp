@@ -1,11 +1,7 @@
 #include "engine/video/still_picture.h"
 
+#include "engine/video/ffmpeg.h"
 #include "engine/video/rgba_frame.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libswscale/swscale.h>
-}
 
 #include <cstring>
 #include <memory>
@@ -15,14 +11,15 @@ extern "C" {
 namespace tr {
 
 namespace {
+// Made only once the libraries are loaded.
 struct CodecFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { ffmpeg::Load()->avcodec_free_context(&c); }
 };
 struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { ffmpeg::Load()->av_frame_free(&f); }
 };
 struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { ffmpeg::Load()->av_packet_free(&p); }
 };
 }  // namespace
 
@@ -34,28 +31,32 @@ bool DecodeStill(StillFormat format, std::string_view bytes, Image& out, std::st
   };
   if (bytes.empty() || bytes.size() > size_t(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
     return fail(std::string("no ") + kind + " data");
+  std::string why;
+  const ffmpeg::Api* av = ffmpeg::Load(&why);
+  if (!av) return fail(why);
   // FFmpeg's own messages would go to the terminal: every failure is told through `error`.
   static std::once_flag quiet;
-  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-  const AVCodec* codec = avcodec_find_decoder(format == StillFormat::Png ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG);
+  std::call_once(quiet, [av] { av->av_log_set_level(AV_LOG_QUIET); });
+  const AVCodec* codec = av->avcodec_find_decoder(format == StillFormat::Png ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG);
   if (!codec) return fail(std::string("no ") + kind + " decoder in this FFmpeg");
-  std::unique_ptr<AVCodecContext, CodecFree> ctx(avcodec_alloc_context3(codec));
-  std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+  std::unique_ptr<AVCodecContext, CodecFree> ctx(av->avcodec_alloc_context3(codec));
+  std::unique_ptr<AVFrame, FrameFree> frame(av->av_frame_alloc());
+  std::unique_ptr<AVPacket, PacketFree> packet(av->av_packet_alloc());
   if (!ctx || !frame || !packet) return fail("out of memory");
   ctx->thread_count = 1;
   ctx->max_pixels = int64_t(maxSide) * maxSide;  // refused before the decoder makes room for them
   // Damage is an error, not a picture made of guesses.
   ctx->err_recognition = AV_EF_EXPLODE | AV_EF_CRCCHECK | AV_EF_BITSTREAM;
-  if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return fail(std::string("cannot start the ") + kind + " decoder");
+  if (av->avcodec_open2(ctx.get(), codec, nullptr) < 0)
+    return fail(std::string("cannot start the ") + kind + " decoder");
   // The decoder reads a little past the end of its input: it gets zeroed padding to read.
   std::vector<uint8_t> data(bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   std::memcpy(data.data(), bytes.data(), bytes.size());
   packet->data = data.data();
   packet->size = int(bytes.size());
-  if (avcodec_send_packet(ctx.get(), packet.get()) < 0 || avcodec_send_packet(ctx.get(), nullptr) < 0)
+  if (av->avcodec_send_packet(ctx.get(), packet.get()) < 0 || av->avcodec_send_packet(ctx.get(), nullptr) < 0)
     return fail(std::string("not a sound ") + kind);
-  if (avcodec_receive_frame(ctx.get(), frame.get()) < 0) return fail(std::string("not a sound ") + kind);
+  if (av->avcodec_receive_frame(ctx.get(), frame.get()) < 0) return fail(std::string("not a sound ") + kind);
   const int w = frame->width, h = frame->height;
   if (w <= 0 || h <= 0) return fail(std::string("a ") + kind + " without a size");
   if (w > maxSide || h > maxSide)
@@ -63,10 +64,9 @@ bool DecodeStill(StillFormat format, std::string_view bytes, Image& out, std::st
                 " a side)");
   SwsContext* sws = nullptr;
   AVFrame* padded = nullptr;
-  std::string why;
-  const bool converted = ConvertToRgba(*frame, w, h, sws, padded, out, why);
-  sws_freeContext(sws);
-  av_frame_free(&padded);
+  const bool converted = ConvertToRgba(*av, *frame, w, h, sws, padded, out, why);
+  av->sws_freeContext(sws);
+  av->av_frame_free(&padded);
   if (!converted) return fail(std::string("a ") + kind + ": " + why);
   return true;
 }

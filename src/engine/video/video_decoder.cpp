@@ -1,27 +1,14 @@
 #include "engine/video/video_decoder.h"
 
+#include "engine/video/ffmpeg.h"
 #include "engine/video/rgba_frame.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 #include <cstring>
 
 namespace tr {
 
-namespace {
-std::string AvError(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
-  return buf;
-}
-}  // namespace
-
 struct VideoDecoder::Impl {
+  const ffmpeg::Api* av = nullptr;  // loaded by the first Open
   std::string path, error;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
@@ -39,14 +26,20 @@ struct VideoDecoder::Impl {
     error = path + ": " + what;
     return false;
   }
+  std::string AvError(int code) const {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av->av_strerror(code, buf, sizeof buf);
+    return buf;
+  }
   void Free() {
-    sws_freeContext(sws);
+    if (!av) return;  // nothing was made
+    av->sws_freeContext(sws);
     sws = nullptr;
-    av_frame_free(&frame);
-    av_frame_free(&rgba);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    av->av_frame_free(&frame);
+    av->av_frame_free(&rgba);
+    av->av_packet_free(&packet);
+    av->avcodec_free_context(&codec);
+    av->avformat_close_input(&format);
     stream = -1;
     draining = false;
     held = false;
@@ -54,33 +47,33 @@ struct VideoDecoder::Impl {
   // The next decoded frame into `frame`; false at the end.
   bool Decode() {
     for (;;) {
-      int rc = avcodec_receive_frame(codec, frame);
+      int rc = av->avcodec_receive_frame(codec, frame);
       if (rc == 0) return true;
       if (rc == AVERROR_EOF) return false;
       if (rc != AVERROR(EAGAIN)) return Fail("cannot decode: " + AvError(rc));
       if (draining) return false;
       if (!held) {
-        rc = av_read_frame(format, packet);
+        rc = av->av_read_frame(format, packet);
         if (rc < 0) {
           draining = true;
-          avcodec_send_packet(codec, nullptr);  // flush the frames the decoder still holds
+          av->avcodec_send_packet(codec, nullptr);  // flush the frames the decoder still holds
           continue;
         }
       }
       held = false;
       if (packet->stream_index == stream) {
-        int s = avcodec_send_packet(codec, packet);
+        int s = av->avcodec_send_packet(codec, packet);
         if (s == AVERROR(EAGAIN)) {
           held = true;  // the decoder is full: take a frame out, then send this packet again
           continue;
         }
         // A broken packet is skipped rather than ending the clip.
         if (s < 0 && s != AVERROR_INVALIDDATA) {
-          av_packet_unref(packet);
+          av->av_packet_unref(packet);
           return Fail("cannot decode: " + AvError(s));
         }
       }
-      av_packet_unref(packet);
+      av->av_packet_unref(packet);
     }
   }
 };
@@ -93,22 +86,24 @@ bool VideoDecoder::Open(const std::string& path, int outWidth, int outHeight) {
   d.Free();
   d.path = path;
   d.error.clear();
-  int rc = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
-  if (rc < 0) return d.Fail("cannot open: " + AvError(rc));
-  if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) {
+  std::string why;
+  if (!d.av && !(d.av = ffmpeg::Load(&why))) return d.Fail(why);
+  int rc = d.av->avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
+  if (rc < 0) return d.Fail("cannot open: " + d.AvError(rc));
+  if ((rc = d.av->avformat_find_stream_info(d.format, nullptr)) < 0) {
     d.Free();
-    return d.Fail("no stream information: " + AvError(rc));
+    return d.Fail("no stream information: " + d.AvError(rc));
   }
   const AVCodec* dec = nullptr;
-  d.stream = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
+  d.stream = d.av->av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
   if (d.stream < 0 || !dec) {
     d.Free();
     return d.Fail("no video stream it can decode");
   }
   AVStream* st = d.format->streams[d.stream];
-  d.codec = avcodec_alloc_context3(dec);
-  if (!d.codec || avcodec_parameters_to_context(d.codec, st->codecpar) < 0 ||
-      (rc = avcodec_open2(d.codec, dec, nullptr)) < 0) {
+  d.codec = d.av->avcodec_alloc_context3(dec);
+  if (!d.codec || d.av->avcodec_parameters_to_context(d.codec, st->codecpar) < 0 ||
+      (rc = d.av->avcodec_open2(d.codec, dec, nullptr)) < 0) {
     d.Free();
     return d.Fail("cannot start the decoder");
   }
@@ -118,9 +113,9 @@ bool VideoDecoder::Open(const std::string& path, int outWidth, int outHeight) {
   }
   d.outW = outWidth > 0 ? outWidth : d.codec->width;
   d.outH = outHeight > 0 ? outHeight : d.codec->height;
-  d.frame = av_frame_alloc();
-  d.packet = av_packet_alloc();
-  AVRational r = av_guess_frame_rate(d.format, st, nullptr);
+  d.frame = d.av->av_frame_alloc();
+  d.packet = d.av->av_packet_alloc();
+  AVRational r = d.av->av_guess_frame_rate(d.format, st, nullptr);
   d.fps = r.num > 0 && r.den > 0 ? av_q2d(r) : 0;
   d.timeBase = av_q2d(st->time_base);
   d.lastTime = 0;
@@ -135,23 +130,23 @@ bool VideoDecoder::ReadFrame(Image& out) {
   if (!d.codec) return false;
   if (!d.Decode()) return false;
   std::string why;
-  if (!ConvertToRgba(*d.frame, d.outW, d.outH, d.sws, d.rgba, out, why)) {
-    av_frame_unref(d.frame);
+  if (!ConvertToRgba(*d.av, *d.frame, d.outW, d.outH, d.sws, d.rgba, out, why)) {
+    d.av->av_frame_unref(d.frame);
     return d.Fail(why);
   }
   int64_t pts = d.frame->best_effort_timestamp;
   if (pts != AV_NOPTS_VALUE) d.lastTime = double(pts) * d.timeBase;
-  av_frame_unref(d.frame);
+  d.av->av_frame_unref(d.frame);
   return true;
 }
 
 bool VideoDecoder::Rewind() {
   Impl& d = *impl_;
   if (!d.codec) return false;
-  int rc = av_seek_frame(d.format, d.stream, 0, AVSEEK_FLAG_BACKWARD);
-  if (rc < 0) return d.Fail("cannot seek: " + AvError(rc));
-  avcodec_flush_buffers(d.codec);
-  if (d.held) av_packet_unref(d.packet);
+  int rc = d.av->av_seek_frame(d.format, d.stream, 0, AVSEEK_FLAG_BACKWARD);
+  if (rc < 0) return d.Fail("cannot seek: " + d.AvError(rc));
+  d.av->avcodec_flush_buffers(d.codec);
+  if (d.held) d.av->av_packet_unref(d.packet);
   d.held = false;
   d.draining = false;
   d.lastTime = 0;

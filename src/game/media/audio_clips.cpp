@@ -4,6 +4,9 @@
 #include "game/media/audio_clips.h"
 
 #include "engine/audio/synth.h"
+#include "engine/audio/wav_file.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "game/media/audio_name.h"
 
 #include <cmath>
@@ -336,10 +339,24 @@ AudioClipRef MakeGameAudioClip(const std::string& name) {
   return AudioClip::FromFloat(name, it->second.make(), 1, kRate);
 }
 
+std::string BakedSoundFolder() { return paths::Assets() + "/audio"; }
+
+std::string BakedSoundFile(const std::string& folder, const std::string& name) { return folder + "/" + name + ".wav"; }
+
 AudioClipRef DeferGameAudioClip(const std::string& name) {
   auto it = Makers().find(name);
   if (it == Makers().end()) return nullptr;
-  return AudioClip::Deferred(name, int64_t(Frames(it->second.seconds)), 1, kRate, it->second.make);
+  const Maker maker = it->second;
+  const size_t frames = Frames(maker.seconds);
+  return AudioClip::Deferred(name, int64_t(frames), 1, kRate, [name, maker, frames] {
+    std::string error;
+    std::optional<WavData> baked = ReadWav(BakedSoundFile(BakedSoundFolder(), name), &error);
+    if (baked && baked->channels == 1 && baked->frequency == kRate && baked->samples.size() == frames)
+      return std::move(baked->samples);
+    if (baked) error = BakedSoundFile(BakedSoundFolder(), name) + ": not this sound's format or length";
+    log::Warn("sounds: {}; making it instead", error);
+    return maker.make();
+  });
 }
 
 const std::vector<std::string>& GameBgmClipNames() {

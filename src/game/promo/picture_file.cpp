@@ -71,6 +71,31 @@ std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* err
 #endif
 }
 
+std::shared_ptr<Image> ReadPictureSize(const std::string& path, std::string* error) {
+  std::string file = path.rfind("file://", 0) == 0 ? path.substr(7) : path;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = file + ": " + why;
+    return nullptr;
+  };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  // The signature, then the header chunk's length and type, then its width and height (big-endian).
+  unsigned char head[24] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0)
+    return fail("not a PNG");
+  auto big = [&](int at) {
+    return int(uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3]);
+  };
+  const int w = big(16), h = big(20);
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+    return fail("a PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+  auto img = std::make_shared<Image>();
+  img->width = w;
+  img->height = h;
+  return img;
+}
+
 std::string CheckPictureFile(const std::string& path) {
   std::string error;
   if (LoadPictureFile(path, &error)) return "";

@@ -11,6 +11,10 @@ namespace tr {
 // (naming the file and the cause) when it cannot be read.
 std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* error = nullptr);
 
+// The size of the PNG at `path`, read from its header, as a picture without pixels: all that is
+// needed where nothing is drawn. Null with `error` set when it is not a PNG.
+std::shared_ptr<Image> ReadPictureSize(const std::string& path, std::string* error = nullptr);
+
 // A download check (net::BodyCheck) for pictures: empty when the file decodes whole, otherwise
 // why not.
 std::string CheckPictureFile(const std::string& path);

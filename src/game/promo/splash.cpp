@@ -9,6 +9,7 @@
 #include "game/promo/picture_file.h"
 #include "game/promo/utils.h"
 #include "game/sdk/kestrove_sdk.h"
+#include "game/shared/global_util.h"
 
 #include <ctime>
 #include <cstdio>
@@ -57,17 +58,9 @@ std::optional<SplashLogic::Clock::time_point> SplashLogic::ParseTime(const std::
   if (std::sscanf(text.c_str(), "%2d/%2d/%4d %2d:%2d:%2d%c", &mo, &d, &y, &h, &mi, &s, &tail) != 6) return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || y < 1970 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 || s < 0)
     return std::nullopt;
-  std::tm lt{};
-  lt.tm_year = y - 1900;
-  lt.tm_mon = mo - 1;
-  lt.tm_mday = d;
-  lt.tm_hour = h;
-  lt.tm_min = mi;
-  lt.tm_sec = s;
-  lt.tm_isdst = -1;
-  std::time_t tt = std::mktime(&lt);
-  if (tt == -1) return std::nullopt;
-  return Clock::from_time_t(tt);
+  auto t = GlobalUtil::FromLocalTime(y, mo, d, h, mi, s);
+  if (!t) return std::nullopt;
+  return Clock::time_point(*t);
 }
 
 SplashLogic::Decision SplashLogic::GoMain(std::string why) {

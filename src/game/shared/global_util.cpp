@@ -22,21 +22,6 @@ std::optional<std::tm> LocalTime(DateTime t) {
   return tm;
 }
 
-std::optional<DateTime> FromLocal(int year, int mon, int day, int h, int m, int s) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = mon - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = h;
-  tm.tm_min = m;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  errno = 0;
-  std::time_t tt = std::mktime(&tm);
-  if (tt == std::time_t(-1) && errno != 0) return std::nullopt;
-  return DateTime(std::chrono::seconds(tt));
-}
-
 // Reads exactly `n` digits at `i`.
 bool Digits(const std::string& s, size_t& i, int n, int& out) {
   out = 0;
@@ -132,6 +117,21 @@ std::string GlobalUtil::DateText(DateTime t) {
   return s.substr(0, s.find(' '));
 }
 
+std::optional<DateTime> GlobalUtil::FromLocalTime(int year, int mon, int day, int h, int m, int s) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = mon - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = h;
+  tm.tm_min = m;
+  tm.tm_sec = s;
+  tm.tm_isdst = -1;
+  errno = 0;
+  std::time_t tt = std::mktime(&tm);
+  if (tt == std::time_t(-1) && errno != 0) return std::nullopt;
+  return DateTime(std::chrono::seconds(tt));
+}
+
 std::optional<DateTime> GlobalUtil::ParseDateTime(const std::string& text) {
   size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
   if (b == std::string::npos) return std::nullopt;
@@ -150,11 +150,11 @@ std::optional<DateTime> GlobalUtil::ParseDateTime(const std::string& text) {
   }
   if (year < 1 || mon < 1 || mon > 12 || day < 1 || day > DaysIn(year, mon) || h > 23 || m > 59 || sec > 59)
     return std::nullopt;
-  return FromLocal(year, mon, day, h, m, sec);
+  return FromLocalTime(year, mon, day, h, m, sec);
 }
 
 DateTime GlobalUtil::MinDateTime() {
-  static const DateTime min = FromLocal(1, 1, 1, 0, 0, 0).value_or(
+  static const DateTime min = FromLocalTime(1, 1, 1, 0, 0, 0).value_or(
       DateTime(std::chrono::sys_days(std::chrono::year(1) / std::chrono::January / 1)));
   return min;
 }

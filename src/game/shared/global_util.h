@@ -45,6 +45,9 @@ class GlobalUtil {
   static std::string DateText(DateTime t);
   // Reads either form (a date alone is its midnight); nothing when the text is neither.
   static std::optional<DateTime> ParseDateTime(const std::string& text);
+  // The moment a local calendar date and time names (months and days from 1; daylight saving
+  // as the zone has it then); nothing when the C library cannot represent it.
+  static std::optional<DateTime> FromLocalTime(int year, int mon, int day, int h, int m, int s);
   // The earliest possible date, 0001-01-01 00:00:00 local time: "never" for date keys.
   static DateTime MinDateTime();
 

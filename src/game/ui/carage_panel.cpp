@@ -55,6 +55,10 @@ void EnsureGraySprite(const std::string& name, const std::string& from) {
   auto img = std::make_shared<tr::Image>();
   img->width = std::max(1, x1 - x0);
   img->height = std::max(1, y1 - y0);
+  if (t.pixels.empty()) {  // a set without pixels, where nothing is drawn: the size is the copy
+    ui::Sprites::Add(name, img, src->border);
+    return;
+  }
   img->pixels.assign(size_t(img->width * img->height * 4), 0);
   for (int y = 0; y < img->height; ++y)
     for (int x = 0; x < img->width; ++x) {

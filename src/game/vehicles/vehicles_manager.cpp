@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "engine/render/drawable.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/prefab.h"
 #include "game/ai/ai.h"
@@ -45,10 +46,11 @@ std::string PositionText(const Vec3& p) {
   return buf;
 }
 
-// A small square icon: a coloured disc with a lighter ring.
+// A small square icon: a coloured disc with a lighter ring (only its size where nothing is drawn).
 std::shared_ptr<const Image> DiscIcon(Color c) {
   auto img = std::make_shared<Image>();
   img->width = img->height = 64;
+  if (!Drawable::drawing) return img;
   img->pixels.assign(64 * 64 * 4, 0);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
@@ -75,7 +77,9 @@ void VehiclesManager::Awake() {
   if (VehiclesData::VehiclesDictionary)
     for (const auto& r : VehiclesData::VehiclesDictionary->InOrder()) {
       std::string error;
-      std::shared_ptr<const Image> pic = LoadPictureFile(PicturePath(r->id), &error);
+      // Where nothing is drawn the panels need the picture's size only.
+      std::shared_ptr<const Image> pic = Drawable::drawing ? LoadPictureFile(PicturePath(r->id), &error)
+                                                           : ReadPictureSize(PicturePath(r->id), &error);
       if (!pic) {
         // Drawn flat instead, so the shop still shows the car.
         log::Warn("vehicle {} has no picture ({}); drawing a side view", r->id, error);

@@ -1,12 +1,18 @@
-// The synthesised sounds: every name has one, the loops run on through their seam without a
-// step or a dip, and the one-shots start and stop on silence.
+// The synthesised sounds: every name has one, the game plays exactly them from their baked files,
+// the loops run on through their seam without a step or a dip, and the one-shots start and stop
+// on silence.
 #include "game/media/audio_clips.h"
+
+#include "engine/core/paths.h"
 #include "game/media/audio_name.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace tr {
 namespace {
@@ -50,7 +56,8 @@ TEST(GameAudioClips, EveryNamedSoundExistsAndIsAudible) {
   EXPECT_EQ(MakeGameAudioClip("NoSuchSound"), nullptr);
 }
 
-// The length the game reads without making a sound is the length the sound has once made.
+// The length the game reads without making a sound is the length the sound has once made, and
+// the samples it plays, read from the committed baked files, are the ones made.
 TEST(GameAudioClips, EveryDeferredClipHasTheLengthAndSamplesOfTheMadeOne) {
   for (const std::string& name : AllNames()) {
     SCOPED_TRACE(name);
@@ -61,6 +68,23 @@ TEST(GameAudioClips, EveryDeferredClipHasTheLengthAndSamplesOfTheMadeOne) {
     EXPECT_EQ(d->data(), Get(name)->data());
   }
   EXPECT_EQ(DeferGameAudioClip("NoSuchSound"), nullptr);
+}
+
+// Where the baked files are missing or are not the sound, the game makes the sound itself.
+TEST(GameAudioClips, ASoundWhoseBakedFileCannotBeUsedIsMadeInstead) {
+  test::TempDir assets;
+  const std::string committed = paths::Assets();
+  paths::SetAssets(assets.path());
+  std::filesystem::create_directories(BakedSoundFolder());
+  // Crash: a file of another sound's length; Rotate: not a WAV; the rest: no file at all.
+  std::filesystem::copy_file(BakedSoundFile(committed + "/audio", AudioName::Throw),
+                             BakedSoundFile(BakedSoundFolder(), AudioName::Crash));
+  std::ofstream(BakedSoundFile(BakedSoundFolder(), AudioName::Rotate)) << "not a sound";
+  for (const char* name : {AudioName::Crash, AudioName::Rotate, AudioName::CarDriving}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DeferGameAudioClip(name)->data(), Get(name)->data());
+  }
+  paths::SetAssets(committed);
 }
 
 TEST(GameAudioClips, MakingIsDeterministic) {
