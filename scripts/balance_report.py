@@ -243,7 +243,7 @@ td,th{{border:1px solid #bbb;padding:4px 8px;text-align:right}} .ok{{background:
 img{{max-width:100%}} small{{color:#666}}</style></head><body>
 <h1>Tumble Rally balance</h1>
 <p>Seasons of {args.races} races on seeds {', '.join(map(str, args.seeds))}; track trials: one race a track from a
-fresh progress on {args.trials} seeds a track. Targets in brackets; green meets them.</p>
+fresh progress on {args.trials} seeds a track (1000 &times; track + {args.trial_offset} on). Targets in brackets; green meets them.</p>
 <h2>Difficulty curve (track trials)</h2>
 <table><tr><th>profile</th><th>finishes, tracks 1-5</th><th>finishes, tracks 11-15</th>
 <th>wins, tracks 1-5</th><th>wins, tracks 11-15</th></tr>{''.join(rows)}</table>
@@ -261,8 +261,10 @@ fresh progress on {args.trials} seeds a track. Targets in brackets; green meets 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--seeds", nargs="+", type=int, default=[1, 2, 3, 4])
-    ap.add_argument("--races", type=int, default=50)
+    ap.add_argument("--races", type=int, default=50, help="races a season; 0 plays no seasons")
     ap.add_argument("--trials", type=int, default=12, help="seeds per track for the track trials")
+    ap.add_argument("--trial-offset", type=int, default=0,
+                    help="first trial seed of a track (a second, disjoint seed set: --trial-offset TRIALS)")
     ap.add_argument("--tracks", type=int, default=15, help="tracks tried, from the first")
     ap.add_argument("--curve-only", action="store_true", help="try only the tracks of the difficulty table")
     ap.add_argument("--profiles", nargs="+", default=PROFILES)
@@ -278,16 +280,20 @@ def main():
         sys.exit(f"no game binary at {a.binary} (build it with scripts/build.sh release)")
     os.makedirs(os.path.join(a.out, "runs"), exist_ok=True)
     tracks = [t for t in range(a.tracks) if not a.curve_only or t in EARLY or t in LATE]
+    if not 0 <= a.trial_offset <= 1000 - a.trials:
+        sys.exit(f"--trial-offset {a.trial_offset} with --trials {a.trials} runs into the next track's seeds (0 to {1000 - a.trials})")
+    trial_seeds = range(a.trial_offset, a.trial_offset + a.trials)
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        season_jobs = {(p, s): pool.submit(run, a.binary, a.out, p, s, a.races) for p in PROFILES for s in a.seeds}
+        season_jobs = {(p, s): pool.submit(run, a.binary, a.out, p, s, a.races)
+                       for p in PROFILES for s in a.seeds if a.races > 0}
         trial_jobs = {(p, t, s): pool.submit(run, a.binary, a.out, p, 1000 * (t + 1) + s, 1, t)
-                      for p in PROFILES for t in tracks for s in range(a.trials)}
+                      for p in PROFILES for t in tracks for s in trial_seeds}
         seasons = {k: j.result() for k, j in season_jobs.items()}
         trials = {k: j.result() for k, j in trial_jobs.items()}
     f = figures(seasons, trials, tracks)
     f["seeds"] = a.seeds
     f["races"] = a.races
-    f["trialSeeds"] = [1000 * (t + 1) + s for t in tracks for s in range(a.trials)]
+    f["trialSeeds"] = [1000 * (t + 1) + s for t in tracks for s in trial_seeds]
     f["targets"] = TARGETS
     f["failedRuns"] = FAILED
     with open(os.path.join(a.out, "balance.json"), "w") as out:

@@ -4,7 +4,7 @@
 Counts, in src/game (comments stripped):
   end files     files that take part in a race end: they define, call, raise or hear one of its
                 steps (OnGameEnd, _OnGameEnd, FinishGameEnd, WaitToOnGameEnd, EndRace, and the
-                channel's EndPending and Ended events)
+                channel's end events: EndPending, ReviveOffered, ReviveDeclined, Ended, GivenUp)
   end routers   of those, files that pass the end on by calling an end step of another object
                 (`x->OnGameEnd(`, `x.FinishGameEnd(`, ...) rather than doing their own part
   calls into GameManager's phases from other files (OnGameStart/End/Over/FinishGameEnd)
@@ -25,7 +25,7 @@ def strip_comments(text):
     return re.sub(r"//[^\n]*", "", text)
 
 
-END_STEP = r"\b(OnGameEnd|_OnGameEnd|FinishGameEnd|WaitToOnGameEnd|EndRace)\b|race::(EndPending|Ended)\b"
+END_STEP = r"\b(OnGameEnd|_OnGameEnd|FinishGameEnd|WaitToOnGameEnd|EndRace)\b|race::(EndPending|ReviveOffered|ReviveDeclined|Ended|GivenUp)\b"
 ROUTE = r"(->|\.)\s*(OnGameEnd|_OnGameEnd|FinishGameEnd|EndRace)\s*\("
 GM_CALL = r"(GameManager::Instance|\bgm|\bg)\s*->\s*(OnGameStart|OnGameEnd|OnGameOver|FinishGameEnd|OnGameContinue)\s*\("
 HOOK = r"static\s+(inline\s+)?std::function\s*<"

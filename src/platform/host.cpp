@@ -17,6 +17,7 @@ namespace tr::platform {
 namespace {
 
 std::atomic<detail::HostState*> g_state{nullptr};
+std::atomic<int> g_vibrations{0};
 std::function<void()> g_minimize;  // kept across restarts: the window outlives a host restart
 
 std::string NewClientId() {
@@ -159,6 +160,13 @@ std::vector<std::string> Host::openedLinks() {
   std::lock_guard lock(s->mutex);
   return s->openedLinks;
 }
+
+void Host::Vibrate() {
+  ++g_vibrations;
+  log::Info("vibrate");
+}
+
+int Host::vibrations() { return g_vibrations; }
 
 bool IsOpenableLink(const std::string& url) {
   auto starts = [&](const char* scheme) {

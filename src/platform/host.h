@@ -66,6 +66,10 @@ class Host {
   static void OnResumed();
   // Links the host opened (or, without a browser, would have opened), oldest first.
   static std::vector<std::string> openedLinks();
+  // The phone's vibrator, one short buzz: the desktop has none, so it is logged and counted
+  // (the count lives for the process, across host restarts).
+  static void Vibrate();
+  static int vibrations();
 };
 
 // Whether a link may be handed to the desktop browser: an http or https address without blanks

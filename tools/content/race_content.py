@@ -930,7 +930,22 @@ def field_crowd(i):
 
 # Opponents created during the first races, where the track is too short for the rule above: the
 # first two are for a new player to win now and then, the next two for one who drives well.
-FIRST_TRACKS_RACERS = {0: 2, 1: 3, 3: 7, 4: 8}
+FIRST_TRACKS_RACERS = {0: 4, 1: 6, 2: 7, 3: 7, 4: 8}
+# The first three tracks run longer than the rule's 5 + id pieces and field more racers: on a short
+# one the race was decided by the first cars met, and a player with slow hands won as often as a
+# quick one; the longer run lets pace tell.
+FIRST_TRACKS_LENGTH = {0: 7, 1: 8, 2: 9}
+
+
+# From track 11 on. Every piece there is a hazard to a first-day hand, so the run is shorter than
+# the rule's 5 + id pieces, with fewer racers to keep the wins where they were; the pieces that
+# threw drivers of every kind off (the big ramp, the platform gap, the kickers, the slalom, the
+# ramped bridge) come less often.
+LATE_TRACKS = 10
+LATE_SHORTER = 2
+LATE_FEWER_RACERS = {11: 3}  # 4 on the others: track 12 is the longer of two with the same field
+LATE_WEIGHTS = {"Platform_Gap": 4, "Twin_Kickers": 4, "Wall_Slalom": 4, "Ramp_Large": 5, "Accel_Ramp": 6,
+                "Bridge_Ramp": 6}
 
 
 def field_table(piece_names):
@@ -944,13 +959,17 @@ def field_table(piece_names):
         assert n in piece_names, n
     tracks = []
     for i in range(16):
-        pool = list(easy if i < 4 else mid if i < 9 else hard)
+        # The hard pieces come from track 6 on, at first as seldom as the big ramp: the tracks
+        # between the first five and the last ones are where a player meets crashes past the
+        # revive line, before the long tracks.
+        pool = list(easy if i < 4 else mid if i < 5 else hard)
         weights = []
         for n in pool:
             w = 10
             if n.startswith("Straight"):
                 w = max(2, 10 - i)
-            if n in ("Ramp_Large", "Ramp_Gap_Large", "Platform_Steps", "Wall_Slalom", "Pad_Gap"):
+            if n in ("Ramp_Large", "Ramp_Gap_Large", "Platform_Steps", "Wall_Slalom", "Pad_Gap") or (
+                    i < 9 and n not in mid):
                 w = 4 + i // 2
             weights.append(w)
         # The first tracks' jumps forgive a late or shaky hand: the wall chicane is where such a
@@ -961,10 +980,19 @@ def field_table(piece_names):
             else:
                 pool.append("Wall_Chicane")
                 weights.append(16)
-        length = 5 + i
+        length = FIRST_TRACKS_LENGTH.get(i, 5 + i)
         order = ["Straight_Start", "-1", "Ramp_Small" if i < 6 else "Ramp_Medium"]
         if i >= 8:
             order += ["-1", "-1", "Ramp_Large"]
+        racers = FIRST_TRACKS_RACERS.get(i, int(round((4 + i // 2) * field_crowd(i))))
+        if i >= LATE_TRACKS:
+            for n, w in LATE_WEIGHTS.items():
+                weights[pool.index(n)] = w
+            # The fixed jumps near the start are the smaller ones: the big ramp there turned over
+            # even a driver without fault, before the revive line.
+            order[2], order[5] = "Ramp_Small", "Ramp_Medium"
+            length -= LATE_SHORTER
+            racers -= LATE_FEWER_RACERS.get(i, 4)
         tracks.append({
             "length": length,
             "prefabNameArray": pool,
@@ -974,7 +1002,7 @@ def field_table(piece_names):
             # A tuning type of its own (AIData.json); later tracks field many more racers to pass,
             # which only a quick driver manages before the goal.
             "ai": 1 + i,
-            "aiCount": FIRST_TRACKS_RACERS.get(i, int(round((4 + i // 2) * field_crowd(i)))),
+            "aiCount": racers,
             "background": 1 + i % 7,
             "startAICont": min(7, 3 + i // 3),
         })
@@ -1002,7 +1030,8 @@ def game_scene():
             {"name": "Feedback", "components": [{"type": "FeedbackRetry"}]},
             # Coins: 3 a pickup and 6 a flip beside the purse and the place's reward, against upgrade
             # costs from 100: a good race buys a level early on, later ones take a few races; the
-            # free diamonds come every few hours.
+            # free diamonds come every few hours. A lucky box lies on the track every three races or
+            # so, often enough for a day's mission to pick one.
             {"name": "Progression", "components": [
                 {"type": "CurrencyManager", "pickCoinBase": 3, "coinByJumpBase": 6, "adCoinMultiple": 3,
                  "adDiamon": 5, "freeDiamonCount": 20, "freeLittleDiamonCount": 5, "freeDiamonMin": 360,
@@ -1010,7 +1039,7 @@ def game_scene():
                 {"type": "DevelopManager", "baseCurrency": 100},
                 {"type": "MissionManager"},
                 {"type": "LuckyBoxManager", "luckyBoxPrefab": "Prefabs/LuckyBox/LuckyBox", "ADCoinMultiple": 3,
-                 "ADDiamonCount": 10, "baseProbability": 10, "probabilityAdd": 5}]},
+                 "ADDiamonCount": 10, "baseProbability": 20, "probabilityAdd": 10}]},
             # The crash's vibration.
             {"name": "SettingManager", "components": [{"type": "SettingManager"}]},
             {"name": "RenderHideManager", "components": [

@@ -130,8 +130,9 @@ def result_panel():
             "hasBackPressEvent": True}
     comp.update({k: "content/" + v for k, v in fields.items()})
     # How often a race draws more coins, diamonds or a car to try (the last only while one can be
-    # tried); the diamond car is offered on its own terms.
-    comp["exteraRewardWeight"] = [5, 3, 2]
+    # tried: a player who owns most cars has few left, so it is drawn as often as the diamonds);
+    # the diamond car is offered on its own terms.
+    comp["exteraRewardWeight"] = [4, 3, 3]
     comp["nativeVideo"] = "content/NativeVideo"
     comp["buyCarCostIcon"] = "content/ExtraReward/BuyDiamonCar/Diamond"
     return panel("SettlementPanel",

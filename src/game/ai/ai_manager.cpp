@@ -132,9 +132,7 @@ void AIManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Prepared>(Listener::AI, this, [this](const race::Prepared&) { OnGamePrepare(); });
   ev.On<race::Started>(Listener::AI, this, [this](const race::Started&) { OnGameStart(); });
-  ev.On<race::Ended>(Listener::AI, this, [this](const race::Ended& e) {
-    if (e.result()) OnGameEnd();
-  });
+  ev.On<race::Ended>(Listener::AI, this, [this](const race::Ended&) { OnGameEnd(); });
 }
 
 }  // namespace tr

@@ -209,6 +209,8 @@ void RankingManager::ListenToRace(RaceEvents& ev) {
   ev.On<race::Prepared>(Listener::Ranking, this, [this](const race::Prepared&) { OnGamePrepare(); });
   ev.On<race::Started>(Listener::Ranking, this, [this](const race::Started&) { OnGameStart(); });
   // Frozen before the revive offer too: the place of a crash is the place it had.
+  // Frozen when the delayed end runs, before a revive offer as before the result.
+  ev.On<race::ReviveOffered>(Listener::Ranking, this, [this](const race::ReviveOffered&) { OnGameEnd(); });
   ev.On<race::Ended>(Listener::Ranking, this, [this](const race::Ended&) { OnGameEnd(); });
   ev.On<race::Over>(Listener::Ranking, this, [this](const race::Over&) { OnGameOver(); });
 }

@@ -10,14 +10,19 @@ namespace {
 using L = Listener;
 
 // Who hears each event, in the order they hear it. The phases follow the race life cycle: a
-// manager's phase work runs at its place here and nowhere else. The end's two steps: EndPending
-// while the race flags still say racing (the goal counter counts only then), Ended after the
-// delay (the ranking freezes before the revive offer; the rest is the result's work).
+// manager's phase work runs at its place here and nowhere else. The end's steps, each raised once
+// by the game manager: EndPending while the race flags still say racing (the goal counter counts
+// only then); after the delay either ReviveOffered (the ranking freezes, the offer opens) or
+// Ended (the ranking freezes, the rest is the result's work). An offer ends in Continued or in
+// ReviveDeclined, which the game manager alone hears and answers with Ended.
 constexpr L kPrepared[] = {L::Camera, L::RenderHide, L::Field,    L::Develop, L::AI, L::Ranking,
                            L::Vehicles, L::UI,       L::Ads,      L::Hud,     L::Harness};
 constexpr L kStarted[] = {L::Game, L::Tutorial, L::RenderHide, L::Field,    L::AI,       L::UI,
                           L::Ranking, L::LuckyBoxes, L::Vehicles, L::Missions, L::Currency, L::Harness};
 constexpr L kEndPending[] = {L::Missions, L::Ads, L::Harness};
+constexpr L kReviveOffered[] = {L::Ranking, L::UI, L::Harness};
+// The game manager answers with Ended from within this event: who notes the refusal goes first.
+constexpr L kReviveDeclined[] = {L::Harness, L::Game};
 constexpr L kEnded[] = {L::Ranking, L::Vehicles, L::Camera, L::Game, L::Ads,
                         L::Audio,   L::AI,       L::UI,     L::Missions, L::Harness};
 constexpr L kContinued[] = {L::Hud, L::Harness};
@@ -29,8 +34,11 @@ constexpr L kCoinPicked[] = {L::Currency, L::Harness};
 constexpr L kLuckyBoxPicked[] = {L::LuckyBoxes, L::Analytics, L::Harness};
 constexpr L kBoostGiven[] = {L::Hud, L::Harness};
 constexpr L kBoostEffect[] = {L::Game, L::Camera};
-constexpr L kCrashed[] = {L::Game, L::Sandbox, L::Settings, L::Harness};
-constexpr L kGoal[] = {L::Game, L::Sandbox, L::Harness};
+// The tutorial hears the player's end first: at the goal it stores the cleared state, a crash
+// in its race puts the player back at the phase's revive point (and the race goes on).
+constexpr L kCrashed[] = {L::Tutorial, L::Game, L::Sandbox, L::Settings, L::Harness};
+constexpr L kGoal[] = {L::Tutorial, L::Game, L::Sandbox, L::Harness};
+constexpr L kGivenUp[] = {L::Tutorial, L::Game};
 constexpr L kWallHit[] = {L::Harness};
 constexpr L kLanded[] = {L::Harness};
 
@@ -44,6 +52,8 @@ std::span<const Listener> RaceEvents::Order(RaceEvent e) {
     case RaceEvent::Prepared: return kPrepared;
     case RaceEvent::Started: return kStarted;
     case RaceEvent::EndPending: return kEndPending;
+    case RaceEvent::ReviveOffered: return kReviveOffered;
+    case RaceEvent::ReviveDeclined: return kReviveDeclined;
     case RaceEvent::Ended: return kEnded;
     case RaceEvent::Continued: return kContinued;
     case RaceEvent::Over: return kOver;
@@ -57,6 +67,7 @@ std::span<const Listener> RaceEvents::Order(RaceEvent e) {
     case RaceEvent::Landed: return kLanded;
     case RaceEvent::Crashed: return kCrashed;
     case RaceEvent::Goal: return kGoal;
+    case RaceEvent::GivenUp: return kGivenUp;
     case RaceEvent::Count: break;
   }
   return {};
@@ -67,6 +78,8 @@ const char* ToString(RaceEvent e) {
     case RaceEvent::Prepared: return "prepared";
     case RaceEvent::Started: return "started";
     case RaceEvent::EndPending: return "end pending";
+    case RaceEvent::ReviveOffered: return "revive offered";
+    case RaceEvent::ReviveDeclined: return "revive declined";
     case RaceEvent::Ended: return "ended";
     case RaceEvent::Continued: return "continued";
     case RaceEvent::Over: return "over";
@@ -80,6 +93,7 @@ const char* ToString(RaceEvent e) {
     case RaceEvent::Landed: return "landed";
     case RaceEvent::Crashed: return "crashed";
     case RaceEvent::Goal: return "goal";
+    case RaceEvent::GivenUp: return "given up";
     case RaceEvent::Count: break;
   }
   return "?";

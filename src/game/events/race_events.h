@@ -1,6 +1,7 @@
 // The race-event channel: one scene system that carries what happens in a race, the phases
-// (prepared, started, the end on its way, ended with its outcome, continued, over) and what the
-// player's vehicle does (flips, jumps, coins, boxes, boosts, walls, landings, crash, goal).
+// (prepared, started, the end on its way, the revive offer and its refusal, ended with its
+// result, continued, over), what the player's vehicle does (flips, jumps, coins, boxes, boosts,
+// walls, landings, crash, goal) and a race given up.
 // Every listener hears an event in the one order kept in race_events.cpp, so a race end reads
 // top to bottom in one table, and a scene that lacks a listener it needs fails at load, naming it.
 #pragma once
@@ -21,8 +22,9 @@ struct JumpRecord;
 class RaceEvents;
 
 enum class RaceEvent : uint8_t {
-  Prepared, Started, EndPending, Ended, Continued, Over,
+  Prepared, Started, EndPending, ReviveOffered, ReviveDeclined, Ended, Continued, Over,
   FlipCounted, JumpCounted, CoinPicked, LuckyBoxPicked, BoostGiven, BoostEffect, WallHit, Landed, Crashed, Goal,
+  GivenUp,
   Count
 };
 const char* ToString(RaceEvent e);
@@ -66,14 +68,16 @@ struct EndPending {
   static constexpr RaceEvent kEvent = RaceEvent::EndPending;
   bool clear = false;
 };
-enum class EndOutcome : uint8_t { ReviveOffered, Cleared, Crashed };
-// The delayed end ran: a revive was offered (the race may go on), or the race is over as
-// cleared or crashed and its result flow starts. An offer declined is ended again as crashed.
+// The delayed end ran and the crash may be revived: the ranking freezes and the offer opens.
+// The race goes on (Continued) or the offer is declined (ReviveDeclined, then Ended).
+struct ReviveOffered { static constexpr RaceEvent kEvent = RaceEvent::ReviveOffered; };
+// The player declined the offer, let it run out, or its video paid nothing: the race ends as a
+// crash. Raised by the revive panel; the game manager ends the race.
+struct ReviveDeclined { static constexpr RaceEvent kEvent = RaceEvent::ReviveDeclined; };
+// The race is over, cleared or crashed, and its result flow starts. Raised once per race.
 struct Ended {
   static constexpr RaceEvent kEvent = RaceEvent::Ended;
-  EndOutcome outcome = EndOutcome::Crashed;
-  bool result() const { return outcome != EndOutcome::ReviveOffered; }
-  bool clear() const { return outcome == EndOutcome::Cleared; }
+  bool clear = false;
 };
 // The race goes on after a revive.
 struct Continued { static constexpr RaceEvent kEvent = RaceEvent::Continued; };
@@ -131,6 +135,8 @@ struct Goal {
   static constexpr RaceEvent kEvent = RaceEvent::Goal;
   Vehicles& car;
 };
+// Someone gave the race up (the headless driver past its time limit): it ends as a crash would.
+struct GivenUp { static constexpr RaceEvent kEvent = RaceEvent::GivenUp; };
 
 }  // namespace race
 

@@ -37,21 +37,12 @@ std::string PositionText(const Vec3& p) {
   return buf;
 }
 
-bool PlayerPosition(Vec3& out) {
-  out = Vec3(0);
-  if (Player* p = Player::GetPlayer(); p && p->car) {
-    out = p->position();
-    return true;
-  }
-  return GameManager::playerPosition && GameManager::playerPosition(out);
-}
-
 // The revive line of the built track; the stand-in value where no track manager is in the scene.
 float RebornLineZ() { return FieldManager::Instance ? FieldManager::Instance->zReborn : GameManager::rebornLineZ; }
 
+// Any id passes until the catalogue is loaded.
 bool IsKnownVehicle(int id) {
-  if (VehiclesData::VehiclesDictionary) return VehiclesData::VehiclesDictionary->Contains(id);
-  return !GameManager::isKnownVehicle || GameManager::isKnownVehicle(id);
+  return !VehiclesData::VehiclesDictionary || VehiclesData::VehiclesDictionary->Contains(id);
 }
 }  // namespace
 
@@ -84,7 +75,6 @@ int GameManager::playerVehicles() {
 void GameManager::SetPlayerVehicles(int id) { Prefs::SetInt(kPlayerVehiclesKey, id); }
 
 int GameManager::PlayerRanking() {
-  if (playerRanking) return playerRanking();
   return RankingManager::Instance ? RankingManager::Instance->playerRanking : 1;
 }
 
@@ -93,7 +83,6 @@ void GameManager::ResetStatics() {
   isGaming = false;
   isClear = false;
   isOutOfGame = true;
-  playerRanking = nullptr;
 }
 
 // --- scene start -------------------------------------------------------------------------------
@@ -121,11 +110,11 @@ RaceEvents& GameManager::events() { return RaceEvents::Of(*scene()); }
 void GameManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Started>(Listener::Game, this, [this](const race::Started&) { CountRaceStart(); });
-  ev.On<race::Ended>(Listener::Game, this, [this](const race::Ended& e) {
-    if (e.result()) LogRaceResult(e.clear());
-  });
+  ev.On<race::ReviveDeclined>(Listener::Game, this, [this](const race::ReviveDeclined&) { FinishGameEnd(false); });
+  ev.On<race::Ended>(Listener::Game, this, [this](const race::Ended& e) { LogRaceResult(e.clear); });
   ev.On<race::Goal>(Listener::Game, this, [this](const race::Goal&) { OnGameEnd(true); });
   ev.On<race::Crashed>(Listener::Game, this, [this](const race::Crashed&) { OnGameEnd(false); });
+  ev.On<race::GivenUp>(Listener::Game, this, [this](const race::GivenUp&) { OnGameEnd(false); });
   ev.On<race::BoostEffect>(Listener::Game, this, [this](const race::BoostEffect& e) { ShowAccelLine(e.on); });
 }
 
@@ -162,9 +151,9 @@ void GameManager::CountRaceStart() {
 void GameManager::OnGameEnd(bool clear) {
   if (waitToEnd) return;  // the first end wins
   if (endWorkDone) return;  // already over; only OnGameOver follows
-  // In the tutorial a crash puts the player back at the phase's revive point and the race goes
-  // on; the goal stores the cleared state and the race ends as any other.
-  if (auto* guide = SkidlarkGuideManager::Instance; guide && guide->isGuiding && !guide->OnGameEnd(clear)) return;
+  // In the tutorial's race a crash puts the player back at the phase's revive point (the tutorial
+  // heard it first) and the race goes on; its goal ends the race as any other.
+  if (auto* guide = SkidlarkGuideManager::Instance; guide && !clear && guide->RevivesCrash()) return;
   // Heard while the flags still say racing: the goal counter counts only then.
   events().Raise(race::EndPending{clear});
   waitToEnd = StartCoroutine(WaitToOnGameEnd(clear));
@@ -183,16 +172,16 @@ bool GameManager::CheckCanReborn(bool clear) {
   // Development runs skip the ad and the revive line, so a revive can always be tried.
   if (GlobalUtil::IsDebugOrEditor()) return true;
   Vec3 p;
-  if (!PlayerPosition(p)) return false;
+  if (!Player::CarPosition(p)) return false;
   if (!(p.z > RebornLineZ())) return false;
   return GameADManager::IsRewardAdReady();
 }
 
 void GameManager::_OnGameEnd(bool clear) {
   if (CheckCanReborn(clear)) {
-    // The revive panel revives the player or hands the race to FinishGameEnd itself.
+    // The race goes on after a revive, or the declined offer comes back as ReviveDeclined.
     hasReborn = true;
-    events().Raise(race::Ended{race::EndOutcome::ReviveOffered});
+    events().Raise(race::ReviveOffered{});
     return;
   }
   FinishGameEnd(clear);
@@ -205,7 +194,7 @@ void GameManager::FinishGameEnd(bool clear) {
   }
   endWorkDone = true;
   isClear = clear;
-  events().Raise(race::Ended{clear ? race::EndOutcome::Cleared : race::EndOutcome::Crashed});
+  events().Raise(race::Ended{clear});
   waitToEnd.Reset();
   Prefs::Sync();  // a race's progress is on the disk before the result panel asks for anything
 }
@@ -234,7 +223,7 @@ void GameManager::LogRaceResult(bool clear) {
     }
   } else {
     Vec3 p;
-    PlayerPosition(p);
+    Player::CarPosition(p);
     GameLogManager::LogQuestFail(lv);
     GameLogManager::LogWithXAL("GameOver", {"position_x_l", "position_y_l"},
                                std::vector<int>{lv, std::fabs(p.x) > 10 ? 1 : 2});

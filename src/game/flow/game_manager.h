@@ -52,10 +52,6 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
   void OnGameStart();
   void OnGameEnd(bool clear);
   bool CheckCanReborn(bool clear);
-  // The end work after the revive check: run by the delayed end, and by the revive panel when
-  // the offer is declined or its video pays nothing, so such a race ends like any crash. It runs
-  // once per race, whichever of them comes first.
-  void FinishGameEnd(bool clear);
   // Goes on after a revive; a race whose end work has run stays over.
   void OnGameContinue();
   void OnGameOver();
@@ -68,28 +64,28 @@ class GameManager : public Component, public Singleton<GameManager>, public Race
   void Awake() override;
   void Start() override;
   void Update() override;
-  // The race's own work at its places in the race's order; the goal and crashes end the race.
+  // The race's own work at its places in the race's order; the goal, crashes and a race given up
+  // end the race, a declined revive offer finishes its end.
   void ListenToRace(RaceEvents& events) override;
 
   static void Reflect(Fields<GameManager>& f) {
     f("AccelLine", &GameManager::AccelLine)("curvedWorldMgr", &GameManager::curvedWorldMgr);
   }
 
-  // The position of the player's vehicle and whether one exists; answered by the vehicles code.
-  static inline std::function<bool(Vec3&)> playerPosition;
-  // Whether a vehicle id is in the catalogue; answered by the catalogue once it is loaded.
-  static inline std::function<bool(int)> isKnownVehicle;
-  // The player's place: this hook's when set (tests put a place in it), else the ranking's, else first.
-  static inline std::function<int()> playerRanking;
+  // The player's place: the ranking's, else first.
   static int PlayerRanking();
   // z beyond which a crash may be revived (the end of the third track piece).
   static inline float rebornLineZ = 0;
-  // The three flags and the hooks back to their first-run values.
+  // The flags back to their first-run values.
   static void ResetStatics();
 
  private:
   Routine WaitToOnGameEnd(bool clear);
   void _OnGameEnd(bool clear);
+  // The end work after the revive check: run by the delayed end, and when a revive offer is
+  // declined (or its video pays nothing), so such a race ends like any crash. It raises Ended
+  // once per race, whichever of them comes first.
+  void FinishGameEnd(bool clear);
   RaceEvents& events();
   // Race start after the tutorial: the play counters and the start events.
   void CountRaceStart();

@@ -24,35 +24,35 @@ void RaceLoop::Hear(RaceEvent e) {
     carEvents_ = {};
   }
   phases_.push_back(e);
+  heard_ = e;
+  pilot.Hear(e);
+}
+
+void RaceLoop::NoteFrozenPlace() {
+  // The place the win rule takes: the ranking, first to hear the end, has just frozen it.
+  if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
+    current_.place = ranking->playerRanking;
+    current_.racers = ranking->totalCar;
+  }
 }
 
 void RaceLoop::ListenToRace(RaceEvents& ev) {
   if (ev.Listens(RaceEvent::Prepared, Listener::Harness)) return;
-  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared&) {
-    heard_ = Heard::Prepared;
-    Hear(RaceEvent::Prepared);
+  ev.On<race::Prepared>(Listener::Harness, this, [this](const race::Prepared& e) { Hear(e.kEvent); });
+  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started& e) { Hear(e.kEvent); });
+  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending& e) { Hear(e.kEvent); });
+  ev.On<race::ReviveOffered>(Listener::Harness, this, [this](const race::ReviveOffered& e) {
+    Hear(e.kEvent);
+    current_.reviveOffered = true;
+    NoteFrozenPlace();
   });
-  ev.On<race::Started>(Listener::Harness, this, [this](const race::Started&) {
-    heard_ = Heard::Started;
-    Hear(RaceEvent::Started);
-  });
-  ev.On<race::EndPending>(Listener::Harness, this, [this](const race::EndPending&) {
-    heard_ = Heard::EndPending;
-    Hear(RaceEvent::EndPending);
-  });
+  ev.On<race::ReviveDeclined>(Listener::Harness, this, [this](const race::ReviveDeclined& e) { Hear(e.kEvent); });
   ev.On<race::Ended>(Listener::Harness, this, [this](const race::Ended& e) {
-    heard_ = Heard::Ended;
-    Hear(RaceEvent::Ended);
-    if (!e.result()) current_.reviveOffered = true;
+    Hear(e.kEvent);
+    NoteFrozenPlace();
   });
-  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued&) {
-    heard_ = Heard::Continued;
-    Hear(RaceEvent::Continued);
-  });
-  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over&) {
-    heard_ = Heard::Over;
-    Hear(RaceEvent::Over);
-  });
+  ev.On<race::Continued>(Listener::Harness, this, [this](const race::Continued& e) { Hear(e.kEvent); });
+  ev.On<race::Over>(Listener::Harness, this, [this](const race::Over& e) { Hear(e.kEvent); });
   auto count = [this](RaceEvent e) { ++carEvents_[size_t(e)]; };
   ev.On<race::FlipCounted>(Listener::Harness, this, [count](const race::FlipCounted& e) { count(e.kEvent); });
   ev.On<race::JumpCounted>(Listener::Harness, this, [count](const race::JumpCounted& e) { count(e.kEvent); });
@@ -106,7 +106,7 @@ int RaceLoop::LivePlace() const {
 }
 
 // In a scene without the ranking, the ranking reward is the current track's entry for the place
-// GameManager's hook answers. Only races this loop watches use it.
+// GameManager answers (first, without the ranking). Only races this loop watches use it.
 void RaceLoop::InstallRankingStandIns() {
   if (RankingManager::Instance) return;  // the ranking pays by place itself
   CurrencyManager::rankingReward = [] {
@@ -169,11 +169,11 @@ void RaceLoop::Update() {
   switch (phase_) {
     case Phase::Waiting: {
       // Whoever pressed start (a person, the pilot), the race is watched from here.
-      if (heard_ == Heard::Started) {
+      if (heard_ == RaceEvent::Started) {
         Begin();
         return;
       }
-      if (heard_ != Heard::Prepared) return;
+      if (heard_ != RaceEvent::Prepared) return;
       // The autopilot may only be added after the first prepare created the car.
       if (Player* p = Player::GetPlayer(); p && autopilot && !p->gameObject()->GetComponent<Autopilot>())
         AddDriver(*p->gameObject());
@@ -190,21 +190,16 @@ void RaceLoop::Update() {
       return;
     }
     case Phase::Racing:
-      if (heard_ != Heard::Started && heard_ != Heard::Continued) {
+      if (heard_ != RaceEvent::Started && heard_ != RaceEvent::Continued) {
         NoteEnd();
       } else if (Time::time() - startedAt_ > maxRaceSeconds) {
         current_.result = "timeout";
-        gm->OnGameEnd(false);
+        RaceEvents::Of(*scene()).Raise(race::GivenUp{});
         NoteEnd();
       }
       return;
     case Phase::Ending:
-      if (heard_ == Heard::EndPending) return;  // the delayed end has not run yet
-      // The place the win rule took: the ranking froze it when the end ran.
-      if (RankingManager* ranking = RankingManager::Instance; ranking && ranking->runningCar && !ranking->isRanking) {
-        current_.place = ranking->playerRanking;
-        current_.racers = ranking->totalCar;
-      }
+      if (heard_ == RaceEvent::EndPending) return;  // the delayed end has not run yet
       if (!UIManager::Instance || !UIManager::GetPanel("SettlementPanel")) {
         // No end panels: a revive offer is declined and the race ends as it was.
         Time::SetTimeScale(1);
@@ -215,11 +210,11 @@ void RaceLoop::Update() {
       }
       // The panels decide: a revived race goes on, a collected one has been ended and the next
       // one prepared.
-      if (heard_ == Heard::Continued) {
+      if (heard_ == RaceEvent::Continued) {
         carried_ = current_;
         current_.result.clear();
         phase_ = Phase::Racing;
-      } else if (heard_ == Heard::Prepared) {
+      } else if (heard_ == RaceEvent::Prepared) {
         Report();
         waited_ = 0;
         phase_ = Phase::Waiting;

@@ -79,9 +79,10 @@ class RaceLoop : public Component, public RaceListener {
   enum class Phase { Waiting, Racing, Ending, Over };
   // The last phase the race told of; acted on at this loop's own update, where the report reads
   // the car (so an end heard in a physics step is read a frame later, as the player sees it).
-  enum class Heard { Prepared, Started, EndPending, Ended, Continued, Over };
-  Heard heard_ = Heard::Prepared;
+  RaceEvent heard_ = RaceEvent::Prepared;
   void Hear(RaceEvent e);
+  // At the delayed end: the place and the field the ranking froze.
+  void NoteFrozenPlace();
   std::vector<RaceEvent> phases_;
   std::array<int, size_t(RaceEvent::Count)> carEvents_{};
   void Begin();

@@ -3,7 +3,6 @@
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/flow/game_manager.h"
 #include "game/tutorial/rookie_guide_manager.h"
 #include "game/harness/garage_pilot.h"
 #include "game/ui/gaming_panel.h"
@@ -44,13 +43,18 @@ bool RacePilot::Ready(const void* panel, float dt) {
   return true;
 }
 
+void RacePilot::Hear(RaceEvent phase) {
+  if (phase == RaceEvent::Prepared || phase == RaceEvent::Over) home_ = true;
+  if (phase == RaceEvent::Started || phase == RaceEvent::Continued) home_ = false;
+}
+
 bool RacePilot::Step(float dt) {
   dt_ = dt;
   // The visit has the hands until it is back home.
   if (garageVisit_.IsRunning()) return false;
-  if (!GameManager::isOutOfGame) visitedThisRound_ = false;
+  if (!home_) visitedThisRound_ = false;
   bool pressed = false;
-  if (!GameManager::isOutOfGame) missionsSeen_ = false;
+  if (!home_) missionsSeen_ = false;
   auto* missions = dynamic_cast<MissionPanel*>(UIManager::Instance ? UIManager::GetPanel("MissionPanel") : nullptr);
   auto* award = dynamic_cast<LuckyAwardPanel*>(UIManager::Instance ? UIManager::GetPanel("LuckyAwardPanel") : nullptr);
   UIPanelBase* consent = UIManager::Instance ? UIManager::GetPanel("GDPRPanel") : nullptr;
@@ -68,9 +72,9 @@ bool RacePilot::Step(float dt) {
     pressed = StepLuckyAwardPanel(*award);
   else if (result && result->is_active)
     pressed = StepSettlementPanel(*result);
-  else if (UIPanelBase* cover = GameManager::isOutOfGame ? CoveringPanel() : nullptr)
+  else if (UIPanelBase* cover = home_ ? CoveringPanel() : nullptr)
     pressed = StepCoveringPanel(*cover);
-  else if (MainPanel* home = MainPanel::Get(); home && home->is_active && GameManager::isOutOfGame)
+  else if (MainPanel* home = MainPanel::Get(); home && home->is_active && home_)
     pressed = StepMainPanel(*home);
   else
     watching_ = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 #include "engine/scene/routine.h"
+#include "game/events/race_events.h"
 
 namespace tr {
 
@@ -37,6 +38,9 @@ class RacePilot {
 
   // One frame of `dt` real seconds; true when a button was pressed.
   bool Step(float dt);
+  // A phase of the race as the channel told it (RaceLoop passes them on): from prepare or over
+  // until start or a revive's continue no race is under way, and the pilot plays the home screen.
+  void Hear(RaceEvent phase);
   // Presses made so far, for tests and the attract mode's log.
   int presses() const { return presses_; }
   // What it chose in this race (see RaceOutcome); NewRace forgets it.
@@ -63,6 +67,7 @@ class RacePilot {
   // Waits pressDelay on the panel last seen, then true once; a new panel starts the wait again.
   bool Ready(const void* panel, float dt);
 
+  bool home_ = true;  // no race under way
   const void* watching_ = nullptr;
   bool missionsSeen_ = false;  // the missions were opened on this visit home
   float dt_ = 0;

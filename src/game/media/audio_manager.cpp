@@ -90,9 +90,7 @@ void AudioManager::SetBGMVol(const std::string& name, float vol) {
 
 void AudioManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
-  ev.On<race::Ended>(Listener::Audio, this, [](const race::Ended& e) {
-    if (e.result()) StopBGMImmediately("CarDriving");
-  });
+  ev.On<race::Ended>(Listener::Audio, this, [](const race::Ended&) { StopBGMImmediately("CarDriving"); });
 }
 
 }  // namespace tr

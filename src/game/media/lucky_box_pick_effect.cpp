@@ -4,8 +4,9 @@
 
 namespace tr {
 
-LuckyBoxPickEffect::PlayerAnchor LuckyBoxPickEffect::Player() {
-  return locatePlayer ? locatePlayer() : PlayerAnchor{};
+void LuckyBoxPickEffect::Follow(GameObject& vehicle, const Vec3& offset) {
+  vehicle_ = &vehicle;
+  distToPlayer = offset;
 }
 
 void LuckyBoxPickEffect::Start() { Play(); }
@@ -15,15 +16,12 @@ void LuckyBoxPickEffect::Play() {
   phaseTimer = 0;
   phase = kGrow;
   isPlaying = true;
-  PlayerAnchor p = Player();
-  if (p.vehicle) distToPlayer = p.rankingToCar;
 }
 
 void LuckyBoxPickEffect::Update() {
   if (!isPlaying) return;
   phaseTimer += Time::deltaTime();
-  PlayerAnchor p = Player();
-  if (p.vehicle) transform()->SetPosition(p.vehicle->position() + distToPlayer);
+  if (GameObject* v = vehicle_.get()) transform()->SetPosition(v->transform()->position() + distToPlayer);
   Transform* t = transform();
   switch (phase) {
     case kGrow:

@@ -1,9 +1,8 @@
 // LuckyBoxPickEffect: the lucky box burst. It grows, rides along above the player's vehicle for
 // a moment, shrinks and removes itself; its phases replace EffectUtil's countdown.
 #pragma once
+#include "engine/scene/scene.h"
 #include "game/media/effect_util.h"
-
-#include <functional>
 
 namespace tr {
 
@@ -20,14 +19,9 @@ class LuckyBoxPickEffect : public EffectUtil {
   int phase = 0;  // kGrow, kWait, kShrink
   static constexpr int kGrow = 0, kWait = 1, kShrink = 2;
 
-  // The player's vehicle as this effect follows it, and the offset of its rank label.
-  struct PlayerAnchor {
-    Transform* vehicle = nullptr;
-    Vec3 rankingToCar{0};
-  };
-  // Installed by the vehicles side (the player's vehicle of the running race). Unset, or with
-  // no vehicle, the effect plays where it was put.
-  static inline std::function<PlayerAnchor()> locatePlayer;
+  // The vehicle that picked the box gives the effect itself to follow, and the offset of its rank
+  // label; without one (or once it is gone) the effect stays where it was put.
+  void Follow(GameObject& vehicle, const Vec3& offset);
 
   void Play() override;
   void Start() override;
@@ -41,7 +35,7 @@ class LuckyBoxPickEffect : public EffectUtil {
   }
 
  private:
-  static PlayerAnchor Player();
+  Weak<GameObject> vehicle_;
 };
 
 }  // namespace tr

@@ -11,6 +11,7 @@
 #include "game/sdk/game_log_manager.h"
 #include "game/sdk/kestrove_sdk.h"
 #include "game/ui/main_panel.h"
+#include "game/vehicles/player.h"
 
 #include <algorithm>
 
@@ -160,7 +161,7 @@ void DevelopManager::FilpBoostLevelUpWithAD() {
 
 void DevelopManager::ShowEffectAtPlayer(const char* effect) {
   Vec3 pos{0};
-  if (EffectManager::Instance && GameManager::playerPosition && GameManager::playerPosition(pos))
+  if (EffectManager::Instance && Player::CarPosition(pos))
     EffectManager::Instance->CreateEffectToPos(effect, pos);
 }
 

@@ -115,7 +115,6 @@ void LuckyBoxManager::SetHasPickLuckyBox(bool v) { Prefs::SetInt(kHasPickKey, v 
 void LuckyBoxManager::Awake() { LuckyBoxData::Load(); }
 
 std::vector<GameObject*> LuckyBoxManager::Parts() const {
-  if (raceParts) return raceParts();
   std::vector<GameObject*> out;
   if (FieldManager* f = FieldManager::Instance)
     for (auto& w : f->PartList)
@@ -124,7 +123,6 @@ std::vector<GameObject*> LuckyBoxManager::Parts() const {
 }
 
 int LuckyBoxManager::LuckyBonus() const {
-  if (luckyBonus) return luckyBonus();
   if (Player::Instance && Player::Instance->car)
     if (auto* l = Player::Instance->car->gameObject()->GetComponentInChildren<LuckyCarComp>(true)) return l->probability;
   return 0;
@@ -197,7 +195,7 @@ void LuckyBoxManager::Update() {
   if (!GameManager::isGameCompUpdate()) return;
   GameObject* b = box.get();
   Vec3 player{0};
-  if (!b || !GameManager::playerPosition || !GameManager::playerPosition(player)) return;
+  if (!b || !Player::CarPosition(player)) return;
   if (b->transform()->position().z < player.z + 50) hasCreate = false;
 }
 

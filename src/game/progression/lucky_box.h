@@ -92,10 +92,6 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager>, pub
   bool rewardPaid = false;  // the race's box paid out; it pays once (cleared at race start)
   static inline bool hasCreate = false;  // lives for the process
 
-  // The race pieces (FieldManager's PartList) and the player's lucky bonus, as the race reports them.
-  static inline std::function<std::vector<GameObject*>()> raceParts;
-  static inline std::function<int()> luckyBonus;
-
   int probability() const;
   void SetProbability(int v);
   static bool hasPickLuckyBox();
@@ -124,11 +120,10 @@ class LuckyBoxManager : public Component, public Singleton<LuckyBoxManager>, pub
   }
   static void ResetStatics() {
     hasCreate = false;
-    raceParts = nullptr;
-    luckyBonus = nullptr;
   }
 
  private:
+  // The race pieces (the track's PartList) and the lucky skill of the player's car.
   std::vector<GameObject*> Parts() const;
   int LuckyBonus() const;
 };

@@ -464,9 +464,7 @@ void MissionManager::ListenToRace(RaceEvents& ev) {
   ev.On<race::EndPending>(Listener::Missions, this, [](const race::EndPending& e) {
     if (e.clear) MissionCounter::SetArriveGoal(MissionCounter::arriveGoal() + 1);
   });
-  ev.On<race::Ended>(Listener::Missions, this, [this](const race::Ended& e) {
-    if (e.result()) OnGameEnd();
-  });
+  ev.On<race::Ended>(Listener::Missions, this, [this](const race::Ended&) { OnGameEnd(); });
   ev.On<race::FlipCounted>(Listener::Missions, this, [](const race::FlipCounted& e) { MissionCounter::OnFlip(e.flips); });
   ev.On<race::JumpCounted>(Listener::Missions, this, [](const race::JumpCounted& e) {
     if (e.kind == race::JumpCounted::FromSlope)

@@ -215,9 +215,7 @@ void GameADManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Prepared>(Listener::Ads, this, [](const race::Prepared&) { LoadRewardAd(); });
   ev.On<race::EndPending>(Listener::Ads, this, [](const race::EndPending&) { LoadInterstitialAd(); });
-  ev.On<race::Ended>(Listener::Ads, this, [](const race::Ended& e) {
-    if (e.result()) LoadRewardAd();
-  });
+  ev.On<race::Ended>(Listener::Ads, this, [](const race::Ended&) { LoadRewardAd(); });
   ev.On<race::Over>(Listener::Ads, this, [this](const race::Over&) { ShowInterstitialADAfterSettlement(); });
 }
 

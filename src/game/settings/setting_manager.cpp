@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/prefs.h"
+#include "platform/host.h"
 #include "game/data/android_file_helper.h"
 #include "game/shared/global_value.h"
 #include "game/promo/splash.h"
@@ -63,10 +64,7 @@ void SettingManager::SetSteerSensitivity(float factor) {
 
 void SettingManager::ShakePhone() {
   if (!isShake()) return;
-  if (vibrate)
-    vibrate();
-  else
-    log::Info("vibrate");
+  platform::Host::Vibrate();
 }
 
 int SettingManager::AddWipeListener(std::function<void()> f) {

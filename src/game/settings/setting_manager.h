@@ -56,8 +56,6 @@ class SettingManager : public Component, public Singleton<SettingManager>, publi
   static int AddWipeListener(std::function<void()> f);
   static void RemoveWipeListener(int id);
 
-  // The phone's vibrator; the host application's stand-in sets it. Unset: a log line.
-  static inline std::function<void()> vibrate;
 };
 
 }  // namespace tr

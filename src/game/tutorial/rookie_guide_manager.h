@@ -35,6 +35,8 @@ class RookieGuideManager : public Component {
   // Ends a tutorial race: true when it may end as any race does, false when the tutorial takes
   // the crash back.
   virtual bool OnGameEnd(bool clearStage);
+  // A crash in the tutorial's race is taken back (OnGameEnd answers false): the race goes on.
+  bool RevivesCrash() const { return isGuiding && !isClear(); }
   virtual void OnToNextGuidePhase();
   virtual void OnGameStart();
   virtual void OnGameOver();

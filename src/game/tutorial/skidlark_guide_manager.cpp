@@ -130,6 +130,14 @@ void SkidlarkGuideManager::ListenToRace(RaceEvents& ev) {
     if (!RookieGuideManager::isClear()) OnGameStart();
   });
   ev.On<race::Over>(Listener::Tutorial, this, [this](const race::Over&) { OnGameOver(); });
+  // The end of its race, heard before the game manager ends the race; only while the race runs,
+  // as the game manager acts only on the first end.
+  auto end = [this](bool clear) {
+    if (isGuiding && GameManager::isGameCompUpdate()) OnGameEnd(clear);
+  };
+  ev.On<race::Goal>(Listener::Tutorial, this, [end](const race::Goal&) { end(true); });
+  ev.On<race::Crashed>(Listener::Tutorial, this, [end](const race::Crashed&) { end(false); });
+  ev.On<race::GivenUp>(Listener::Tutorial, this, [end](const race::GivenUp&) { end(false); });
 }
 
 }  // namespace tr

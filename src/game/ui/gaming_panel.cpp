@@ -8,6 +8,7 @@
 #include "game/progression/currency_manager.h"
 #include "game/ui/panel_ani.h"
 #include "game/ui/ui_manager.h"
+#include "game/vehicles/player.h"
 
 #include <algorithm>
 
@@ -102,7 +103,7 @@ void GamingPanel::RefreshCoinText() {
 
 Vec3 GamingPanel::CoinLabelStart() const {
   Vec3 world(0);
-  if (GameManager::playerPosition && GameManager::playerPosition(world)) {
+  if (Player::CarPosition(world)) {
     Vec3 screen = GlobalUtil::GetScreenPointOf(world);
     // Interface space is screen pixels, so the screen point is the label's world position.
     coinObject->transform()->SetPosition(Vec3(screen.x, screen.y, 0));

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "game/events/race_events.h"
 #include "game/flow/game_manager.h"
 #include "game/shared/global_util.h"
 #include "game/sdk/game_ad_manager.h"
@@ -162,11 +163,8 @@ void RebornPanel::OnClosBtnClick() {
 void RebornPanel::EndAsCrash() {
   startCountDown = false;
   UIManager::ClosePanel(gameObject()->name);
-  // The whole end sequence, not the panels alone: a trial ends, the crash is counted and logged.
-  if (GameManager* gm = GameManager::Instance)
-    gm->FinishGameEnd(false);
-  else if (UIManager* ui = UIManager::Instance)
-    ui->OnGameEnd(false);
+  // The whole end of the race, not the panels alone: a trial ends, the crash is counted and logged.
+  RaceEvents::Of(*scene()).Raise(race::ReviveDeclined{});
   Time::SetTimeScale(1);
 }
 

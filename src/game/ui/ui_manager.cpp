@@ -138,10 +138,7 @@ void UIManager::OnGameEnd(bool isClear) {
   // The result's tip is set before the chain can reach the result panel, which it may do at once.
   if (auto* result = dynamic_cast<SettlementPanel*>(GetPanel("SettlementPanel"))) {
     Vec3 p(0);
-    if (Player* player = Player::GetPlayer(); player && player->car)
-      p = player->position();
-    else if (GameManager::playerPosition)
-      GameManager::playerPosition(p);
+    Player::CarPosition(p);
     result->SetEndTip(SettlementPanel::EndTipFor(isClear, GameManager::PlayerRanking(), p.x));
   }
   // The end-of-race chain: missions, then the lucky box, then the result; each panel hands on to
@@ -159,14 +156,11 @@ void UIManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Prepared>(Listener::UI, this, [this](const race::Prepared&) { OnGamePrepare(); });
   ev.On<race::Started>(Listener::UI, this, [this](const race::Started&) { OnGameStart(); });
-  ev.On<race::Ended>(Listener::UI, this, [this](const race::Ended& e) {
-    // The revive panel revives the player or hands the race to the result itself.
-    if (!e.result()) {
-      if (GetPanel("RebornPanel")) OpenPanel("RebornPanel");
-      return;
-    }
-    OnGameEnd(e.clear());
+  // The revive panel revives the player or declines, and the race then ends as a crash.
+  ev.On<race::ReviveOffered>(Listener::UI, this, [](const race::ReviveOffered&) {
+    if (GetPanel("RebornPanel")) OpenPanel("RebornPanel");
   });
+  ev.On<race::Ended>(Listener::UI, this, [this](const race::Ended& e) { OnGameEnd(e.clear); });
 }
 
 }  // namespace tr

@@ -71,9 +71,7 @@ void CameraMove::KeepLabelsReadable() {
 void CameraMove::ListenToRace(RaceEvents& ev) {
   if (ev.Listens(RaceEvent::Prepared, Listener::Camera)) return;
   ev.On<race::Prepared>(Listener::Camera, this, [this](const race::Prepared&) { OnGamePrepare(); });
-  ev.On<race::Ended>(Listener::Camera, this, [this](const race::Ended& e) {
-    if (e.result()) OnGameEnd();
-  });
+  ev.On<race::Ended>(Listener::Camera, this, [this](const race::Ended&) { OnGameEnd(); });
   ev.On<race::BoostEffect>(Listener::Camera, this, [this](const race::BoostEffect& e) {
     if (e.car.isPlayer()) FarOrNearCamera(e.on);
   });

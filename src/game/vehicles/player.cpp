@@ -15,6 +15,14 @@
 namespace tr {
 
 Vec3 Player::position() const { return car ? car->posistion() : Vec3(0); }
+
+bool Player::CarPosition(Vec3& out) {
+  out = Vec3(0);
+  Player* p = GetPlayer();
+  if (!p || !p->car) return false;
+  out = p->position();
+  return true;
+}
 bool Player::isfloating() const { return car && car->isFloating; }
 
 bool Player::pressed() const {

@@ -51,6 +51,8 @@ class Player : public Component {
   static void SetPlayer(Player* p) { Instance = p; }
 
   Vec3 position() const;
+  // Where the player's vehicle is; false (and the origin) when there is none.
+  static bool CarPosition(Vec3& out);
   bool isfloating() const;
   // The finger is on the screen: the holder's last answer, or the real first touch (the left
   // mouse button in desktop runs).

@@ -3,7 +3,6 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
-#include "game/flow/game_manager.h"
 #include "game/shared/global_value.h"
 #include "game/vehicles/bounce_vehicles.h"
 #include "game/vehicles/moto_vehicles.h"
@@ -23,12 +22,6 @@ void RegisterVehicleComponents() {
   ComponentRegistry::Register<TireIndentation>("TireIndentation");
   ComponentRegistry::Register<PlaygroundDirector>("PlaygroundDirector");
   ComponentRegistry::Register<PlaygroundCamera>("PlaygroundCamera");
-  GameManager::playerPosition = [](Vec3& out) {
-    Player* p = Player::GetPlayer();
-    if (!p || !p->car) return false;
-    out = p->position();
-    return true;
-  };
   static bool resetInstalled = false;
   if (!resetInstalled) {
     SceneManager::AddStaticsReset([] {

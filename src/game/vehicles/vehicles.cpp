@@ -2,6 +2,7 @@
 
 #include "game/ai/ai_manager.h"
 #include "game/media/effect_manager.h"
+#include "game/media/lucky_box_pick_effect.h"
 #include "game/progression/develop_manager.h"
 #include "game/progression/lucky_box.h"
 #include "game/track/race_part.h"
@@ -264,9 +265,10 @@ void Vehicles::OnCarSlowDown() {
 
 namespace {
 // A named effect at a point; nothing when the scene has no effect manager (tests, sandboxes).
-void Effect(const char* name, const Vec3& at) {
-  if (!Drawable::drawing) return;
-  if (auto* effects = EffectManager::Instance) effects->CreateEffectToPos(name, at);
+EffectUtil* Effect(const char* name, const Vec3& at) {
+  if (!Drawable::drawing) return nullptr;
+  if (auto* effects = EffectManager::Instance) return effects->CreateEffectToPos(name, at);
+  return nullptr;
 }
 }  // namespace
 
@@ -856,7 +858,9 @@ void Vehicles::OnTriggerEnter(Collider* other) {
     events().Raise(race::LuckyBoxPicked{*this});  // the box's count and its analytics
     AudioManager::PlaySound("PickCoin");
     Effect("Gold_Effect", go->transform()->position());
-    Effect("LuckyBoxEffect", go->transform()->position() + rankingToCar);
+    // The burst rides along above the car, where its rank label sits.
+    if (auto* burst = dynamic_cast<LuckyBoxPickEffect*>(Effect("LuckyBoxEffect", go->transform()->position() + rankingToCar)))
+      burst->Follow(*gameObject(), rankingToCar);
     // The trigger is one part of the box; the crate and its band go with it.
     LuckyBoxComp* whole = go->GetComponentInParent<LuckyBoxComp>();
     scene()->Destroy(whole ? whole->gameObject() : go);

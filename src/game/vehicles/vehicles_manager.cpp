@@ -538,9 +538,7 @@ void VehiclesManager::ListenToRace(RaceEvents& ev) {
   if (Instance != this) return;
   ev.On<race::Prepared>(Listener::Vehicles, this, [this](const race::Prepared&) { CreateVehlesBeforeGameStart(); });
   ev.On<race::Started>(Listener::Vehicles, this, [this](const race::Started&) { OnGameStart(); });
-  ev.On<race::Ended>(Listener::Vehicles, this, [this](const race::Ended& e) {
-    if (e.result()) OnGameEnd();
-  });
+  ev.On<race::Ended>(Listener::Vehicles, this, [this](const race::Ended&) { OnGameEnd(); });
   ev.On<race::Over>(Listener::Vehicles, this, [this](const race::Over&) { OnGameOver(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/paths.h"
 #include "engine/scene/prefab.h"
+#include "game/flow/game_manager.h"
 #include "game/harness/race_runner.h"
 #include "tests/game/track/field_manager_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -46,6 +47,8 @@ TEST_F(RaceEventsOnTheGameScene, EachEventReachesTheScenesManagersInTheRaceOrder
        {"GameManager", "SkidlarkGuideManager", "RenderHideManager", "FieldManager", "AIManager", "UIManager",
         "RankingManager", "LuckyBoxManager", "VehiclesManager", "MissionManager", "CurrencyManager", "RaceLoop"}},
       {RaceEvent::EndPending, {"MissionManager", "GameADManager", "RaceLoop"}},
+      {RaceEvent::ReviveOffered, {"RankingManager", "UIManager", "RaceLoop"}},
+      {RaceEvent::ReviveDeclined, {"RaceLoop", "GameManager"}},
       {RaceEvent::Ended,
        {"RankingManager", "VehiclesManager", "CameraMove", "GameManager", "GameADManager", "AudioManager",
         "AIManager", "UIManager", "MissionManager", "RaceLoop"}},
@@ -62,8 +65,11 @@ TEST_F(RaceEventsOnTheGameScene, EachEventReachesTheScenesManagersInTheRaceOrder
       {RaceEvent::WallHit, {"RaceLoop"}},
       {RaceEvent::Landed, {"RaceLoop"}},
       // No sandbox here: the game scene's race ends through its manager.
-      {RaceEvent::Crashed, {"GameManager", "SettingManager", "RaceLoop"}},
-      {RaceEvent::Goal, {"GameManager", "RaceLoop"}},
+      // The tutorial hears the end first (its race takes a crash back); the race loop's time
+      // limit gives a race up, and nothing else does.
+      {RaceEvent::Crashed, {"SkidlarkGuideManager", "GameManager", "SettingManager", "RaceLoop"}},
+      {RaceEvent::Goal, {"SkidlarkGuideManager", "GameManager", "RaceLoop"}},
+      {RaceEvent::GivenUp, {"SkidlarkGuideManager", "GameManager"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToString(c.event));
@@ -125,19 +131,20 @@ TEST_P(SceneWithout, FailsAtLoadNamingTheManager) {
 INSTANTIATE_TEST_SUITE_P(
     EveryManagerTheRaceTells, SceneWithout,
     ::testing::Values(
-        Missing{"GameManager", "scene \"Scenes/Game\": no GameManager to hear the race's started, ended, boost "
-                               "effect, crashed, goal"},
+        Missing{"GameManager", "scene \"Scenes/Game\": no GameManager to hear the race's started, revive "
+                               "declined, ended, boost effect, crashed, goal, given up"},
         Missing{"CameraMove", "scene \"Scenes/Game\": no CameraMove to hear the race's prepared, ended, boost effect"},
         Missing{"RenderHideManager", "no RenderHideManager to hear the race's prepared, started, over"},
         Missing{"FieldManager", "no FieldManager to hear the race's prepared, started, over"},
         Missing{"DevelopManager", "no DevelopManager to hear the race's prepared, over"},
         Missing{"AIManager", "no AIManager to hear the race's prepared, started, ended"},
-        Missing{"RankingManager", "no RankingManager to hear the race's prepared, started, ended, over"},
+        Missing{"RankingManager", "no RankingManager to hear the race's prepared, started, revive offered, ended, over"},
         Missing{"VehiclesManager", "no VehiclesManager to hear the race's prepared, started, ended, over"},
-        Missing{"UIManager", "no UIManager to hear the race's prepared, started, ended"},
+        Missing{"UIManager", "no UIManager to hear the race's prepared, started, revive offered, ended"},
         Missing{"GameADManager", "no GameADManager to hear the race's prepared, end pending, ended, over"},
         Missing{"GamingPanel", "object 'GamingPanel' has no component"},
-        Missing{"SkidlarkGuideManager", "no SkidlarkGuideManager to hear the race's started, over"},
+        Missing{"SkidlarkGuideManager",
+                "no SkidlarkGuideManager to hear the race's started, over, crashed, goal, given up"},
         Missing{"LuckyBoxManager", "no LuckyBoxManager to hear the race's started, lucky box picked"},
         Missing{"MissionManager",
                 "no MissionManager to hear the race's started, end pending, ended, flip counted, jump counted"},
@@ -155,26 +162,25 @@ TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
   TempDir dir;
   RaceRunOptions o;
   // A novice player: crashes, revives taken and declined among the finishes.
-  o.races = 11;
-  o.seed = 1;
+  o.races = 16;
+  o.seed = 2;
   o.driverProfile = "novice";
   o.report = dir.File("report.jsonl");
   o.frame = [this](float) { Frame(); };
   std::vector<RaceOutcome> races;
   o.onRace = [&](const RaceOutcome& r) { races.push_back(r); };
   ASSERT_EQ(RunHeadlessRaces(o), 0);
-  ASSERT_EQ(races.size(), 11u);
+  ASSERT_EQ(races.size(), 16u);
   int flips = 0, coins = 0, revived = 0, declined = 0, crashed = 0;
   for (size_t i = 0; i < races.size(); ++i) {
     const RaceOutcome& r = races[i];
     SCOPED_TRACE("race " + std::to_string(i) + ", " + r.result);
     std::string letters;
-    for (RaceEvent e : r.phases) letters += "PSEDCO"[size_t(e)];
-    // Start; a revive offer taken goes on, one declined ends again as a crash; over, and the
-    // next race is prepared.
-    EXPECT_TRUE(std::regex_match(letters, std::regex("S(EDC)*EDD?OP"))) << letters;
-    EXPECT_EQ(r.reviveOffered, letters.find("DC") != std::string::npos || letters.find("DD") != std::string::npos)
-        << letters;
+    for (RaceEvent e : r.phases) letters += "PSERXDCO"[size_t(e)];
+    // Start; the end pending, then a revive offer taken goes on, one declined ends the race as a
+    // crash; the race ends once; over, and the next race is prepared.
+    EXPECT_TRUE(std::regex_match(letters, std::regex("S(ERC)*E(RX)?DOP"))) << letters;
+    EXPECT_EQ(r.reviveOffered, letters.find('R') != std::string::npos) << letters;
     const auto heard = [&](RaceEvent e) { return r.carEvents[size_t(e)]; };
     EXPECT_EQ(heard(RaceEvent::FlipCounted), r.flips);
     EXPECT_EQ(heard(RaceEvent::CoinPicked), r.coins);
@@ -193,8 +199,8 @@ TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
     EXPECT_EQ(heard(RaceEvent::Goal) + heard(RaceEvent::Crashed), ends);
     flips += r.flips;
     coins += r.coins;
-    revived += letters.find("DC") != std::string::npos;
-    declined += letters.find("DD") != std::string::npos;
+    revived += letters.find("RC") != std::string::npos;
+    declined += letters.find("RX") != std::string::npos;
     crashed += r.result == "crashed";
   }
   EXPECT_GT(flips, 0);
@@ -203,6 +209,29 @@ TEST_F(RacesOnTheGameScene, PhasesComeInOrderWithTheEventsTheCarMade) {
   EXPECT_GT(revived, 0);
   EXPECT_GT(declined, 0);
   EXPECT_GT(crashed, declined);
+}
+
+// A race past the loop's time limit is given up through the channel: the game manager ends it
+// once, as a crash, though the car neither crashed nor reached the goal.
+TEST_F(RacesOnTheGameScene, ARaceGivenUpAtTheTimeLimitEndsOnceAsACrash) {
+  TempDir dir;
+  RaceRunOptions o;
+  o.races = 1;
+  o.seed = 3;
+  o.maxRaceSeconds = 2;  // short of the revive line
+  o.report = dir.File("report.jsonl");
+  o.frame = [this](float) { Frame(); };
+  std::vector<RaceOutcome> races;
+  o.onRace = [&](const RaceOutcome& r) { races.push_back(r); };
+  ASSERT_EQ(RunHeadlessRaces(o), 0);
+  ASSERT_EQ(races.size(), 1u);
+  const RaceOutcome& r = races[0];
+  EXPECT_EQ(r.result, "timeout");
+  EXPECT_EQ(r.phases, (std::vector<RaceEvent>{RaceEvent::Started, RaceEvent::EndPending, RaceEvent::Ended,
+                                              RaceEvent::Over, RaceEvent::Prepared}));
+  EXPECT_EQ(r.carEvents[size_t(RaceEvent::Crashed)] + r.carEvents[size_t(RaceEvent::Goal)], 0);
+  EXPECT_FALSE(r.reviveOffered);
+  EXPECT_FALSE(GameManager::isClear);
 }
 
 // A listener that its own event deletes (the race's objects go at Over): its handler runs to the

@@ -9,6 +9,8 @@
 #include "game/promo/register.h"
 #include "game/rating/rate_panel.h"
 #include "game/tutorial/rookie_guide_manager.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/vehicles.h"
 #include "tests/game/sdk/sdk_world.h"
 
 namespace tr::test {
@@ -23,13 +25,15 @@ class RaceLifeCycle : public SdkWorld {
     GameManager::ResetStatics();
     gm = SceneManager::current()->CreateObject("GameManager")->AddComponent<GameManager>();
     Frame();  // Start: the first prepare
-    GameManager::playerPosition = [this](Vec3& p) {
-      p = player;
-      return true;
-    };
+    // The player's car, bare (no body): where it is decides the revive and the crash events.
+    GameObject* go = SceneManager::current()->CreateObject("Player");
+    Player* p = go->AddComponent<Player>();
+    p->car = go->AddComponent<Vehicles>();
+    Player::SetPlayer(p);
+    Put(Vec3(0, 0, 100));
   }
   void TearDown() override {
-    GameManager::playerPosition = nullptr;
+    Player::SetPlayer(nullptr);
     GameManager::rebornLineZ = 0;
     Time::SetTimeScale(1);
     SdkWorld::TearDown();
@@ -40,8 +44,8 @@ class RaceLifeCycle : public SdkWorld {
       if (e["name"] == name) out.push_back(e);
     return out;
   }
+  void Put(const Vec3& at) { Player::GetPlayer()->car->transform()->SetPosition(at); }
   GameManager* gm = nullptr;
-  Vec3 player{0, 0, 100};
 };
 
 TEST_F(RaceLifeCycle, PhasesSetTheFlags) {
@@ -99,7 +103,7 @@ TEST_F(RaceLifeCycle, ARaceWhoseEndWorkRanStaysOverWhateverComesLate) {
   EXPECT_FALSE(GameManager::isGameCompUpdate());
   gm->OnGameEnd(false);
   EXPECT_FALSE(gm->waitToEnd);
-  gm->FinishGameEnd(false);
+  RaceEvents::Of(*SceneManager::current()).Raise(race::ReviveDeclined{});
   Seconds(1.2);
   EXPECT_EQ(Events("GameOver").size(), 1u);
   EXPECT_EQ(Events("GameOverPos").size(), 1u);
@@ -198,7 +202,7 @@ TEST_F(RaceLifeCycle, ReviveRule) {
   };
   for (const Case& c : cases) {
     gm->hasReborn = c.used;
-    player.z = c.z;
+    Put(Vec3(0, 0, c.z));
     EXPECT_EQ(gm->CheckCanReborn(c.clear), c.expected) << c.clear << c.used << c.z;
   }
   platform::SimulatedAds::SetFillMode(platform::AdFillMode::NoFill);
@@ -207,7 +211,7 @@ TEST_F(RaceLifeCycle, ReviveRule) {
   gm->hasReborn = false;
   EXPECT_FALSE(gm->CheckCanReborn(false));  // no video ready
   GlobalUtil::SetDevRun(true);
-  player.z = 0;
+  Put(Vec3(0));
   EXPECT_TRUE(gm->CheckCanReborn(false));  // development runs skip the ad and the line
   GlobalUtil::SetDevRun(false);
 }
@@ -228,7 +232,7 @@ TEST_F(RaceLifeCycle, ACrashOfferedAReviveRunsNoEndWorkAndTheSecondCrashDoes) {
 }
 
 TEST_F(RaceLifeCycle, CrashEventsCarryTheSideValueAndThePosition) {
-  player = Vec3(12.34f, 0.3f, 412.0f);  // off the band, before any revive line
+  Put(Vec3(12.34f, 0.3f, 412.0f));  // off the band, before any revive line
   GameManager::rebornLineZ = 1e9f;
   gm->OnGameStart();
   gm->OnGameEnd(false);
@@ -243,7 +247,7 @@ TEST_F(RaceLifeCycle, CrashEventsCarryTheSideValueAndThePosition) {
   EXPECT_EQ(Events("GameOverCount")[0]["bundle"]["position_y_l"], 1);
   // A crash on the band reports 2.
   gm->OnGameOver();
-  player = Vec3(3, 0, 200);
+  Put(Vec3(3, 0, 200));
   gm->OnGameStart();
   gm->OnGameEnd(false);
   Seconds(1.2);

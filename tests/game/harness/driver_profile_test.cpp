@@ -4,9 +4,11 @@
 #include "engine/core/data_error.h"
 #include "engine/core/paths.h"
 #include "game/data/json_table.h"
+#include "game/progression/mission.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +55,34 @@ TEST_F(DriverProfiles, TheCommittedTableHasEveryKindOfPlayerAndPerfectHasNoLimit
     EXPECT_GE(worse.shopEvery, better.shopEvery) << order[i];
     EXPECT_LE(worse.buyChance, better.buyChance) << order[i];
   }
+}
+
+// The mission counters start again every day, and a race has one goal, one win and one lucky
+// box at most: a mission the libraries issue asks for no more of them than a casual player's day
+// of races, and the libraries between them issue every kind of mission.
+TEST_F(DriverProfiles, TheMissionsOnOfferFitACasualDayAndCoverEveryKind) {
+  DriverProfile::Load();
+  MissionData::loaded = MissionLibrary::loaded = false;
+  MissionData::Load();
+  MissionLibrary::Load();
+  const int day = DriverProfile::Get("casual").racesPerDay;
+  std::set<int> kinds;
+  auto look = [&](const MissionLibrary& lib) {
+    for (const MissionList& list : lib.mission)
+      for (size_t i = 0; i < list.missionId.size(); ++i) {
+        if (list.missionWeight[i] <= (i ? list.missionWeight[i - 1] : 0)) continue;  // never drawn
+        const MissionData& m = MissionData::Get(list.missionId[i], "test");
+        kinds.insert(m.type);
+        if (m.type == MissionData::Type_ArraiveGoal || m.type == MissionData::Type_WinGame ||
+            m.type == MissionData::Type_GetLuckyBox) {
+          EXPECT_LE(m.target(), day) << "mission " << m.id << " of the library from track " << lib.beginLevel;
+        }
+      }
+  };
+  ASSERT_TRUE(MissionLibrary::firstDayLibrary.has_value());
+  look(*MissionLibrary::firstDayLibrary);
+  for (const auto& [level, lib] : MissionLibrary::missionLibrary) look(lib);
+  EXPECT_EQ(kinds.size(), 12u);
 }
 
 TEST_F(DriverProfiles, AnUnknownNameListsTheKnownOnes) {

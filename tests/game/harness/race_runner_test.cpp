@@ -266,7 +266,7 @@ TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
   for (int p = 0; p < 4; ++p) {
     races = 0;
     for (int track : {1, 3, 10, 12})
-      for (int seed : {1, 2, 3}) {
+      for (int seed = 1; seed <= 10; ++seed) {
         RaceRunOptions o;
         o.races = 1;
         o.seed = uint64_t(1000 * (track + 1) + seed);
@@ -298,8 +298,8 @@ TEST_F(HeadlessRaces, TheProfilesFinishAndWinInTheirOrder) {
 
 // A casual player's season goes where the perfect driver never does: crashes, revive offers and
 // videos through the simulated ads, the result panel's offers as well as the plain collect, and
-// the buy offer that shows when no video is to be had (an offline day). Its days roll over, so
-// it meets many more kinds of mission than one day's three.
+// the buy offer that shows when no video is to be had (an offline day). Its days roll over, and
+// the libraries spread the kinds of mission over the tracks, so it completes every kind.
 TEST_F(HeadlessRaces, ACasualSeasonCrashesRevivesAndGoesThroughEveryEndPanel) {
   RaceRunOptions o;
   o.races = 50;
@@ -325,7 +325,7 @@ TEST_F(HeadlessRaces, ACasualSeasonCrashesRevivesAndGoesThroughEveryEndPanel) {
   EXPECT_GE(taken, 2);
   EXPECT_GE(revivedFinish, 1);
   for (const char* p : {"plain", "coinVideo", "diamondVideo", "tryCar", "buyCar"}) EXPECT_TRUE(payouts.count(p)) << p;
-  EXPECT_GE(missionTypes.size(), 7u);
+  EXPECT_EQ(missionTypes.size(), 12u);
   // The revive video and the result's video ran through the stand-in ad library to their reward.
   for (const char* placement : {"\"Revive_Reborn_open\":", "\"Revive_EndGold_open\":"})
     EXPECT_NE(report.find(placement), std::string::npos) << placement;

@@ -32,7 +32,6 @@ class EffectTest : public ::testing::Test {
     scene.Clear();
     Time::Use(nullptr);
     Templates::ClearCache();
-    LuckyBoxPickEffect::locatePlayer = nullptr;
   }
 
   // One headless frame: the clock, starts, Update, routines, LateUpdate, end of frame.

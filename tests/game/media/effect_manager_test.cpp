@@ -169,11 +169,10 @@ TEST_P(LuckyBoxPickTest, GrowsWaitsAndShrinksThenRemovesItself) {
   const bool withPlayer = GetParam().withPlayer;
   GameObject* car = scene.CreateObject("Car");
   const Vec3 label(0, 2.5f, -0.5f);
-  if (withPlayer)
-    LuckyBoxPickEffect::locatePlayer = [&] { return LuckyBoxPickEffect::PlayerAnchor{car->transform(), label}; };
   EffectManager* m = MakeManager({Effect("Box", kLuckyBox)});
   auto* fx = dynamic_cast<LuckyBoxPickEffect*>(m->CreateEffectToPos("Box", {3, 0, 40}));
   ASSERT_NE(fx, nullptr);
+  if (withPlayer) fx->Follow(*car, label);  // as the car that picked the box does
   Weak<GameObject> alive = fx->gameObject();
 
   std::vector<int> phases;

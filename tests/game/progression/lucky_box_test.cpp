@@ -3,6 +3,10 @@
 #include "engine/render/register.h"
 #include "game/media/effect_register.h"
 #include "game/progression/register.h"
+#include "game/track/field_manager.h"
+#include "game/vehicles/lucky_car_comp.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/vehicles.h"
 #include "tests/game/progression/economy_world.h"
 
 namespace tr::test {
@@ -15,14 +19,24 @@ class LuckyBoxes : public EconomyWorld {
     lucky->baseProbability = 10;
     lucky->probabilityAdd = 5;
     lucky->luckyBoxPrefab = {};
-    LuckyBoxManager::raceParts = [this] { return parts; };
-    LuckyBoxManager::luckyBonus = [this] { return bonus; };
+    // The race's pieces are the track manager's; the lucky bonus is the player's car's skill.
+    field = SceneManager::current()->CreateObject("Field")->AddComponent<FieldManager>();
+    GameObject* car = SceneManager::current()->CreateObject("Player");
+    Player* p = car->AddComponent<Player>();
+    p->car = car->AddComponent<Vehicles>();
+    Player::SetPlayer(p);
+    luckySkill = car->AddComponent<LuckyCarComp>();
     GameManager::SetPlayGameTimes(5);
+  }
+  void TearDown() override {
+    Player::SetPlayer(nullptr);
+    EconomyWorld::TearDown();
   }
   void UseTable(const std::string& text) { LuckyBoxData::Load(Table("LuckyBoxData.json", text)); }
   void MakeParts(int n, bool markers = true) {
     for (GameObject* p : parts) SceneManager::current()->DestroyImmediate(p);
     parts.clear();
+    field->PartList.clear();
     for (int i = 0; i < n; ++i) {
       GameObject* p = SceneManager::current()->CreateObject("Part" + std::to_string(i));
       p->transform()->SetPosition(Vec3(0, 0, 40.0f * i));
@@ -32,6 +46,7 @@ class LuckyBoxes : public EconomyWorld {
         m->AddComponent<LuckyBoxPoint>();
       }
       parts.push_back(p);
+      field->PartList.emplace_back(p);
     }
   }
   // Index of the one piece from `from` on whose marker was kept, -1 when none or several.
@@ -47,16 +62,17 @@ class LuckyBoxes : public EconomyWorld {
   }
 
   std::vector<GameObject*> parts;
-  int bonus = 0;
+  FieldManager* field = nullptr;
+  LuckyCarComp* luckySkill = nullptr;
 };
 
 TEST_F(LuckyBoxes, ChanceGrowsEveryRaceWithoutABoxAndResetsWhenOneIsPlaced) {
   MakeParts(10);
-  bonus = -1000;
+  luckySkill->probability = -1000;
   for (int i = 0; i < 4; ++i) lucky->OnGameStart();
   EXPECT_EQ(Prefs::GetInt("luckyBoxCreateProbability"), 30);
   EXPECT_FALSE(LuckyBoxManager::hasCreate);
-  bonus = 1000;
+  luckySkill->probability = 1000;
   lucky->OnGameStart();
   EXPECT_TRUE(LuckyBoxManager::hasCreate);
   EXPECT_EQ(Prefs::GetInt("luckyBoxCreateProbability"), 10);
@@ -64,10 +80,10 @@ TEST_F(LuckyBoxes, ChanceGrowsEveryRaceWithoutABoxAndResetsWhenOneIsPlaced) {
 
 TEST_F(LuckyBoxes, ChanceIsStoredCappedSoABoxThenComesForCertain) {
   MakeParts(10);
-  bonus = -1000;
+  luckySkill->probability = -1000;
   for (int i = 0; i < 30; ++i) lucky->OnGameStart();
   EXPECT_EQ(Prefs::GetInt("luckyBoxCreateProbability"), 100);
-  bonus = 0;
+  luckySkill->probability = 0;
   for (int i = 0; i < 5; ++i) {
     LuckyBoxManager::hasCreate = false;
     Prefs::SetInt("luckyBoxCreateProbability", 100);
@@ -80,7 +96,7 @@ TEST_F(LuckyBoxes, TutorialRacesGetTheFirstBoxWhateverTypeIsDrawn) {
   UseTable(R"([{"id": 1, "type": 1, "count": 100, "weight": 1, "range": [0, 50], "appearPart": 2},
                {"id": 2, "type": 2, "count": 3, "weight": 1, "range": [0, 50], "appearPart": 2},
                {"id": 0, "type": 2, "count": 7, "weight": 1, "range": [0, 50], "appearPart": 2}])");
-  bonus = -1000;
+  luckySkill->probability = -1000;
   for (int times : {1, 2}) {
     MakeParts(10);
     GameManager::SetPlayGameTimes(times - 1);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_manager.h"
 #include "game/data/android_file_helper.h"
+#include "platform/host.h"
 #include "tests/game/flow/flow_fixture.h"
 
 #include <stdexcept>
@@ -19,7 +20,6 @@ class Settings : public test::FlowTest {
   }
   void TearDown() override {
     for (int id : listeners) SettingManager::RemoveWipeListener(id);
-    SettingManager::vibrate = nullptr;
     SceneManager::Unload();
     SceneManager::ClearRegistry();
     FlowTest::TearDown();
@@ -38,12 +38,11 @@ TEST_F(Settings, ShakeIsOnForAFreshInstallAndTheDefaultIsStored) {
 }
 
 TEST_F(Settings, ShakePhoneVibratesOnlyWhenShakeIsOn) {
-  int buzzes = 0;
-  SettingManager::vibrate = [&] { ++buzzes; };
+  const int before = platform::Host::vibrations();
   SettingManager::Instance->ShakePhone();
   SettingManager::SetIsShake(false);
   SettingManager::Instance->ShakePhone();
-  EXPECT_EQ(buzzes, 1);
+  EXPECT_EQ(platform::Host::vibrations() - before, 1);
 }
 
 TEST_F(Settings, WipeClearsKeysThenTheSaveFileThenTellsListenersThenRestarts) {

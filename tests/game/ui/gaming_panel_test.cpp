@@ -4,6 +4,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/vehicles/player.h"
+#include "game/vehicles/vehicles.h"
 #include "tests/game/ui/home_world.h"
 
 #include <algorithm>
@@ -21,10 +23,12 @@ class Hud : public HomeWorld {
  protected:
   void SetUp() override {
     HomeWorld::SetUp();
-    GameManager::playerPosition = [](Vec3& p) {
-      p = Vec3(0, 0, 50);
-      return true;
-    };
+    // The player's car, bare: the "+N" label starts from it.
+    GameObject* go = scene().CreateObject("Player");
+    go->transform()->SetPosition(Vec3(0, 0, 50));
+    Player* p = go->AddComponent<Player>();
+    p->car = go->AddComponent<Vehicles>();
+    Player::SetPlayer(p);
     home->startBtn->Click();
     Frame();
   }

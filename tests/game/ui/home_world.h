@@ -40,7 +40,6 @@ class HomeWorld : public PanelWorld {
     Frame();  // Start: the first prepare opens the home panel
   }
   void TearDown() override {
-    GameManager::playerPosition = nullptr;
     GlobalUtil::SetDevRun(false);
     PanelWorld::TearDown();
   }

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/shared/global_util.h"
+#include "game/ai/ranking_manager.h"
 #include "game/harness/race_pilot.h"
 #include "game/progression/currency_manager.h"
 #include "game/ui/currency_panel.h"
@@ -82,6 +83,13 @@ class ResultWorld : public RaceWorld {
     }
     ASSERT_FALSE(GameADManager::IsRewardAdReady());
   }
+  // The player ended in `place`: the ranking is frozen there at once (it would freeze when the
+  // delayed end runs), so nothing the race does in the delay moves it.
+  void EndInPlace(int place) {
+    RankingManager& ranking = *RankingManager::Instance;
+    ranking.OnGameEnd();
+    ranking.playerRanking = place;
+  }
   // Through the 1 s delay of the end (scaled time, so none passes while the race is frozen).
   void ThroughEndDelay() { FramesUntil([this] { return !gm().waitToEnd; }, 200); }
 
@@ -90,6 +98,7 @@ class ResultWorld : public RaceWorld {
   void UntilResult() {
     RacePilot hands;
     hands.pressDelay = 0;
+    hands.Hear(RaceEvent::Started);  // a race at its end, not over: the home screen is not its to play
     FramesUntil([&] {
       if (result->is_active) return true;
       hands.Step(1.0f / 60);

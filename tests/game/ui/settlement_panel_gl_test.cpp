@@ -108,8 +108,8 @@ TEST_F(ResultPicture, NothingOfTheHudNorThePlaceLabelsIsDrawnUnderTheReviveOffer
 // A first place shows a gold crown with three peaks beside the place: a plain dot has one
 // blob and no gold.
 TEST_F(ResultPicture, FirstPlaceWearsAGoldCrownWithThreePeaks) {
-  GameManager::playerRanking = [] { return 1; };
   RaceAndEnd(true, 0, /*pastReviveLine=*/false);
+  EndInPlace(1);
   ThroughEndDelay();
   UntilResult();
   ASSERT_TRUE(Shown(result->rankingWithIcon));
@@ -158,8 +158,8 @@ TEST_F(ResultPicture, ThePromotionVideoComesInItsCardWithTheGamesTitle) {
   });
   VideoCloudAttributeMessage::Reset();
   result->exteraRewardWeight = {0, 0, 0};
-  GameManager::playerRanking = [] { return 2; };
   RaceAndEnd(true, 0, /*pastReviveLine=*/false);
+  EndInPlace(2);
   ThroughEndDelay();
   UntilResult();
   for (int i = 0; i < 300 && !Shown(video->videoCanvas); ++i) {

@@ -40,7 +40,6 @@ class ResultPanel : public ResultWorld {
   // The race's end with a given place, ranking reward and purse.
   // `offered`, when set, stands for the vehicle the race start drew for the trial offer.
   void EndRace(bool clear, int place, int bonus, int purse, float x = 0, int offered = -1) {
-    GameManager::playerRanking = [place] { return place; };
     CurrencyManager::rankingReward = [bonus] { return bonus; };
     if (offered >= 0) {
       gm().OnGameStart();
@@ -54,6 +53,7 @@ class ResultPanel : public ResultWorld {
     } else {
       RaceAndEnd(clear, x, /*pastReviveLine=*/false);
     }
+    EndInPlace(place);
     CurrencyManager::Instance->gamingTempCoin = purse;
     ThroughEndDelay();
     UntilResult();

@@ -38,7 +38,7 @@ class GoalView : public RaceWorld {
 };
 
 TEST_F(GoalView, FinishedCarsShowTheirPlacesReadablyAndKeepOutOfTheCamerasWay) {
-  Prefs::SetInt("racingTrackId", 1);  // nine racers on six pieces
+  Prefs::SetInt("racingTrackId", 4);  // eight opponents made during the race, on nine pieces
   LoadGame();
   Seconds(0.3);
   // The player drives it gently (the built-in driver, lifting the finger on the ground above

@@ -203,10 +203,10 @@ TEST_F(PlayerInput, GetPlayerFindsTheVehicleAndSetPlayerReplacesIt) {
   EXPECT_EQ(player->position(), car->posistion());
   EXPECT_FALSE(player->isfloating());
   Vec3 p;
-  ASSERT_TRUE(GameManager::playerPosition(p));
+  ASSERT_TRUE(Player::CarPosition(p));
   EXPECT_EQ(p, car->posistion());
   Player::SetPlayer(nullptr);
-  EXPECT_FALSE(GameManager::playerPosition(p));
+  EXPECT_FALSE(Player::CarPosition(p));
 }
 
 }  // namespace
