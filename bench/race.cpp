@@ -31,6 +31,8 @@
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/render/ui_draw.h"
+#include "engine/ui/canvas.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -385,9 +387,13 @@ BENCHMARK(BM_Race)
     ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// A race frame drawn in a 540 x 960 window: the game's step and the picture together, each frame
-// timed to its swap, beside an empty frame (clear and swap) in the same window in the same run,
-// so the figures read as "so many empty frames". With TR_RACE_SHOT set to a file name, the
+// A race frame drawn in a 540 x 960 window as the game draws it (the scene, then the UI, to the
+// swap), timed frame by frame beside an empty frame (clear and swap) in the same window: the two
+// alternate, so whatever else the machine does falls on both alike, and the figures read as "so
+// many empty frames". Only frames of a running race are timed; a race that ends is started again
+// outside the timing. llvmpipe's thread count is fixed (LP_NUM_THREADS, 2 unless set), or its
+// default, one thread per CPU of a shared machine, makes the tail a draw of the scheduler. The
+// medians of five runs are shown, with their spread. With TR_RACE_SHOT set to a file name, the
 // picture after a few seconds of racing is written there.
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
@@ -395,65 +401,126 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
 }
 
-void BM_RaceFrameDrawn(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display ($DISPLAY unset)");
-    return;
-  }
-  WindowOptions wo;
-  wo.vsync = false;  // the frame's own cost, not the display's pace
-  Window window(wo);
-  Renderer renderer;
+constexpr int kDrawnFrames = 1200;
+
+// Loads track `track` with a fresh game and plays it until the race has run for a second (not
+// drawn: the render hook is the caller's to set after).
+bool StartDrawnRace(int track) {
+  SceneManager::Unload();
   Prefs::Use(nullptr);
-  Random::Seed(int(state.range(0)));
+  Random::Seed(track);
   GameManager::ResetStatics();
   FieldDate::Unload();
   FieldDate::LoadFieldDate();
-  Prefs::SetInt(FieldManager::kTrackKey, int(state.range(0)) % int(FieldDate::FieldList.size()));
+  Prefs::SetInt(FieldManager::kTrackKey, track % int(FieldDate::FieldList.size()));
   HarnessOptions o;
   o.autopilot = true;
   RegisterHarnessedGameScene(o);
   SceneManager::clock() = FrameClock();
   SceneManager::LoadScene(1);
-  const float dt = FrameClock::kHeadlessFrameTime;
+  SceneManager::current()->FindObjectOfType<RaceLoop>(true)->startDelay = 0.1f;
+  int racing = 0;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    racing = RaceOn() ? racing + 1 : 0;
+    if (racing > 60) return true;
+    SceneManager::RunFrame(FrameClock::kHeadlessFrameTime);
+  }
+  return false;
+}
+
+void BM_RaceFrameDrawn(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display ($DISPLAY unset)");
+    return;
+  }
+  setenv("LP_NUM_THREADS", "2", 0);  // read when the first context is made
+  WindowOptions wo;
+  wo.vsync = false;  // the frame's own cost, not the display's pace
+  Window window(wo);
+  Renderer renderer;
+  UiDrawList ui;
   using Clock = std::chrono::steady_clock;
-  auto frame = [&](bool shot) {
-    SceneManager::RunFrame(dt);
-    renderer.Render(*SceneManager::current(), window.width(), window.height());
+  // The game's own render hook: the scene, the UI over it, the swap; the picture's share of a
+  // frame is timed from the hook's start.
+  Clock::time_point drawStart, drawEnd;
+  bool shot = false;
+  int drawCalls = 0, tris = 0;
+  auto hook = [&](Scene& s) {
+    drawStart = Clock::now();
+    renderer.Render(s, window.width(), window.height());
+    ui.Clear();
+    ui::UiSystem::Get(s).SetScreenSize(window.width(), window.height());
+    ui::UiSystem::Get(s).BuildDrawList(ui);
+    renderer.DrawUi(ui, window.width(), window.height());
+    drawCalls = renderer.stats().drawCalls;
+    tris = renderer.stats().triangles;
     if (shot) SaveScreenshot(window, std::getenv("TR_RACE_SHOT"));
     window.Swap();
+    drawEnd = Clock::now();
   };
-  for (int i = 0; i < 200; ++i) frame(false);
-  if (std::getenv("TR_RACE_SHOT")) frame(true);
-  std::vector<double> game, empty;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    frame(false);
-    game.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  state.counters["drawCalls"] = renderer.stats().drawCalls;
-  SceneManager::Unload();
   using ClearColor = void (*)(float, float, float, float);
   using Clear = void (*)(unsigned);
   auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
   auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
-  if (clearColor && clear) {
-    clearColor(0.2f, 0.3f, 0.4f, 1);
-    for (size_t i = 0; i < game.size(); ++i) {
-      auto t0 = Clock::now();
-      clear(0x00004000 | 0x00000100);  // colour and depth
-      window.Swap();
-      empty.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    }
+  const int track = int(state.range(0));
+  const float dt = FrameClock::kHeadlessFrameTime;
+  if (!clearColor || !clear || !StartDrawnRace(track)) {
+    state.SkipWithError("no glClear, or the race did not start");
+    return;
   }
+  SceneManager::SetRenderHook(hook);
+  for (int i = 0; i < 120; ++i) {
+    shot = i == 119 && std::getenv("TR_RACE_SHOT");
+    SceneManager::RunFrame(dt);
+  }
+  shot = false;
+  std::vector<double> game, draw, empty;
+  int mostDrawCalls = 0;
+  for (auto _ : state) {
+    if (!RaceOn()) {
+      SceneManager::SetRenderHook(nullptr);
+      if (!StartDrawnRace(track)) {
+        state.SkipWithError("the race did not start again");
+        break;
+      }
+      SceneManager::SetRenderHook(hook);
+    }
+    const auto t0 = Clock::now();
+    SceneManager::RunFrame(dt);
+    const auto t1 = Clock::now();
+    game.push_back(std::chrono::duration<double>(t1 - t0).count());
+    draw.push_back(std::chrono::duration<double>(drawEnd - drawStart).count());
+    mostDrawCalls = std::max(mostDrawCalls, drawCalls);
+    // The empty frame, in the same window, right after.
+    const auto t2 = Clock::now();
+    clearColor(0.2f, 0.3f, 0.4f, 1);
+    clear(0x00004000 | 0x00000100);  // colour and depth
+    window.Swap();
+    empty.push_back(std::chrono::duration<double>(Clock::now() - t2).count());
+  }
+  SceneManager::SetRenderHook(nullptr);
+  SceneManager::Unload();
+  state.counters["drawCalls"] = mostDrawCalls;
+  state.counters["triangles"] = tris;
   state.counters["p50_ms"] = 1000 * Percentile(game, 0.5);
   state.counters["p99_ms"] = 1000 * Percentile(game, 0.99);
+  // The picture alone: the scene, the UI and the swap, without the game's step.
+  state.counters["draw_p50_ms"] = 1000 * Percentile(draw, 0.5);
+  state.counters["draw_p99_ms"] = 1000 * Percentile(draw, 0.99);
   state.counters["empty_p50_ms"] = 1000 * Percentile(empty, 0.5);
   state.counters["empty_p99_ms"] = 1000 * Percentile(empty, 0.99);
   const double emptyP99 = Percentile(empty, 0.99);
   state.counters["p99_ratio"] = emptyP99 > 0 ? Percentile(game, 0.99) / emptyP99 : 0.0;
+  state.counters["draw_p99_ratio"] = emptyP99 > 0 ? Percentile(draw, 0.99) / emptyP99 : 0.0;
 }
-BENCHMARK(BM_RaceFrameDrawn)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RaceFrameDrawn)
+    ->ArgName("track")
+    ->Arg(0)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kDrawnFrames)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace
 

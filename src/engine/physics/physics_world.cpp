@@ -222,7 +222,7 @@ void WorldImpl::Detach(ColliderRec* c) {
   if (c->owner && c->live) {
     auto& list = c->trigger ? c->owner->triggers : c->owner->solids;
     std::erase(list, c);
-    if (!c->trigger) c->owner->shapeDirty = true;
+    if (!c->trigger) MarkShapeDirty(c->owner);
   }
   DropOwnObject(c);
   // A compound may still point at the shape until its body is rebuilt.
@@ -239,7 +239,7 @@ void WorldImpl::Attach(ColliderRec* c) {
     list.insert(std::upper_bound(list.begin(), list.end(), c, [](auto* x, auto* y) { return x->id < y->id; }), c);
     c->pose = ShapePose(c->comp, c->owner->comp->gameObject());
     if (c->trigger) MakeOwnObject(c);
-    else c->owner->shapeDirty = true;
+    else MarkShapeDirty(c->owner);
   } else {
     c->pose = ShapePose(c->comp, nullptr);
     MakeOwnObject(c);
@@ -253,7 +253,7 @@ void WorldImpl::SyncStructure() {
     if (active == b->active) continue;
     b->active = active;
     if (!active) RemoveBodyFromWorld(b.get());
-    else b->shapeDirty = true;
+    else MarkShapeDirty(b.get());
   }
   for (auto& cp : colliders_) {
     ColliderRec* c = cp.get();
@@ -606,7 +606,7 @@ void WorldImpl::SyncColliders() {
       Pose rel = ShapePose(c->comp, c->owner->comp->gameObject());
       if (!(rel == c->pose)) {
         c->pose = rel;
-        if (!c->trigger) c->owner->shapeDirty = true;
+        if (!c->trigger) MarkShapeDirty(c->owner);
       }
     } else {
       if (still) continue;
@@ -673,8 +673,11 @@ void WorldImpl::Sync(float dt) {
 
 void WorldImpl::EnsureBodies() {
   SyncStructureIfDirty();
-  for (auto& b : bodies_)
-    if (b->active && (b->shapeDirty || !b->body)) RebuildBody(b.get());
+  if (rebuildPending_) {
+    rebuildPending_ = false;
+    for (auto& b : bodies_)
+      if (b->active && (b->shapeDirty || !b->body)) RebuildBody(b.get());
+  }
   graveyard_.clear();
 }
 
@@ -851,6 +854,15 @@ void WorldImpl::SendSide(Collider* self, const Weak<Collider>& otherRef, bool tr
   GameObject* receivers[2] = {self->gameObject(), nullptr};
   Rigidbody* body = self->attachedRigidbody();
   if (body && body->gameObject() != self->gameObject()) receivers[1] = body->gameObject();
+  // Most sides (a road slab, a coin's far side) have nobody who listens: nothing is built for them.
+  const uint8_t hook = trigger ? kHookTrigger : kHookCollision;
+  auto listens = [hook](const GameObject* go) {
+    if (go)
+      for (auto& c : go->components())
+        if (c->hooks() & hook) return true;
+    return false;
+  };
+  if (!listens(receivers[0]) && !listens(receivers[1])) return;
 
   // The buffers are taken for the call, so a callback that somehow delivers again gets its own.
   Collision col = std::move(collision_);
@@ -879,7 +891,8 @@ void WorldImpl::SendSide(Collider* self, const Weak<Collider>& otherRef, bool tr
     if (!go) continue;
     // A snapshot: callbacks may add or destroy components.
     comps.clear();
-    for (auto& c : go->components()) comps.emplace_back(c.get(), c->lifetime());
+    for (auto& c : go->components())
+      if (c->hooks() & hook) comps.emplace_back(c.get(), c->lifetime());
     for (auto& [c, life] : comps) {
       // A deferred Destroy lets this event finish; an immediate one ends it.
       if (life.expired() || !otherRef.get() || !selfRef.get()) continue;

@@ -238,19 +238,22 @@ bool SeesTriggers(QueryTriggerInteraction q) {
 
 // The cast itself, through the query index when it can take the ray; Bullet's own walk of its
 // trees otherwise. Both call the same callback on the same objects.
-void WorldImpl::CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+void WorldImpl::CastRay(const btVector3& from, const btVector3& to, int mask, bool triggers,
+                        btCollisionWorld::RayResultCallback& cb) {
   btVector3 lo = from, hi = from;
   lo.setMin(to);
   hi.setMax(to);
-  const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
   auto test = [&](btCollisionObject* o) {
     btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (SegmentMeetsAabb(from, to, p->m_aabbMin, p->m_aabbMax) && cb.needsCollision(p))
+    if (SegmentMeetsAabb(from, to, p->m_aabbMin, p->m_aabbMax) && cb.needsCollision(p)) {
+      // Most objects are answered in needsCollision; only the rest need the ray's frames.
+      const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
       btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
     // A closest fraction of 0 is a finished yes-or-no ray.
     return cb.m_closestHitFraction > 0;
   };
-  if (!useQueryIndex || !index_.ForEachNear(lo, hi, test)) world_.rayTest(from, to, cb);
+  if (!useQueryIndex || !index_.ForEachNear(lo, hi, mask, triggers, test)) world_.rayTest(from, to, cb);
 }
 
 bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, int mask, bool triggers,
@@ -262,7 +265,7 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
   btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, triggers, exclude, false, from, to);
   cb.anyOnly = hit == nullptr;
-  CastRay(from, to, cb);
+  CastRay(from, to, mask, triggers, cb);
   if (!cb.hit) return false;
   if (hit) {
     const auto& f = cb.nearest;
@@ -283,7 +286,7 @@ std::vector<RaycastHit> WorldImpl::RaycastAll(const Vec3& origin, const Vec3& di
   float length = std::min(maxDistance, kLongestRay);
   const btVector3 from = ToBt(origin), to = ToBt(origin + d * length);
   RayCallback cb(*this, mask, triggers, nullptr, true, from, to);
-  CastRay(from, to, cb);
+  CastRay(from, to, mask, triggers, cb);
   std::stable_sort(cb.all.begin(), cb.all.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
   for (const auto& f : cb.all) {
     RaycastHit h;
@@ -313,7 +316,7 @@ void WorldImpl::Overlap(const btConvexShape& shape, const btTransform& at, int m
     if (cb.needsCollision(o->getBroadphaseHandle())) world_.contactPairTest(&probe, o, cb);
     return !(anyOnly && !cb.found.empty());
   };
-  if (!useQueryIndex || !index_.ForEachNear(lo, hi, test)) world_.contactTest(&probe, cb);
+  if (!useQueryIndex || !index_.ForEachNear(lo, hi, mask, triggers, test)) world_.contactTest(&probe, cb);
   // In registration order, so the answer does not depend on Bullet's pair order.
   std::sort(found.begin(), found.end(), [](auto* a, auto* b) { return a->id < b->id; });
   for (ColliderRec* c : found) {

@@ -22,11 +22,11 @@ void QueryIndex::Build(const btCollisionObjectArray& objects) {
     btBroadphaseProxy* p = o->getBroadphaseHandle();
     if (!p) continue;
     if (!o->isStaticObject()) {
-      moving_.push_back({p, p->m_aabbMin, p->m_aabbMax});
+      moving_.push_back({p, p->m_aabbMin, p->m_aabbMax, Layers(o)});
       continue;
     }
     const auto index = uint32_t(statics_.size());
-    statics_.push_back({o, p->m_aabbMin, p->m_aabbMax});
+    statics_.push_back({o, p->m_aabbMin, p->m_aabbMax, Layers(o)});
     staticOf_.emplace_back(o, index);
     const btVector3 size = p->m_aabbMax - p->m_aabbMin;
     if (!std::isfinite(size.x() + size.z() + p->m_aabbMin.x() + p->m_aabbMin.z()) || size.x() > kLarge ||
@@ -68,7 +68,7 @@ void QueryIndex::Moved(btCollisionObject* object) {
     return;
   statics_[it->second].moved = true;
   btBroadphaseProxy* p = object->getBroadphaseHandle();
-  moving_.push_back({p, p->m_aabbMin, p->m_aabbMax});
+  moving_.push_back({p, p->m_aabbMin, p->m_aabbMax, statics_[it->second].layers});
 }
 
 void QueryIndex::ReadBoxes() {

@@ -25,16 +25,30 @@ class QueryIndex {
   // Bounding boxes were refitted: the moving list's copies are read again.
   void ReadBoxes();
 
-  // Calls visit(object) once for each object whose bounding box meets [lo, hi], until it returns
-  // false. False, having visited nothing, when the box covers too much of the grid to be worth it
-  // (a long ray): the caller asks Bullet's trees then.
+  // Calls visit(object) once for each object whose bounding box meets [lo, hi] and that has a
+  // part on a layer of `mask` (a solid one unless `triggers`), until it returns false. False,
+  // having visited nothing, when the box covers too much of the grid to be worth it (a long ray):
+  // the caller asks Bullet's trees then.
   template <class Visit>
-  bool ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& visit);
+  bool ForEachNear(const btVector3& lo, const btVector3& hi, int mask, bool triggers, Visit&& visit);
 
  private:
+  // The layers an object's parts are on, as its broad-phase filter group has them (every change
+  // of a layer or of the trigger flag puts the object into the world again, and the index is
+  // built again): a query for other layers passes over it without looking any closer. Most
+  // moving objects are cars and their probes, which the wheels' and probes' masks leave out.
+  struct Layers {
+    int solid = 0, all = 0;
+    explicit Layers(const btCollisionObject* o) {
+      all = o->getBroadphaseHandle()->m_collisionFilterGroup;
+      solid = o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE ? 0 : all;
+    }
+    bool Any(int mask, bool triggers) const { return (mask & (triggers ? all : solid)) != 0; }
+  };
   struct Static {
     btCollisionObject* object;
     btVector3 lo, hi;
+    Layers layers;
     uint32_t seen = 0;  // the query that last visited it
     bool moved = false;  // in the moving list now, not to be found by its box in the grid
   };
@@ -56,6 +70,7 @@ class QueryIndex {
   struct Moving {
     btBroadphaseProxy* proxy;
     btVector3 lo, hi;
+    Layers layers;
   };
   std::vector<Moving> moving_;
   // Each static's index, by object address: a sorted list, so a rebuild reuses its room.
@@ -65,7 +80,7 @@ class QueryIndex {
 };
 
 template <class Visit>
-bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& visit) {
+bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, int mask, bool triggers, Visit&& visit) {
   constexpr int kMostCells = 48;
   if (!std::isfinite(lo.x() + lo.y() + lo.z() + hi.x() + hi.y() + hi.z())) return false;
   // Cells outside the grid hold nothing.
@@ -80,7 +95,7 @@ bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& v
     Static& s = statics_[i];
     if (s.seen == query_ || s.moved) return true;
     s.seen = query_;
-    return !Meets(lo, hi, s.lo, s.hi) || visit(s.object);
+    return !s.layers.Any(mask, triggers) || !Meets(lo, hi, s.lo, s.hi) || visit(s.object);
   };
   for (uint32_t i : large_)
     if (!look(i)) return true;
@@ -89,7 +104,9 @@ bool QueryIndex::ForEachNear(const btVector3& lo, const btVector3& hi, Visit&& v
       for (uint32_t c = start_[size_t(k) * nx_ + i], e = start_[size_t(k) * nx_ + i + 1]; c < e; ++c)
         if (!look(cells_[c])) return true;
   for (const Moving& m : moving_)
-    if (Meets(lo, hi, m.lo, m.hi) && !visit(static_cast<btCollisionObject*>(m.proxy->m_clientObject))) return true;
+    if (m.layers.Any(mask, triggers) && Meets(lo, hi, m.lo, m.hi) &&
+        !visit(static_cast<btCollisionObject*>(m.proxy->m_clientObject)))
+      return true;
   return true;
 }
 

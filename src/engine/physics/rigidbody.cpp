@@ -17,6 +17,12 @@ btRigidBody* Live(const Rigidbody* rb) {
 }
 }  // namespace
 
+void Rigidbody::MarkShapeDirty() {
+  if (!rec_) return;
+  if (PhysicsWorld* w = PhysicsWorld::Of(*scene())) w->impl().MarkShapeDirty(rec_);
+  else rec_->shapeDirty = true;
+}
+
 void Rigidbody::OnEnable() {
   if (PhysicsWorld* w = PhysicsWorld::Of(*scene())) w->impl().MarkDirty();
 }
@@ -64,12 +70,12 @@ Vec3 Rigidbody::centerOfMass() const {
 void Rigidbody::SetCenterOfMass(const Vec3& local) {
   com_.manual = true;
   com_.local = local;
-  if (rec_) rec_->shapeDirty = true;
+  MarkShapeDirty();
 }
 
 void Rigidbody::ResetCenterOfMass() {
   com_.manual = false;
-  if (rec_) rec_->shapeDirty = true;
+  MarkShapeDirty();
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const { return transform()->TransformPoint(centerOfMass()); }

@@ -91,6 +91,8 @@ class Rigidbody : public Component {
 
  private:
   friend class physics_detail::WorldImpl;
+  // Its compound (and centre of mass) is worked out again before the next step or query.
+  void MarkShapeDirty();
   physics_detail::BodyRec* rec_ = nullptr;
   CenterOfMassSetting com_;
   // While there is no live Bullet body (not built yet, inactive, no world) state waits here.

@@ -127,6 +127,11 @@ class WorldImpl : public btOverlapFilterCallback {
   void Remove(Component* c);
   void ActiveChanged(GameObject* go);
   void MarkDirty() { structureDirty_ = true; }
+  // The body's compound is built again before the next step or query.
+  void MarkShapeDirty(BodyRec* b) {
+    b->shapeDirty = true;
+    rebuildPending_ = true;
+  }
 
   void Step(float dt);
   // Brings Bullet up to date with the scene: membership, shapes, settings, poses.
@@ -151,7 +156,9 @@ class WorldImpl : public btOverlapFilterCallback {
   void Overlap(const btConvexShape& shape, const btTransform& at, int mask, bool triggers, bool anyOnly,
                std::vector<Collider*>& out);
 
-  void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+  // `cb` takes nothing from layers outside `mask`, nor triggers unless `triggers`.
+  void CastRay(const btVector3& from, const btVector3& to, int mask, bool triggers,
+               btCollisionWorld::RayResultCallback& cb);
 
   Collider* Resolve(const btCollisionObject* o, int childIndex) const;
   // Velocity of the collider's body before the last step (zero when static).
@@ -227,6 +234,9 @@ class WorldImpl : public btOverlapFilterCallback {
   std::unordered_map<const Rigidbody*, BodyRec*> bodyOf_;
   uint32_t nextId_ = 1;
   bool structureDirty_ = true;
+  // Some active body may lack its Bullet body or have a stale shape: every query asks, and most
+  // steps have none.
+  bool rebuildPending_ = true;
   unsigned matrixVersion_ = 0;
   StepPairs pairs_, pairsBefore_;
   // Scratch of the contact delivery, reused from step to step.

@@ -225,6 +225,45 @@ void SetBlend(BlendMode m) {
   else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// The camera's view volume, for leaving out meshes that cannot reach the screen. A mesh is
+// tested as a sphere around its bounds, moved by the curved horizon as the vertex shader moves
+// its centre and grown by the most the bend can move any other point of it differently, so
+// nothing that would show is ever left out.
+class ViewVolume {
+ public:
+  ViewVolume(const Mat4& viewProj, bool bend, const Vec3& bendOrigin) : bend_(bend), origin_(bendOrigin) {
+    auto row = [&](int i) { return Vec4(viewProj[0][i], viewProj[1][i], viewProj[2][i], viewProj[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const Vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) {
+      const float len = glm::length(Vec3(planes[i]));
+      planes_[i] = len > 0 ? planes[i] / len : Vec4(0, 0, 0, 1);  // a degenerate plane keeps everything
+    }
+  }
+
+  bool MayShow(const MeshData& mesh, const Mat4& model) const {
+    Vec3 c(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    float r = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+    if (bend_) {
+      const Vec3 d = c - origin_;
+      const float a = RenderSettings::bendAmount, b = RenderSettings::bendSideways;
+      const float spread = std::fabs(a) * (2 * std::fabs(d.z) * r + r * r) + std::fabs(b) * (2 * std::fabs(d.x) * r + r * r);
+      c.y -= a * d.z * d.z + b * d.x * d.x;
+      r += spread;
+    }
+    r = r * 1.001f + 0.01f;  // room for the rounding of this test and of the shaders
+    for (const Vec4& p : planes_)
+      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+
+ private:
+  Vec4 planes_[6];
+  bool bend_;
+  Vec3 origin_;
+};
+
 }  // namespace
 
 // --- RenderTarget -------------------------------------------------------------------------------
@@ -285,6 +324,14 @@ struct Renderer::Impl {
   std::unordered_map<const Image*, GpuTexture> textures;
   std::unordered_map<const Image*, CameraTarget> targets;
   std::vector<float> instanceData;
+  // This frame's opaque instances in view, a run of the instance buffer per group, and the
+  // see-through ones in view, far to near.
+  struct OpaqueRun {
+    const MeshGroup* group;
+    size_t first, count;
+  };
+  std::vector<OpaqueRun> opaqueRuns;
+  std::vector<const RenderQueue::Transparent*> transparentShown;
   std::vector<SpriteVertex> spriteData;
   std::vector<UiVertex> uiData;
 
@@ -567,15 +614,32 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
   };
 
   // --- meshes: one instanced draw per mesh and material ---
+  // Instances wholly outside the view are left out: they would make no pixel, yet their
+  // vertices and triangles cost a software rasteriser as much as those on screen.
+  const ViewVolume volume(viewProj, RenderSettings::bend, bendOrigin);
   d.instanceData.clear();
-  auto pack = [&](const MeshInstance& in) {
+  d.opaqueRuns.clear();
+  d.transparentShown.clear();
+  size_t packed = 0;
+  auto pack = [&](const MeshInstance& in, const MeshData& mesh) {
+    if (!volume.MayShow(mesh, in.model)) {
+      ++stats_.culled;
+      return false;
+    }
     const float* m = &in.model[0][0];
     d.instanceData.insert(d.instanceData.end(), m, m + 16);
     d.instanceData.insert(d.instanceData.end(), {in.color.r, in.color.g, in.color.b, in.color.a});
+    ++packed;
+    return true;
   };
-  for (const MeshGroup& g : queue_.opaque())
-    for (const MeshInstance& in : g.instances) pack(in);
-  for (const auto& t : queue_.transparent()) pack(t.instance);
+  for (const MeshGroup& g : queue_.opaque()) {
+    const size_t first = packed;
+    for (const MeshInstance& in : g.instances) pack(in, *g.meshRef);
+    if (packed > first) d.opaqueRuns.push_back({&g, first, packed - first});
+  }
+  const size_t transparentFirst = packed;
+  for (const auto& t : queue_.transparent())
+    if (pack(t.instance, *t.meshRef)) d.transparentShown.push_back(&t);
 
   if (!d.instanceData.empty()) {
     gl::BindBuffer(GL_ARRAY_BUFFER, d.instanceVbo);
@@ -611,12 +675,8 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
       stats_.triangles += int(mesh->triangleCount() * count);
     };
     gl::Disable(GL_BLEND);
-    size_t at = 0;
-    for (const MeshGroup& g : queue_.opaque()) {
-      draw(g.meshRef, g.material, at, g.instances.size());
-      at += g.instances.size();
-    }
-    const auto& tr = queue_.transparent();
+    for (const Impl::OpaqueRun& r : d.opaqueRuns) draw(r.group->meshRef, r.group->material, r.first, r.count);
+    const auto& tr = d.transparentShown;
     if (skyPending) {
       drawSky();
       gl::UseProgram(d.mesh.id);
@@ -629,8 +689,8 @@ void Renderer::DrawCamera(Scene& scene, Camera& cam, int width, int height) {
       // Far to near; neighbours with the same mesh and material share a draw.
       for (size_t i = 0; i < tr.size();) {
         size_t j = i + 1;
-        while (j < tr.size() && tr[j].material == tr[i].material) ++j;
-        draw(tr[i].meshRef, tr[i].material, at + i, j - i);
+        while (j < tr.size() && tr[j]->material == tr[i]->material) ++j;
+        draw(tr[i]->meshRef, tr[i]->material, transparentFirst + i, j - i);
         i = j;
       }
       gl::DepthMask(GL_TRUE);

@@ -20,6 +20,7 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int instances = 0;  // mesh instances drawn
+  int culled = 0;     // mesh instances left out as wholly outside the view
   int cameras = 0;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace tr {
@@ -123,8 +124,17 @@ class Transform {
   uint64_t moves_ = 0;  // times the caches were found current and put out of date
 };
 
-// Which per-frame hooks a component type overrides; the scene walks skip the others.
-enum ComponentHook : uint8_t { kHookStart = 1, kHookFixedUpdate = 2, kHookUpdate = 4, kHookLateUpdate = 8, kHookAll = 15 };
+// Which per-frame hooks and physics callbacks a component type overrides; the scene walks and
+// the physics' deliveries skip the others.
+enum ComponentHook : uint8_t {
+  kHookStart = 1,
+  kHookFixedUpdate = 2,
+  kHookUpdate = 4,
+  kHookLateUpdate = 8,
+  kHookTrigger = 16,    // any of OnTriggerEnter, OnTriggerStay, OnTriggerExit
+  kHookCollision = 32,  // any of OnCollisionEnter, OnCollisionStay, OnCollisionExit
+  kHookAll = 63
+};
 
 class Component {
  public:
@@ -168,6 +178,16 @@ class Component {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
     if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
     if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    using OnTrigger = void (Component::*)(Collider*);
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+        !std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>)
+      m |= kHookTrigger;
+    using OnCollision = void (Component::*)(const Collision&);
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+        !std::is_same_v<decltype(&T::OnCollisionStay), OnCollision> ||
+        !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>)
+      m |= kHookCollision;
     return m;
   }
   // Set by whoever makes the component from its type; unknown types keep every hook.
@@ -231,15 +251,22 @@ class GameObject {
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
+  }
+  // The component as a T, or null. A final type is only itself: its type is compared, which is
+  // much cheaper than a cast's search of the class tree (the car asks whether it is the player's
+  // several times a frame).
+  template <class T> static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
   }
   // Depth first, this object first. Inactive objects are skipped unless includeInactive.
   template <class T> T* GetComponentInChildren(bool includeInactive = false) {

@@ -120,6 +120,7 @@ void Scene::DeleteNow(const std::vector<GameObject*>& roots) {
       if (o && gone.count(o.get())) dying.push_back(std::move(o));  // leaves an empty slot
     if (walking()) {
       // A walk is indexing this list: keep the slots and the memory until the frame ends.
+      holes_ = holes_ || !dying.empty();
       for (auto& d : dying) graveyard_.push_back(std::move(d));
       dying.clear();
       dyingScratch_ = std::move(dying);
@@ -198,27 +199,27 @@ std::vector<GameObject*> Scene::Roots() const {
   return out;
 }
 
-const std::vector<GameObject*>& Scene::HookedObjects() {
+const std::vector<GameObject*>& Scene::HookedObjects(uint8_t hook) {
   if (hookedDirty_ && !walking()) {
-    hooked_.clear();
-    constexpr uint8_t frame = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
+    for (auto& list : hooked_) list.clear();
     for (auto& o : objects_) {
       if (!o) continue;
-      for (auto& c : o->components_)
-        if (c->hooks_ & frame) {
-          hooked_.push_back(o.get());
-          break;
-        }
+      uint8_t any = 0;
+      for (auto& c : o->components_) any |= c->hooks_;
+      for (size_t h = 0; h < kFrameHooks.size(); ++h)
+        if (any & kFrameHooks[h]) hooked_[h].push_back(o.get());
     }
     hookedDirty_ = false;
   }
-  return hooked_;
+  for (size_t h = 0; h < kFrameHooks.size(); ++h)
+    if (hook == kFrameHooks[h]) return hooked_[h];
+  return hooked_[0];
 }
 
 template <class F> void Scene::WalkComponents(uint8_t hooks, bool all, F&& f) {
   // A nested walk while the list is stale falls back to every object.
   if (!all && hookedDirty_ && walking()) all = true;
-  const std::vector<GameObject*>* only = all ? nullptr : &HookedObjects();
+  const std::vector<GameObject*>* only = all ? nullptr : &HookedObjects(hooks);
   WalkGuard g(walking_);
   // Objects deleted during the walk keep their memory (graveyard) until the frame ends.
   size_t n = only ? only->size() : objects_.size();
@@ -319,7 +320,9 @@ void Scene::EndFrame() {
   // Objects made during a walk are walked from now on; their starts may still be due.
   if (!added_.empty()) startsPending_ = hookedDirty_ = true;
   added_.clear();
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  // Slots are only emptied by destructions during a walk; most frames have none.
+  if (holes_) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+  holes_ = false;
   // The graveyard's objects may still be listed as hooked.
   if (!graveyard_.empty()) hookedDirty_ = true;
   std::reverse(graveyard_.begin(), graveyard_.end());

@@ -4,6 +4,8 @@
 #pragma once
 #include "engine/scene/object.h"
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,15 +102,20 @@ class Scene {
 
   RoutineRunner& routines() { return routines_; }
 
+  // Asked for several times per car and step (every body's velocity, every query): a slot per
+  // system type, not a hash of its name.
   template <class T> T* GetSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t k = SystemSlot<T>();
+    return k < bySlot_.size() ? static_cast<T*>(bySlot_[k]) : nullptr;
   }
   // May be called while the systems are being walked (a system installed on first use).
   template <class T> T* AddSystem(std::unique_ptr<T> s) {
     T* raw = s.get();
     systems_[std::type_index(typeid(T))] = std::move(s);
     systemOrder_.push_back(raw);
+    const size_t k = SystemSlot<T>();
+    if (bySlot_.size() <= k) bySlot_.resize(k + 1, nullptr);
+    bySlot_[k] = raw;
     return raw;
   }
 
@@ -124,11 +131,22 @@ class Scene {
   void NoteStartPending() { startsPending_ = true; }
 
  private:
-  // Every live, enabled component that overrides one of `hooks` (0: every one), in object order;
-  // `all` walks every object, otherwise only those with a component that overrides a frame hook.
+  static size_t NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+  }
+  // A small number of its own for each system type, from its first use on.
+  template <class T> static size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+  // Every live, enabled component that overrides `hooks` (0: every one), in object order; `all`
+  // walks every object, otherwise only those with a component that overrides that frame hook.
   template <class F> void WalkComponents(uint8_t hooks, bool all, F&& f);
-  // Objects, in list order, that carry a component overriding FixedUpdate, Update or LateUpdate.
-  const std::vector<GameObject*>& HookedObjects();
+  // Objects, in list order, that carry a component overriding `hook` (FixedUpdate, Update or
+  // LateUpdate): a step's walk passes over the coins and buttons that only have an Update.
+  const std::vector<GameObject*>& HookedObjects(uint8_t hook);
+  static constexpr std::array<uint8_t, 3> kFrameHooks{kHookFixedUpdate, kHookUpdate, kHookLateUpdate};
   void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
   void DeleteNow(const std::vector<GameObject*>& doomed);
 
@@ -143,10 +161,12 @@ class Scene {
   RoutineRunner routines_;
   std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
   std::vector<SceneSystem*> systemOrder_;
+  std::vector<SceneSystem*> bySlot_;  // by SystemSlot of the type
   int walking_ = 0;
+  bool holes_ = false;  // empty slots in objects_ or added_, left by a destruction during a walk
   bool clearing_ = false;
   bool startsPending_ = true;
-  std::vector<GameObject*> hooked_;
+  std::array<std::vector<GameObject*>, 3> hooked_;  // by kFrameHooks
   bool hookedDirty_ = true;
   // Scratch of destruction, kept so that a frame that destroys something need not allocate.
   // A pass that may run again from inside a callback takes its buffer for the time it runs.

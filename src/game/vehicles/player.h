@@ -31,7 +31,7 @@ class FingerSource {
 // built-in driver reads it here).
 enum class FingerWait { None, Hold, Release, DragLeft, DragRight };
 
-class Player : public Component {
+class Player final : public Component {
  public:
   static inline Player* Instance = nullptr;
 

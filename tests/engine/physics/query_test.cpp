@@ -325,6 +325,15 @@ TEST_F(PhysicsTestScene, IndexedQueriesAnswerAsTheBroadPhaseDoes) {
   for (int i = 0; i < 20; ++i) MakeBox("Late", {in(-60, 60), 0, in(0, 280)}, {6, 2, 6}, 9 + 2 * (i % 3));
   Step();
   compare("after joining");
+  // The index passes over objects by their layers: a change of layer or of the trigger flag, on a
+  // static and on a body's parts, before the step notices it and after.
+  for (int i = 20; i < 30; ++i) statics[size_t(i)]->layer = 13;
+  for (int i = 30; i < 35; ++i) statics[size_t(i)]->GetComponent<BoxCollider>()->isTrigger ^= true;
+  for (size_t i = 0; i + 1 < bodies.size(); i += 2)
+    for (Collider* part : bodies[i]->GetComponentsInChildren<Collider>()) part->gameObject()->layer = 11;
+  compare("layers changed, not yet synced");
+  Step();
+  compare("layers changed");
   // The comparison saw plenty of hits and overlaps, not only misses.
   EXPECT_GT(hits, 300);
   EXPECT_GT(found, 300);

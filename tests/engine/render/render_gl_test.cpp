@@ -135,13 +135,60 @@ TEST_F(RenderGl, HundredsOfObjectsStayAtAFewDrawCallsAndHiddenOnesAreNotDrawn) {
   }
   Draw();
   EXPECT_LE(gl.renderer->stats().drawCalls, 4);
-  EXPECT_EQ(gl.renderer->stats().instances, 402);
+  // Those wholly outside the view are left out, not drawn.
+  EXPECT_EQ(gl.renderer->stats().instances + gl.renderer->stats().culled, 402);
+  EXPECT_GT(gl.renderer->stats().instances, 300);
 
   box->rendererEnabled = false;
   Vec2 front = ScreenOf({0, 0.5f, -0.5f});
   Image img = Draw();
   EXPECT_GT(At(img, int(front.x), int(front.y)).g, 100);  // the grey ground shows through
-  EXPECT_EQ(gl.renderer->stats().instances, 401);
+  EXPECT_EQ(gl.renderer->stats().instances + gl.renderer->stats().culled, 401);
+}
+
+// A mesh wholly outside the view is left out; one that reaches into it, by its size or by the
+// curved horizon lowering it into view, is drawn.
+TEST_F(RenderGl, MeshesOutOfViewAreLeftOutAndThoseReachingIntoItAreDrawn) {
+  BuildBoxScene();
+  plane->rendererEnabled = false;
+  const Transform* eye = camera->transform();
+  // On the view's centre line 40 ahead, and how far the bend below lowers a point there.
+  const Vec3 ahead = eye->position() + eye->forward() * 40.0f;
+  const float bendAmount = 0.02f;
+  const float drop = bendAmount * (ahead.z - eye->position().z) * (ahead.z - eye->position().z);
+  ASSERT_LT(ScreenOf(ahead + Vec3(0, drop - 1, 0)).y, 0) << "the unbent place is above the view";
+  struct Case {
+    const char* what;
+    Vec3 at, scale;
+    bool bend;
+    bool drawn;
+  };
+  for (const Case& c : {
+           Case{"in front", {0, 0.5f, 0}, Vec3(1), false, true},
+           Case{"behind the camera", eye->position() - eye->forward() * 3.0f, Vec3(1), false, false},
+           Case{"far to the side", {60, 0.5f, 0}, Vec3(1), false, false},
+           Case{"beyond the far plane", eye->position() + eye->forward() * 1010.0f, Vec3(1), false, false},
+           Case{"centre outside, reaching in", {16, 0.5f, 0}, Vec3(34, 1, 1), false, true},
+           Case{"above the view, lowered into it", ahead + Vec3(0, drop, 0), Vec3(1), true, true},
+           Case{"above the view, no bend", ahead + Vec3(0, drop, 0), Vec3(1), false, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    RenderSettings::bend = c.bend;
+    RenderSettings::bendAmount = bendAmount;
+    RenderSettings::bendFollowsCamera = true;
+    box->transform()->SetPosition(c.at);
+    box->transform()->SetLocalScale(c.scale);
+    Image img = Draw();
+    int red = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        Rgb p = At(img, x, y);
+        red += p.r > 100 && p.g < 30 && p.b < 30;
+      }
+    EXPECT_EQ(red > 0, c.drawn) << red << " red pixels";
+    EXPECT_EQ(gl.renderer->stats().instances, c.drawn ? 1 : 0);
+    EXPECT_EQ(gl.renderer->stats().culled, c.drawn ? 0 : 1);
+  }
 }
 
 TEST_F(RenderGl, UiQuadsDrawOnTopWhereTheyArePlacedWithTheirImage) {

@@ -23,6 +23,12 @@ struct LateBase : Component {
   void LateUpdate() override { g_log.push_back("Late"); }
 };
 struct LateDerived : LateBase {};
+struct Touched : Component {
+  void OnTriggerExit(Collider*) override {}
+};
+struct Bumped : Still {
+  void OnCollisionStay(const Collision&) override {}
+};
 struct Full : Component {
   std::string id;
   std::function<void()> onUpdate;
@@ -68,6 +74,8 @@ TEST(ComponentHooks, AreReadFromTheTypeAndItsBases) {
       {"OnlyUpdate", Component::HooksOf<OnlyUpdate>(), kHookUpdate},
       {"LateDerived", Component::HooksOf<LateDerived>(), kHookLateUpdate},
       {"Full", Component::HooksOf<Full>(), kHookStart | kHookFixedUpdate | kHookUpdate},
+      {"Touched", Component::HooksOf<Touched>(), kHookTrigger},
+      {"Bumped", Component::HooksOf<Bumped>(), kHookCollision},
   };
   for (const Case& c : cases) EXPECT_EQ(c.hooks, c.expected) << c.type;
   // Made from the registry (templates) they carry the same mask.
