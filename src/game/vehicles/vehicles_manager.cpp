@@ -331,6 +331,9 @@ void VehiclesManager::RebornPlayer() {
   v->waitTojumpDownAccel = true;
   v->afterStuntJump = 1;
   v->isFloating = true;
+  // The car drops in with a flip to its name: its first landing is a jump (and a boost) the
+  // race's record must hold.
+  v->telemetry.TakeOff(Time::time(), 0, 0);
   if (auto* hud = GamingPanel::Get()) hud->ShowRebornTipText();
   Require<RankingManager>().OnGameContinue();
   Time::SetTimeScale(0);

@@ -149,6 +149,10 @@ TEST_F(Spawner, ARevivedCarIsUprightWithoutTheWrecksSpinLandsOnItsWheelsAndDrive
   EXPECT_LT(v3::Angle(v->transform()->up(), vec3::up), 10.0f);
   EXPECT_FALSE(v->waitTojumpDownAccel);
   EXPECT_GE(v->speed(), v->maxSpeed() - 0.5f);
+  // The race's record holds that drop as a jump with its boost, as the player saw it.
+  ASSERT_EQ(v->telemetry.jumps.size(), 1u);
+  EXPECT_EQ(v->telemetry.jumps[0].boost, BoostOutcome::Given);
+  EXPECT_EQ(v->telemetry.boostsGiven(), 1);
   Seconds(1.5);
   EXPECT_TRUE(GameManager::isGaming) << "the revived car crashed";
   EXPECT_EQ(car(), v);
