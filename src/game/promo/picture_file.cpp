@@ -32,35 +32,45 @@ bool LooksLikeJpeg(const std::string& b) {
   return i < b.size() && static_cast<unsigned char>(b[i]) == 0xD8;
 }
 
+// A picture's path (a file:// address or a plain path) opened for reading, and its errors
+// written with the path in front.
+struct PictureReader {
+  PictureReader(const std::string& path, std::string* error)
+      : file(path.rfind("file://", 0) == 0 ? path.substr(7) : path), error_(error), in(file, std::ios::binary) {}
+  std::nullptr_t fail(const std::string& why) const {
+    if (error_) *error_ = file + ": " + why;
+    return nullptr;
+  }
+  std::string file;
+  std::string* error_;
+  std::ifstream in;
+};
+
 }  // namespace
 
 std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* error) {
-  std::string file = path.rfind("file://", 0) == 0 ? path.substr(7) : path;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = file + ": " + why;
-    return nullptr;
-  };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be read");
+  PictureReader r(path, error);
+  std::ifstream& in = r.in;
+  if (!in) return r.fail("cannot be read");
   std::string bytes;
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     bytes.append(chunk, size_t(in.gcount()));
-    if (bytes.size() > kMaxPictureBytes) return fail("larger than " + std::to_string(kMaxPictureBytes >> 20) + " MB");
+    if (bytes.size() > kMaxPictureBytes) return r.fail("larger than " + std::to_string(kMaxPictureBytes >> 20) + " MB");
   }
   const bool png = bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
 #if TR_HAVE_VIDEO
-  if (!png && !LooksLikeJpeg(bytes)) return fail("neither a PNG nor a JPEG");
+  if (!png && !LooksLikeJpeg(bytes)) return r.fail("neither a PNG nor a JPEG");
   auto img = std::make_shared<Image>();
   std::string why;
-  if (!DecodeStill(png ? StillFormat::Png : StillFormat::Jpeg, bytes, *img, why)) return fail(why);
+  if (!DecodeStill(png ? StillFormat::Png : StillFormat::Jpeg, bytes, *img, why)) return r.fail(why);
   return img;
 #else
-  if (!png) return fail(LooksLikeJpeg(bytes) ? "a JPEG, and this build reads only PNG" : "not a PNG");
+  if (!png) return r.fail(LooksLikeJpeg(bytes) ? "a JPEG, and this build reads only PNG" : "not a PNG");
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
                                               &h, &n, 4);
-  if (!data) return fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
+  if (!data) return r.fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot be read");
   auto img = std::make_shared<Image>();
   img->width = w;
   img->height = h;
@@ -72,24 +82,20 @@ std::shared_ptr<Image> LoadPictureFile(const std::string& path, std::string* err
 }
 
 std::shared_ptr<Image> ReadPictureSize(const std::string& path, std::string* error) {
-  std::string file = path.rfind("file://", 0) == 0 ? path.substr(7) : path;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = file + ": " + why;
-    return nullptr;
-  };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be read");
+  PictureReader r(path, error);
+  std::ifstream& in = r.in;
+  if (!in) return r.fail("cannot be read");
   // The signature, then the header chunk's length and type, then its width and height (big-endian).
   unsigned char head[24] = {};
   if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) != 0 ||
       std::memcmp(head + 12, "IHDR", 4) != 0)
-    return fail("not a PNG");
+    return r.fail("not a PNG");
   auto big = [&](int at) {
     return int(uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3]);
   };
   const int w = big(16), h = big(20);
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
-    return fail("a PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+    return r.fail("a PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
   auto img = std::make_shared<Image>();
   img->width = w;
   img->height = h;
