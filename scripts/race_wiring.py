@@ -27,7 +27,8 @@ def strip_comments(text):
 
 END_STEP = r"\b(OnGameEnd|_OnGameEnd|FinishGameEnd|WaitToOnGameEnd|EndRace)\b|race::(EndPending|ReviveOffered|ReviveDeclined|Ended|GivenUp)\b"
 ROUTE = r"(->|\.)\s*(OnGameEnd|_OnGameEnd|FinishGameEnd|EndRace)\s*\("
-GM_CALL = r"(GameManager::Instance|\bgm|\bg)\s*->\s*(OnGameStart|OnGameEnd|OnGameOver|FinishGameEnd|OnGameContinue)\s*\("
+GM_CALL = (r"(GameManager::Instance\s*->|\b(gm|g)\s*(->|\.)|Require<GameManager>\(\)\s*\.)\s*"
+           r"(OnGameStart|OnGameEnd|OnGameOver|FinishGameEnd|OnGameContinue)\s*\(")
 HOOK = r"static\s+(inline\s+)?std::function\s*<"
 LOOKUP = r"\b(\w+)::Instance\b(?!\s*=[^=])"
 # A lookup used as a truth value, or stored in a local that is then tested.
