@@ -349,11 +349,12 @@ AudioClipRef DeferGameAudioClip(const std::string& name) {
   const Maker maker = it->second;
   const size_t frames = Frames(maker.seconds);
   return AudioClip::Deferred(name, int64_t(frames), 1, kRate, [name, maker, frames] {
+    const std::string file = BakedSoundFile(BakedSoundFolder(), name);
     std::string error;
-    std::optional<WavData> baked = ReadWav(BakedSoundFile(BakedSoundFolder(), name), &error);
+    std::optional<WavData> baked = ReadWav(file, &error);
     if (baked && baked->channels == 1 && baked->frequency == kRate && baked->samples.size() == frames)
       return std::move(baked->samples);
-    if (baked) error = BakedSoundFile(BakedSoundFolder(), name) + ": not this sound's format or length";
+    if (baked) error = file + ": not this sound's format or length";
     log::Warn("sounds: {}; making it instead", error);
     return maker.make();
   });
